@@ -1,0 +1,45 @@
+// Process-wide format settings of the platform: short date format and the
+// decimal and thousands separators, with the conversions that follow them.
+// Portuguese (Brazil) by default: "dd/mm/yyyy", ',' and '.'.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "datetime.h"
+
+namespace alvor::data {
+
+struct FormatSettings {
+    QString shortDateFormat = "dd/mm/yyyy";  // platform pattern letters: d m y h n s
+    QString longTimeFormat = "hh:nn:ss";
+    QChar decimalSeparator = ',';
+    QChar thousandSeparator = '.';
+
+    static FormatSettings& process();  // the one process-wide instance
+};
+
+// Formats a value with the platform's float format strings: up to three
+// sections separated by ';' (positive;negative;zero), '0' and '#' digit
+// placeholders, ',' anywhere in the integer part to group thousands, '.' for
+// the decimal point, literal text otherwise. Rounds half away from zero on the
+// decimal value (2.675 with "0.00" gives "2,68"); a value that rounds to zero
+// never prints with a minus sign. Separators come from `settings`.
+QString formatFloat(const QString& format, double value,
+                    const FormatSettings& settings = FormatSettings::process());
+
+// Plain decimal text with the process decimal separator, shortest form that
+// reads back to the same double, no exponent for ordinary magnitudes.
+QString floatToStr(double value, const FormatSettings& settings = FormatSettings::process());
+// Reads a number written with the process decimal separator (blanks around it
+// allowed); nullopt when the text is not a number.
+std::optional<double> strToFloat(const QString& text,
+                                 const FormatSettings& settings = FormatSettings::process());
+
+// Date (and, when it holds one, the time) in the short date format.
+QString dateToStr(DateTime value, const FormatSettings& settings = FormatSettings::process());
+QString dateTimeToStr(DateTime value, const FormatSettings& settings = FormatSettings::process());
+std::optional<DateTime> strToDate(const QString& text,
+                                  const FormatSettings& settings = FormatSettings::process());
+
+}  // namespace alvor::data
