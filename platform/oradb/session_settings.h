@@ -17,3 +17,17 @@ struct NlsSettings {
 };
 
 }  // namespace alvor::oradb
+
+namespace alvor::oradb {
+
+// What the runtime functions of one connection read while a statement runs:
+// the NLS settings for text conversions, the session user for USER and the
+// server clock offset for SYSDATE. Owned by the connection; the runtime
+// functions hold a pointer to it.
+struct RuntimeContext {
+    NlsSettings nls;
+    QString user = "ALVOR";
+    double clockOffsetSeconds = 0.0;
+};
+
+}  // namespace alvor::oradb

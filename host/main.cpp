@@ -1,0 +1,54 @@
+// `alvor`: the ERP host stand-in and command-line tool. Creates and queries
+// the embedded ERP database, renders the trip-closing statement without a
+// window, and hosts the module library as the ERP executable would.
+#include <QApplication>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "commands.h"
+
+namespace alvor::host {
+
+static std::vector<Command>& commands() {
+    static std::vector<Command> all;
+    return all;
+}
+
+bool registerCommand(Command command) {
+    commands().push_back(std::move(command));
+    return true;
+}
+
+}  // namespace alvor::host
+
+static void printUsage(FILE* out) {
+    auto all = alvor::host::commands();
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    QString text = "usage: alvor COMMAND [ARGS...]\n\ncommands:\n";
+    for (const auto& c : all) text += "  " + c.synopsis + "\n";
+    text += "\n'alvor COMMAND --help' describes one command.\n";
+    std::fputs(text.toLocal8Bit().constData(), out);
+}
+
+int main(int argc, char** argv) {
+    // The host needs a GUI application; commands that draw nothing still use
+    // fonts and images, so without a display they run on the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("alvor");
+    QStringList args = QApplication::arguments().mid(1);
+    if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
+        printUsage(args.isEmpty() ? stderr : stdout);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    for (const auto& c : alvor::host::commands())
+        if (c.name == name) return c.run(args);
+    std::fprintf(stderr, "alvor: unknown command '%s'\n\n", name.toLocal8Bit().constData());
+    printUsage(stderr);
+    return 2;
+}
