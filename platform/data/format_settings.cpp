@@ -1,0 +1,314 @@
+// Number and date texts under the process format settings: the platform's
+// float format strings, plain float text, and short dates.
+#include "platform/data/format_settings.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace alvor::data {
+
+FormatSettings& FormatSettings::process() {
+    static FormatSettings settings;
+    return settings;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Decimal digits of a double. The platform works with 15 significant digits,
+// so 2.675 (stored as 2.67499999...) is the decimal 2.675 and rounds to 2.68,
+// and 0.1 + 0.2 is 0.3 rather than binary noise.
+
+struct DecimalDigits {
+    QString digits;    // significant digits, no leading zeros ("" for zero)
+    int pointPos = 0;  // digits before the decimal point (may be <= 0 or > size)
+};
+
+DecimalDigits toDecimal(double absValue) {
+    DecimalDigits result;
+    if (absValue == 0.0) return result;
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", absValue);  // d.dddddddddddddde±x
+    const QString text = QString::fromLatin1(buffer);
+    const int ePos = text.indexOf('e');
+    QString digits = text.left(ePos).remove('.');
+    while (digits.endsWith('0')) digits.chop(1);
+    result.digits = digits;
+    result.pointPos = text.mid(ePos + 1).toInt() + 1;
+    return result;
+}
+
+// Rounds half away from zero to `decimals` places after the point.
+DecimalDigits roundDecimal(DecimalDigits value, int decimals) {
+    const int keep = value.pointPos + decimals;
+    if (keep >= value.digits.size()) return value;
+    if (keep < 0) return {};
+    const bool roundUp = value.digits[keep] >= QChar('5');
+    QString digits = value.digits.left(keep);
+    if (roundUp) {
+        int i = digits.size() - 1;
+        while (i >= 0 && digits[i] == QChar('9')) digits[i--] = QChar('0');
+        if (i >= 0) {
+            digits[i] = QChar(digits[i].unicode() + 1);
+        } else {
+            digits.prepend('1');
+            ++value.pointPos;
+        }
+    }
+    while (digits.endsWith('0')) digits.chop(1);
+    if (digits.isEmpty()) return {};
+    value.digits = digits;
+    return value;
+}
+
+QString integerDigits(const DecimalDigits& value) {
+    if (value.pointPos <= 0) return {};
+    return value.digits.left(value.pointPos).leftJustified(value.pointPos, '0');
+}
+
+QString fractionDigits(const DecimalDigits& value) {
+    if (value.pointPos >= value.digits.size()) return {};
+    if (value.pointPos >= 0) return value.digits.mid(value.pointPos);
+    return QString(-value.pointPos, '0') + value.digits;
+}
+
+QString groupThousands(const QString& digits, QChar separator) {
+    QString result;
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) result += separator;
+        result += digits[i];
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// One section of a float format string, e.g. "R$ #,0.00".
+
+struct Section {
+    QString prefix;          // literal text before the first placeholder
+    QString suffix;          // literal text after the last placeholder
+    int minIntegerDigits = 0;
+    bool grouping = false;
+    bool hasPoint = false;
+    int minDecimals = 0;     // '0' placeholders after the point
+    int maxDecimals = 0;     // all placeholders after the point
+    bool hasPlaceholders = false;
+};
+
+Section parseSection(const QString& text) {
+    Section section;
+    bool afterPoint = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        QString literal;
+        if (c == '"' || c == '\'') {
+            const int close = text.indexOf(c, i + 1);
+            const int end = close < 0 ? text.size() : close;
+            literal = text.mid(i + 1, end - i - 1);
+            i = end;
+        } else if (c == '0' || c == '#') {
+            section.hasPlaceholders = true;
+            if (afterPoint) {
+                ++section.maxDecimals;
+                if (c == '0') section.minDecimals = section.maxDecimals;
+            } else if (c == '0') {
+                ++section.minIntegerDigits;
+            }
+            continue;
+        } else if (c == '.') {
+            if (!section.hasPoint) section.hasPoint = afterPoint = true;
+            section.hasPlaceholders = true;
+            continue;
+        } else if (c == ',') {
+            if (!afterPoint) section.grouping = true;
+            section.hasPlaceholders = true;
+            continue;
+        } else {
+            literal = c;
+        }
+        (section.hasPlaceholders ? section.suffix : section.prefix) += literal;
+    }
+    return section;
+}
+
+QString renderSection(const Section& section, const DecimalDigits& value,
+                      const FormatSettings& settings) {
+    if (!section.hasPlaceholders) return section.prefix;
+    QString integer = integerDigits(value);
+    if (integer.size() < section.minIntegerDigits)
+        integer = integer.rightJustified(section.minIntegerDigits, '0');
+    if (section.grouping) integer = groupThousands(integer, settings.thousandSeparator);
+
+    QString fraction = fractionDigits(value).leftJustified(section.minDecimals, '0');
+    QString result = section.prefix + integer;
+    if (!fraction.isEmpty()) result += settings.decimalSeparator + fraction;
+    return result + section.suffix;
+}
+
+QStringList splitSections(const QString& format) {
+    QStringList sections{QString()};
+    QChar quote;
+    for (const QChar c : format) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == ';') {
+            sections.append(QString());
+            continue;
+        }
+        sections.last() += c;
+    }
+    return sections;
+}
+
+}  // namespace
+
+QString formatFloat(const QString& format, double value, const FormatSettings& settings) {
+    if (format.isEmpty()) return floatToStr(value, settings);
+    if (!std::isfinite(value)) return floatToStr(value, settings);
+    const QStringList sections = splitSections(format);
+    const Section positive = parseSection(sections[0]);
+    const bool hasNegative = sections.size() > 1 && !sections[1].isEmpty();
+    const bool hasZero = sections.size() > 2 && !sections[2].isEmpty();
+
+    // The negative section, when there is one, shows the absolute value with
+    // its own sign text; otherwise a minus goes before the positive section.
+    const bool negative = value < 0;
+    const Section chosen = negative && hasNegative ? parseSection(sections[1]) : positive;
+    const DecimalDigits rounded = roundDecimal(toDecimal(std::fabs(value)), chosen.maxDecimals);
+
+    if (rounded.digits.isEmpty()) {
+        // A value that rounds to zero is zero: the zero section, or the
+        // positive one without a minus sign.
+        if (hasZero) return renderSection(parseSection(sections[2]), {}, settings);
+        return renderSection(positive, {}, settings);
+    }
+    const QString text = renderSection(chosen, rounded, settings);
+    return negative && !hasNegative ? "-" + text : text;
+}
+
+QString floatToStr(double value, const FormatSettings& settings) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    const DecimalDigits decimal = toDecimal(std::fabs(value));
+    if (decimal.digits.isEmpty()) return "0";
+    const QString sign = value < 0 ? "-" : "";
+    // Ordinary magnitudes in plain decimals; others with an exponent.
+    if (decimal.pointPos > 15 || decimal.pointPos < -4) {
+        QString mantissa = decimal.digits.left(1);
+        if (decimal.digits.size() > 1) mantissa += settings.decimalSeparator + decimal.digits.mid(1);
+        return sign + mantissa + "E" + QString::number(decimal.pointPos - 1);
+    }
+    QString integer = integerDigits(decimal);
+    if (integer.isEmpty()) integer = "0";
+    const QString fraction = fractionDigits(decimal);
+    return sign + integer + (fraction.isEmpty() ? QString() : settings.decimalSeparator + fraction);
+}
+
+std::optional<double> strToFloat(const QString& text, const FormatSettings& settings) {
+    QString plain = text.trimmed();
+    if (plain.isEmpty()) return std::nullopt;
+    if (settings.decimalSeparator != '.') {
+        if (plain.contains('.')) return std::nullopt;
+        plain.replace(settings.decimalSeparator, '.');
+    }
+    static const QRegularExpression number(
+        R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
+    if (!number.match(plain).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// ---------------------------------------------------------------------------
+// Dates. Pattern letters as the platform has them: d day, m month (minutes
+// right after an h), y year, h hour, n minute, s second; anything else is
+// copied.
+
+namespace {
+
+QString formatPattern(const QString& pattern, DateTime value) {
+    const QDate date = value.date();
+    const QTime time = value.time();
+    QString result;
+    bool lastWasHour = false;
+    for (int i = 0; i < pattern.size();) {
+        const QChar c = pattern[i].toLower();
+        int run = 1;
+        while (i + run < pattern.size() && pattern[i + run].toLower() == c) ++run;
+        auto number = [&](int n) { return QString::number(n).rightJustified(run >= 2 ? 2 : 1, '0'); };
+        if (c == 'd') {
+            result += number(date.day());
+        } else if (c == 'm') {
+            result += lastWasHour ? number(time.minute()) : number(date.month());
+        } else if (c == 'y') {
+            result += run <= 2 ? QString::number(date.year() % 100).rightJustified(2, '0')
+                               : QString::number(date.year()).rightJustified(4, '0');
+        } else if (c == 'h') {
+            result += number(time.hour());
+        } else if (c == 'n') {
+            result += number(time.minute());
+        } else if (c == 's') {
+            result += number(time.second());
+        } else {
+            result += pattern.mid(i, run);
+        }
+        if (c.isLetter()) lastWasHour = c == 'h';
+        i += run;
+    }
+    return result;
+}
+
+}  // namespace
+
+QString dateToStr(DateTime value, const FormatSettings& settings) {
+    return formatPattern(settings.shortDateFormat, value);
+}
+
+QString dateTimeToStr(DateTime value, const FormatSettings& settings) {
+    const QString date = dateToStr(value, settings);
+    if (!value.hasTime()) return date;
+    return date + ' ' + formatPattern(settings.longTimeFormat, value);
+}
+
+std::optional<DateTime> strToDate(const QString& text, const FormatSettings& settings) {
+    const QString trimmed = text.trimmed();
+    // Order of day, month and year as the short date format gives them.
+    QString order;
+    for (const QChar c : settings.shortDateFormat.toLower())
+        if ((c == 'd' || c == 'm' || c == 'y') && !order.contains(c)) order += c;
+    if (order.size() != 3) order = "dmy";
+
+    static const QRegularExpression shape(
+        R"(^(\d{1,4})\D(\d{1,2})\D(\d{1,4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:[.,](\d{1,3}))?)?)?$)");
+    const auto match = shape.match(trimmed);
+    if (!match.hasMatch()) {
+        // ISO text, as some engines hand dates back ("2024-01-05T10:00:00").
+        QDateTime iso = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+        if (!iso.isValid()) iso = QDateTime::fromString(trimmed, Qt::ISODate);
+        if (iso.isValid()) return DateTime::fromDateTime(iso);
+        const QDate isoDate = QDate::fromString(trimmed, Qt::ISODate);
+        if (isoDate.isValid()) return DateTime::fromDate(isoDate);
+        return std::nullopt;
+    }
+    int day = 0, month = 0, year = 0;
+    for (int k = 0; k < 3; ++k) {
+        const QString part = match.captured(k + 1);
+        const int n = part.toInt();
+        if (order[k] == 'd') day = n;
+        if (order[k] == 'm') month = n;
+        if (order[k] == 'y') year = part.size() <= 2 ? 2000 + n - (n >= 50 ? 100 : 0) : n;
+    }
+    const QDate date(year, month, day);
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(),
+                     match.captured(6).toInt(), match.captured(7).leftJustified(3, '0').toInt());
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    return DateTime::fromParts(year, month, day, time.hour(), time.minute(), time.second(),
+                               time.msec());
+}
+
+}  // namespace alvor::data
