@@ -197,7 +197,7 @@ QString floatToStr(double value, const FormatSettings& settings) {
     if (decimal.digits.isEmpty()) return "0";
     const QString sign = value < 0 ? "-" : "";
     // Ordinary magnitudes in plain decimals; others with an exponent.
-    if (decimal.pointPos > 15 || decimal.pointPos < -4) {
+    if (decimal.pointPos > 15 || decimal.pointPos < -3) {
         QString mantissa = decimal.digits.left(1);
         if (decimal.digits.size() > 1) mantissa += settings.decimalSeparator + decimal.digits.mid(1);
         return sign + mantissa + "E" + QString::number(decimal.pointPos - 1);

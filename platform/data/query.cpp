@@ -451,7 +451,7 @@ bool Query::last() {
     s.fetchAll();
     s.current = static_cast<int>(s.rows.size()) - 1;
     s.eof = true;
-    s.bof = s.current <= 0;
+    s.bof = s.current < 0;  // as the platform has it: a one-row result is not at bof after last()
     return s.current >= 0;
 }
 

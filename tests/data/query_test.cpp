@@ -1,0 +1,249 @@
+// Query against a real SQLite file through the Qt pass-through driver:
+// parameter binding, value round trips, navigation, fields and local edits.
+#include <gtest/gtest.h>
+
+#include "platform/data/errors.h"
+#include "sqlite_fixture.h"
+
+using namespace alvor::data;
+using QueryTest = alvor::data::testing::SqliteDatabaseTest;
+
+TEST_F(QueryTest, EveryOccurrenceOfANameTakesTheOneValue) {
+    Query q("Data_Base");
+    q.setSql(QStringList{"select :V as x, :v + 1 as y,", "       :W as z"});
+    ASSERT_EQ(q.paramCount(), 2);
+    q.paramByName("v").setAsInteger(5);
+    q.paramByName("W").setAsString("texto");
+    q.open();
+    EXPECT_EQ(q.fieldByName("X").asInteger(), 5);
+    EXPECT_EQ(q.fieldByName("Y").asInteger(), 6);
+    EXPECT_EQ(q.fieldByName("Z").asString(), "texto");
+}
+
+TEST_F(QueryTest, ColonsInLiteralsCommentsAndQuotedNamesAreLeftAlone) {
+    Query q("Data_Base");
+    q.setSql(QStringList{"select ':NAO' as lit, 'it''s' as apos, 1 as \"a:b\", :V as v /* :NEM */",
+                         "-- :TAMPOUCO"});
+    ASSERT_EQ(q.paramCount(), 1);
+    q.paramByName("V").setAsInteger(7);
+    q.open();
+    EXPECT_EQ(q.fieldByName("lit").asString(), ":NAO");
+    EXPECT_EQ(q.fieldByName("apos").asString(), "it's");
+    EXPECT_EQ(q.fieldByName("a:b").asInteger(), 1);
+    EXPECT_EQ(q.fieldByName("v").asInteger(), 7);
+}
+
+TEST_F(QueryTest, AParameterWithoutValueIsAClearErrorAndNothingRuns) {
+    exec("create table t (a integer)");
+    Query q("Data_Base");
+    q.setSql("insert into t (a) values (:A + :B)");
+    q.paramByName("A").setAsInteger(1);
+    try {
+        q.execSql();
+        FAIL() << "no error";
+    } catch (const DataError& e) {
+        EXPECT_TRUE(e.message().contains("Parâmetro 'B' sem valor")) << e.what();
+    }
+    Query count("Data_Base");
+    count.setSql("select count(*) as n from t");
+    count.open();
+    EXPECT_EQ(count.field(0).asInteger(), 0);
+}
+
+TEST_F(QueryTest, ParametersKeepDeclaredTypesAndSurviveATextChange) {
+    Query q("Data_Base");
+    q.setSql("select :D, :S, :I, :F, :V");
+    q.paramByName("D").setAsDateTime(DateTime::fromParts(2024, 1, 5));
+    q.paramByName("S").setAsString("1");
+    q.paramByName("I").setAsInteger(1);
+    q.paramByName("F").setAsFloat(1);
+    q.paramByName("V").setValue(Variant(std::int64_t{1}));
+    EXPECT_EQ(q.paramByName("D").dataType(), FieldType::Date);
+    EXPECT_EQ(q.paramByName("S").dataType(), FieldType::String);
+    EXPECT_EQ(q.paramByName("I").dataType(), FieldType::Integer);
+    EXPECT_EQ(q.paramByName("F").dataType(), FieldType::Float);
+    EXPECT_EQ(q.paramByName("V").dataType(), FieldType::Integer);
+
+    q.setSql("select :S as s, :NOVO as novo");
+    ASSERT_EQ(q.paramCount(), 2);
+    EXPECT_TRUE(q.paramByName("S").isBound());
+    EXPECT_EQ(q.paramByName("S").value(), Variant("1"));
+    EXPECT_FALSE(q.paramByName("NOVO").isBound());
+    EXPECT_FALSE(q.findParam("D").has_value());
+    EXPECT_THROW(q.paramByName("D"), DataError);
+}
+
+TEST_F(QueryTest, ValuesRoundTripThroughTheDatabase) {
+    exec("create table r (d date, d2 date, n integer, big integer, f real, s text, b blob, z text)");
+    const DateTime moment = DateTime::fromParts(2024, 2, 29, 13, 45, 10, 250);
+    const DateTime day = DateTime::fromParts(2024, 1, 5);
+    const QByteArray bytes("\x00\xff\x01 BM", 6);
+    const QString accented = QString::fromUtf8("Frangos e Pães — Açougue São João");
+    const std::int64_t big = 9'007'199'254'740'993;  // not exact as a double
+
+    Query insert("Data_Base");
+    insert.setSql("insert into r values (:D, :D2, :N, :BIG, :F, :S, :B, :Z)");
+    insert.paramByName("D").setAsDateTime(moment);
+    insert.paramByName("D2").setAsDateTime(day);
+    insert.paramByName("N").setAsInteger(-42);
+    insert.paramByName("BIG").setValue(Variant(big));
+    insert.paramByName("F").setAsFloat(2.675);
+    insert.paramByName("S").setAsString(accented);
+    insert.paramByName("B").setValue(Variant::fromBlob(bytes));
+    insert.paramByName("Z").clear();
+    insert.execSql();
+
+    Query q("Data_Base");
+    q.setSql("select * from r");
+    q.open();
+    EXPECT_EQ(q.fieldByName("d").asDateTime(), moment);
+    EXPECT_EQ(q.fieldByName("d2").asDateTime(), day);
+    EXPECT_EQ(q.fieldByName("n").value(), Variant(-42));
+    EXPECT_EQ(q.fieldByName("n").dataType(), FieldType::Integer);
+    EXPECT_EQ(q.fieldByName("big").value(), Variant(big));
+    EXPECT_EQ(q.fieldByName("f").asFloat(), 2.675);
+    EXPECT_EQ(q.fieldByName("f").asString(), "2,675");
+    EXPECT_EQ(q.fieldByName("f").dataType(), FieldType::Float);
+    EXPECT_EQ(q.fieldByName("s").asString(), accented);
+    EXPECT_EQ(q.fieldByName("b").asBytes(), bytes);
+    EXPECT_EQ(q.fieldByName("b").dataType(), FieldType::Blob);
+    EXPECT_TRUE(q.fieldByName("z").isNull());
+    EXPECT_TRUE(q.fieldByName("z").value().isNull());
+    EXPECT_EQ(q.fieldByName("z").asString(), "");
+    EXPECT_EQ(q.fieldByName("z").asInteger(), 0);
+}
+
+TEST_F(QueryTest, NavigatesZeroOneAndThreeRows) {
+    for (int rows : {0, 1, 3}) {
+        SCOPED_TRACE(rows);
+        exec("drop table if exists nums");
+        exec("create table nums (v integer)");
+        for (int v = 1; v <= rows; ++v) exec(QStringLiteral("insert into nums values (%1)").arg(v));
+
+        Query q("Data_Base");
+        q.setSql("select v from nums order by v");
+        q.open();
+        EXPECT_TRUE(q.bof());
+        EXPECT_EQ(q.eof(), rows == 0);
+        EXPECT_EQ(q.isEmpty(), rows == 0);
+
+        std::vector<int> forward;
+        while (!q.eof()) {
+            forward.push_back(q.field(0).asInteger());
+            q.next();
+        }
+        std::vector<int> expected;
+        for (int v = 1; v <= rows; ++v) expected.push_back(v);
+        EXPECT_EQ(forward, expected);
+        EXPECT_EQ(q.recordCount(), rows);
+
+        std::vector<int> backward;
+        q.last();
+        while (!q.bof()) {
+            backward.push_back(q.field(0).asInteger());
+            q.prior();
+        }
+        EXPECT_EQ(backward, std::vector<int>(expected.rbegin(), expected.rend()));
+
+        EXPECT_EQ(q.first(), rows > 0);
+        EXPECT_EQ(q.recNo(), rows > 0 ? 0 : -1);
+        if (rows > 0) {
+            EXPECT_FALSE(q.prior());
+            EXPECT_TRUE(q.bof());
+            EXPECT_EQ(q.field(0).asInteger(), 1);
+        } else {
+            EXPECT_TRUE(q.field(0).isNull());
+        }
+    }
+}
+
+TEST_F(QueryTest, CountingRowsBeforeReadingKeepsThePosition) {
+    exec("create table nums (v integer)");
+    exec("insert into nums values (1), (2), (3)");
+    Query q("Data_Base");
+    q.setSql("select v from nums order by v");
+    q.open();
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(q.field(0).asInteger(), 1);
+    EXPECT_TRUE(q.next());
+    EXPECT_TRUE(q.next());
+    EXPECT_FALSE(q.next());
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.field(0).asInteger(), 3);  // stays on the last row
+}
+
+TEST_F(QueryTest, FieldsByNameInAnyCaseAndByIndex) {
+    Query q("Data_Base");
+    q.setSql("select 1 as Codigo, 'x' as NOME");
+    q.open();
+    EXPECT_EQ(q.fieldCount(), 2);
+    EXPECT_EQ(q.fieldNames(), QStringList({"Codigo", "NOME"}));
+    EXPECT_EQ(q.fieldByName("CODIGO").index(), 0);
+    EXPECT_EQ(q.fieldByName("nome").asString(), "x");
+    EXPECT_EQ(q.field(1).fieldName(), "NOME");
+    EXPECT_EQ(q.field(1).displayLabel(), "NOME");
+    q.field(1).setDisplayLabel("Nome do cliente");
+    EXPECT_EQ(q.fieldByName("nome").displayLabel(), "Nome do cliente");
+    EXPECT_FALSE(q.findField("outro").has_value());
+    EXPECT_THROW(q.fieldByName("outro"), DataError);
+    EXPECT_THROW(q.field(2), DataError);
+    EXPECT_THROW((void)q.fieldByName("nome").asInteger(), VariantError);
+}
+
+TEST_F(QueryTest, LocalEditsChangeTheCachedRowOnly) {
+    exec("create table t (v integer)");
+    exec("insert into t values (1), (2)");
+    Query q("Data_Base");
+    q.setSql("select v from t order by v");
+    q.open();
+    EXPECT_THROW(q.field(0).setValue(Variant(9)), DataError);  // not in edit mode
+
+    q.edit();
+    q.field(0).setValue(Variant(10));
+    EXPECT_EQ(q.field(0).asInteger(), 10);
+    q.cancel();
+    EXPECT_EQ(q.field(0).asInteger(), 1);
+
+    q.edit();
+    q.field(0).setValue(Variant(10));
+    q.post();
+    q.next();
+    q.prior();
+    EXPECT_EQ(q.field(0).asInteger(), 10);
+
+    Query check("Data_Base");
+    check.setSql("select sum(v) as s from t");
+    check.open();
+    EXPECT_EQ(check.field(0).asInteger(), 3);
+}
+
+TEST_F(QueryTest, AfterOpenIsRaisedOnEverySuccessfulOpen) {
+    Query q("Data_Base");
+    int raised = 0;
+    q.afterOpen = [&](Query& opened) {
+        ++raised;
+        EXPECT_TRUE(opened.active());
+    };
+    q.setSql("select 1");
+    q.open();
+    q.close();
+    q.open();
+    EXPECT_EQ(raised, 2);
+
+    q.close();
+    q.setSql("select * from nao_existe");
+    EXPECT_THROW(q.open(), DataError);
+    EXPECT_FALSE(q.active());
+    EXPECT_EQ(raised, 2);
+}
+
+TEST_F(QueryTest, AnUnknownAliasIsAClearError) {
+    Query q("Outra_Base");
+    q.setSql("select 1");
+    try {
+        q.open();
+        FAIL() << "no error";
+    } catch (const DataError& e) {
+        EXPECT_TRUE(e.message().contains("'Outra_Base'")) << e.what();
+    }
+}
