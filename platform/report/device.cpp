@@ -1,0 +1,130 @@
+// The devices the report engine generates into: an in-memory document (the
+// viewer's store), a printer, and a PDF file.
+#include "platform/report/device.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include "platform/report/painter.h"
+#include "platform/report/report_error.h"
+
+namespace alvor::report {
+
+namespace {
+
+QPageLayout pageLayoutFor(const DocumentInfo& info)
+{
+    // The paper is given in portrait terms; the page model is already oriented.
+    QSizeF portrait = info.pageSizeMm;
+    if (info.landscape)
+        portrait.transpose();
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       info.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// Draws successive pages on a paged device, starting a new sheet between pages.
+class PagePainter {
+public:
+    bool begin(QPagedPaintDevice& device) { return painter_.begin(&device); }
+    void draw(QPagedPaintDevice& device, const Page& page, double resolutionDpi)
+    {
+        if (pagesDrawn_++ > 0)
+            device.newPage();
+        paintPage(page, painter_, resolutionDpi / 25.4);
+    }
+    void end()
+    {
+        if (painter_.isActive())
+            painter_.end();
+    }
+    int pagesDrawn() const { return pagesDrawn_; }
+
+private:
+    QPainter painter_;
+    int pagesDrawn_ = 0;
+};
+
+}  // namespace
+
+void DocumentDevice::beginDocument(const DocumentInfo& info)
+{
+    info_ = info;
+    document_ = Document{};
+    document_.pageSizeMm = info.pageSizeMm;
+}
+
+void DocumentDevice::addPage(PagePtr page) { document_.pages.push_back(std::move(page)); }
+
+void DocumentDevice::endDocument(int) { document_.complete = true; }
+
+struct PrinterDevice::State {
+    QPrinter* printer = nullptr;
+    PagePainter pages;
+};
+
+PrinterDevice::PrinterDevice(QPrinter& printer) : state_(std::make_unique<State>())
+{
+    state_->printer = &printer;
+}
+
+PrinterDevice::~PrinterDevice() { state_->pages.end(); }
+
+void PrinterDevice::beginDocument(const DocumentInfo& info)
+{
+    QPrinter& printer = *state_->printer;
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutFor(info));
+    if (!info.title.isEmpty())
+        printer.setDocName(info.title);
+    if (!state_->pages.begin(printer))
+        throw ReportError(QStringLiteral("Não foi possível iniciar a impressão em \"%1\". Verifique a impressora "
+                                         "e tente novamente.")
+                              .arg(printer.outputFileName().isEmpty() ? printer.printerName()
+                                                                      : printer.outputFileName()));
+}
+
+void PrinterDevice::addPage(PagePtr page)
+{
+    state_->pages.draw(*state_->printer, *page, state_->printer->resolution());
+}
+
+void PrinterDevice::endDocument(int) { state_->pages.end(); }
+
+struct PdfFileDevice::State {
+    QString fileName;
+    std::unique_ptr<QPdfWriter> writer;
+    PagePainter pages;
+};
+
+PdfFileDevice::PdfFileDevice(QString fileName) : state_(std::make_unique<State>())
+{
+    state_->fileName = std::move(fileName);
+}
+
+PdfFileDevice::~PdfFileDevice() { state_->pages.end(); }
+
+void PdfFileDevice::beginDocument(const DocumentInfo& info)
+{
+    if (state_->fileName.isEmpty())
+        throw ReportError(QStringLiteral("Informe o nome do arquivo PDF a gerar."));
+    state_->writer = std::make_unique<QPdfWriter>(state_->fileName);
+    QPdfWriter& writer = *state_->writer;
+    writer.setResolution(600);
+    writer.setPageLayout(pageLayoutFor(info));
+    writer.setTitle(info.title);
+    writer.setCreator(QStringLiteral("ALVOR"));
+    if (!state_->pages.begin(writer))
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\". Verifique se a pasta existe e "
+                                         "se o arquivo não está aberto em outro programa.")
+                              .arg(state_->fileName));
+}
+
+void PdfFileDevice::addPage(PagePtr page) { state_->pages.draw(*state_->writer, *page, state_->writer->resolution()); }
+
+void PdfFileDevice::endDocument(int) { state_->pages.end(); }
+
+}  // namespace alvor::report

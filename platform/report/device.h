@@ -1,0 +1,94 @@
+// Devices: where a report's pages go as they are generated. The report hands
+// each page over as soon as it is laid out, so a viewer can show page 1 while
+// the rest is still being generated.
+//
+// The device type of a report is a text, as the layouts store it:
+// "Screen" (the viewer attached to the report), "Printer" (a QPrinter) or
+// "PDFFile" (a PDF written to the report's output file name).
+#pragma once
+
+#include <QSizeF>
+#include <QString>
+#include <memory>
+
+#include "platform/report/page.h"
+
+class QPrinter;
+
+namespace alvor::report {
+
+inline const QString kDeviceScreen = QStringLiteral("Screen");
+inline const QString kDevicePrinter = QStringLiteral("Printer");
+inline const QString kDevicePdfFile = QStringLiteral("PDFFile");
+
+struct DocumentInfo {
+    QSizeF pageSizeMm;      // in the report's orientation
+    bool landscape = false;
+    QString title;          // the report's name, used as the document title
+};
+
+class Device {
+public:
+    virtual ~Device() = default;
+
+    virtual void beginDocument(const DocumentInfo& info) = 0;
+    // Called once per page, in order, as soon as the page is laid out.
+    virtual void addPage(PagePtr page) = 0;
+    // `pageCount` is final here; pages added earlier may show the page count
+    // placeholder, which a device that keeps pages resolves from now on.
+    virtual void endDocument(int pageCount) = 0;
+    // Generation stops at the next page boundary when this turns true.
+    virtual bool cancelled() const { return false; }
+    // True when the device can show "page N of M" before M is known (the
+    // viewer repaints when the document ends). Otherwise the report runs a
+    // counting pass first, so every page already carries its total.
+    virtual bool resolvesPageCountLater() const { return false; }
+};
+
+// Keeps every page in memory (the viewer's store, and tests).
+class DocumentDevice : public Device {
+public:
+    void beginDocument(const DocumentInfo& info) override;
+    void addPage(PagePtr page) override;
+    void endDocument(int pageCount) override;
+    bool resolvesPageCountLater() const override { return true; }
+
+    const Document& document() const { return document_; }
+    const DocumentInfo& info() const { return info_; }
+
+private:
+    DocumentInfo info_;
+    Document document_;
+};
+
+// Sends pages to a QPrinter (a real printer, or a PDF when the printer's
+// output file name is set). The printer's page layout is set from the report.
+class PrinterDevice : public Device {
+public:
+    explicit PrinterDevice(QPrinter& printer);
+    ~PrinterDevice() override;
+    void beginDocument(const DocumentInfo& info) override;
+    void addPage(PagePtr page) override;
+    void endDocument(int pageCount) override;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Writes a PDF file with embedded fonts. Throws ReportError when the file
+// cannot be written.
+class PdfFileDevice : public Device {
+public:
+    explicit PdfFileDevice(QString fileName);
+    ~PdfFileDevice() override;
+    void beginDocument(const DocumentInfo& info) override;
+    void addPage(PagePtr page) override;
+    void endDocument(int pageCount) override;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace alvor::report

@@ -1,0 +1,205 @@
+// Draws the page model with QPainter. Coordinates inside are hundredths of a
+// millimetre (kFontUnitsPerMm units per mm) so that fonts can be sized in
+// whole units and measure identically at every resolution.
+#include "platform/report/painter.h"
+
+#include <QFontDatabase>
+#include <QPainterPath>
+
+namespace alvor::report {
+namespace {
+
+constexpr double kPointMm = 25.4 / 72.0;
+
+QString installedFamily(const QString& family, bool* deviceFont)
+{
+    const QString lower = family.toLower();
+    *deviceFont = lower.startsWith(QLatin1String("device font"));
+    if (*deviceFont || lower.contains(QLatin1String("courier")) || lower.contains(QLatin1String("mono")))
+        return QStringLiteral("Liberation Mono");
+    if (lower.contains(QLatin1String("times")))
+        return QStringLiteral("Liberation Serif");
+    return QStringLiteral("Liberation Sans");
+}
+
+QRectF toUnits(const QRectF& mm)
+{
+    return {mm.x() * kFontUnitsPerMm, mm.y() * kFontUnitsPerMm, mm.width() * kFontUnitsPerMm,
+            mm.height() * kFontUnitsPerMm};
+}
+
+QPointF toUnits(const QPointF& mm) { return mm * kFontUnitsPerMm; }
+
+int qtAlignment(HAlign h, VAlign v)
+{
+    int flags = h == HAlign::Left ? Qt::AlignLeft : h == HAlign::Right ? Qt::AlignRight : Qt::AlignHCenter;
+    flags |= v == VAlign::Top ? Qt::AlignTop : v == VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter;
+    return flags;
+}
+
+void paint(const TextPrimitive& item, QPainter& painter, const PaintContext& context)
+{
+    const QRectF box = toUnits(item.box);
+    if (item.background)
+        painter.fillRect(box, *item.background);
+    QString text = item.text;
+    if (text.contains(kPageCountPlaceholder))
+        text.replace(kPageCountPlaceholder,
+                     context.pageCount > 0 ? QString::number(context.pageCount) : QStringLiteral("?"));
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setFont(qtFont(item.font));
+    painter.setPen(item.font.color);
+    int flags = qtAlignment(item.hAlign, item.vAlign);
+    flags |= item.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;
+    painter.drawText(box, flags, text);
+    painter.restore();
+}
+
+void paint(const LinePrimitive& item, QPainter& painter)
+{
+    QPen pen(item.color, item.widthMm * kFontUnitsPerMm);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    painter.drawLine(toUnits(item.from), toUnits(item.to));
+}
+
+void paint(const RectPrimitive& item, QPainter& painter)
+{
+    const QRectF box = toUnits(item.box);
+    if (item.fill)
+        painter.fillRect(box, *item.fill);
+    if (item.penWidthMm > 0) {
+        painter.setPen(QPen(item.penColor, item.penWidthMm * kFontUnitsPerMm));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box);
+    }
+}
+
+}  // namespace
+
+QImage transparentCopy(const QImage& image)
+{
+    if (image.isNull())
+        return image;
+    QImage result = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = result.pixel(0, result.height() - 1) & 0xFFFFFF;
+    for (int y = 0; y < result.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == key)
+                line[x] = 0;
+    }
+    return result;
+}
+
+namespace {
+
+QRectF imageTarget(const ImagePrimitive& item, const QImage& image)
+{
+    const QRectF box = item.box;
+    if (item.stretch && !item.maintainAspect)
+        return box;
+    QSizeF size;
+    if (item.stretch) {
+        size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    } else {
+        // Natural size: the picture's own resolution, 96 dots per inch when it has none.
+        const double dpmX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() : 96 / 0.0254;
+        const double dpmY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() : 96 / 0.0254;
+        size = QSizeF(image.width() * 1000.0 / dpmX, image.height() * 1000.0 / dpmY);
+    }
+    if (!item.center)
+        return {box.topLeft(), size};
+    return {box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
+            size.height()};
+}
+
+void paint(const ImagePrimitive& item, QPainter& painter)
+{
+    if (!item.image || item.image->isNull())
+        return;
+    const QImage& source = *item.image;
+    painter.save();
+    painter.setClipRect(toUnits(item.box), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF target = toUnits(imageTarget(item, source));
+    painter.drawImage(target, source);
+    painter.restore();
+}
+
+void paint(const CheckBoxPrimitive& item, QPainter& painter)
+{
+    const double side = std::min(item.box.width(), item.box.height());
+    const QRectF square = toUnits(QRectF(item.box.center().x() - side / 2, item.box.center().y() - side / 2,
+                                         side, side));
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(item.color, 0.2 * kFontUnitsPerMm));
+    painter.drawRect(square);
+    if (item.checked) {
+        QPen tick(item.color, side * 0.15 * kFontUnitsPerMm);
+        tick.setCapStyle(Qt::RoundCap);
+        tick.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(tick);
+        QPainterPath path;
+        path.moveTo(square.left() + square.width() * 0.2, square.top() + square.height() * 0.55);
+        path.lineTo(square.left() + square.width() * 0.42, square.top() + square.height() * 0.78);
+        path.lineTo(square.left() + square.width() * 0.82, square.top() + square.height() * 0.25);
+        painter.drawPath(path);
+    }
+    painter.restore();
+}
+
+}  // namespace
+
+QFont qtFont(const FontSpec& spec)
+{
+    bool deviceFont = false;
+    QFont font(installedFamily(spec.family, &deviceFont));
+    // The printer's 10 characters-per-inch font is a 12 point fixed-pitch face.
+    const double points = deviceFont ? 12.0 : spec.pointSize;
+    font.setPixelSize(std::max(1, qRound(points * kPointMm * kFontUnitsPerMm)));
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setStyleHint(deviceFont ? QFont::TypeWriter : QFont::SansSerif);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+void paintPage(const Page& page, QPainter& painter, double pixelsPerMm, const PaintContext& context)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(pixelsPerMm / kFontUnitsPerMm, pixelsPerMm / kFontUnitsPerMm);
+    for (const Primitive& primitive : page.items) {
+        std::visit(
+            [&](const auto& item) {
+                using T = std::decay_t<decltype(item)>;
+                if constexpr (std::is_same_v<T, TextPrimitive>)
+                    paint(item, painter, context);
+                else
+                    paint(item, painter);
+            },
+            primitive);
+    }
+    painter.restore();
+}
+
+QImage renderPageImage(const Page& page, double dpi, const PaintContext& context)
+{
+    const double pixelsPerMm = dpi / 25.4;
+    QImage image(qCeil(page.sizeMm.width() * pixelsPerMm), qCeil(page.sizeMm.height() * pixelsPerMm),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(pixelsPerMm * 1000));
+    image.setDotsPerMeterY(qRound(pixelsPerMm * 1000));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(page, painter, pixelsPerMm, context);
+    return image;
+}
+
+}  // namespace alvor::report

@@ -1,0 +1,411 @@
+// Generation of a banded report: walks the data pipeline, fires the
+// BeforePrint events, places bands on pages (breaking pages where a band no
+// longer fits above the page footer) and hands each finished page to the
+// device before laying out the next one.
+#include "platform/report/report.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+
+#include "platform/data/query.h"
+
+namespace alvor::report {
+
+QSizeF PageSetup::pageSizeMm() const
+{
+    return orientation == Orientation::Landscape ? paperSizeMm.transposed() : paperSizeMm;
+}
+
+QRectF PageSetup::printableRectMm() const
+{
+    const QSizeF size = pageSizeMm();
+    return QRectF(marginsMm.left(), marginsMm.top(), size.width() - marginsMm.left() - marginsMm.right(),
+                  size.height() - marginsMm.top() - marginsMm.bottom());
+}
+
+bool QueryPipeline::first() { return query_.first() && !query_.eof(); }
+
+bool QueryPipeline::next() { return query_.next() && !query_.eof(); }
+
+QStringList QueryPipeline::fieldNames() const { return query_.fieldNames(); }
+
+data::Variant QueryPipeline::value(int fieldIndex) const { return query_.field(fieldIndex).value(); }
+
+Component* Band::find(const QString& name) const
+{
+    for (const auto& component : components_)
+        if (component->name().compare(name, Qt::CaseInsensitive) == 0)
+            return component.get();
+    return nullptr;
+}
+
+Group::Group(QString name, QString breakField)
+    : name_(std::move(name)), breakField_(std::move(breakField)),
+      header_(BandKind::GroupHeader, name_ + QStringLiteral("Header")),
+      footer_(BandKind::GroupFooter, name_ + QStringLiteral("Footer"))
+{
+}
+
+data::Variant RenderContext::value(const QString& fieldName) const
+{
+    qsizetype index = fieldNames.indexOf(fieldName);
+    for (qsizetype i = 0; index < 0 && i < fieldNames.size(); ++i)
+        if (fieldNames[i].compare(fieldName, Qt::CaseInsensitive) == 0)
+            index = i;
+    if (index < 0) {
+        if (fieldNames.isEmpty())
+            return data::Variant::null();
+        throw ReportError(QStringLiteral("O relatório usa o campo \"%1\", que a consulta não retorna.")
+                              .arg(fieldName));
+    }
+    if (!row)
+        return data::Variant::null();
+    return (*row)[static_cast<size_t>(index)];
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Thrown out of a generation pass when the device asks to stop.
+struct GenerationCancelled {};
+
+std::vector<Band*> allBands(Report& report)
+{
+    std::vector<Band*> bands{&report.header(), &report.detail(), &report.summary(), &report.footer()};
+    for (const auto& group : report.groups()) {
+        bands.push_back(&group->header());
+        bands.push_back(&group->footer());
+    }
+    return bands;
+}
+
+std::vector<DBCalc*> calcsOf(Report& report)
+{
+    std::vector<DBCalc*> calcs;
+    for (Band* band : allBands(report))
+        for (const auto& component : band->components())
+            if (auto* calc = dynamic_cast<DBCalc*>(component.get()))
+                calcs.push_back(calc);
+    return calcs;
+}
+
+// The value a group compares to decide that it breaks; Null differs from
+// every text (even the empty one, which the ERP database never returns).
+QString groupKey(const data::Variant& value)
+{
+    return value.isNullOrEmpty() ? QStringLiteral("\x01null") : value.toString();
+}
+
+}  // namespace
+
+// One generation pass over the report. With no device it only counts pages.
+class Renderer {
+public:
+    Renderer(Report& report, Device* device, int knownPageCount)
+        : report_(report), device_(device), calcs_(calcsOf(report))
+    {
+        context_.pageCount = knownPageCount;
+        context_.printDateTime = report.printDateTime_;
+        context_.bandWidth = report.page.printableRectMm().width();
+    }
+
+    int run()
+    {
+        try {
+            generate();
+        } catch (const GenerationCancelled&) {
+        }
+        return pageNumber_;
+    }
+
+private:
+    void generate()
+    {
+        for (DBCalc* calc : calcs_)
+            calc->reset();
+        DataPipeline* pipeline = report_.pipeline_;
+        if (pipeline)
+            context_.fieldNames = pipeline->fieldNames();
+        startPage();
+        if (pipeline && pipeline->first())
+            printRows(*pipeline);
+        context_.row = nullptr;
+        place(report_.summary());
+        finishPage();
+    }
+
+    void printRows(DataPipeline& pipeline)
+    {
+        const auto& groups = report_.groups();
+        std::vector<data::Variant> row = readRow(pipeline);
+        std::vector<QString> keys = groupKeys(row);
+        size_t firstBreak = 0;  // groups from here inwards start with this row
+        for (;;) {
+            context_.row = &row;
+            for (size_t level = firstBreak; level < groups.size(); ++level)
+                startGroup(*groups[level]);
+            for (DBCalc* calc : calcs_)
+                calc->accumulate(context_.value(calc->dataField()));
+            place(report_.detail());
+
+            const bool more = pipeline.next();
+            std::vector<data::Variant> nextRow;
+            std::vector<QString> nextKeys;
+            if (more) {
+                nextRow = readRow(pipeline);
+                nextKeys = groupKeys(nextRow);
+            }
+            firstBreak = more ? firstDifference(keys, nextKeys) : 0;
+            // Footers print with the last row of their group current.
+            for (size_t level = groups.size(); level-- > firstBreak;)
+                place(groups[level]->footer());
+            if (!more)
+                return;
+            row = std::move(nextRow);
+            keys = std::move(nextKeys);
+        }
+    }
+
+    void startGroup(Group& group)
+    {
+        for (DBCalc* calc : calcs_)
+            if (calc->resetGroup() == &group)
+                calc->reset();
+        if (group.newPage && pageHasBody_) {
+            finishPage();
+            startPage();
+        }
+        place(group.header());
+    }
+
+    std::vector<data::Variant> readRow(DataPipeline& pipeline) const
+    {
+        std::vector<data::Variant> row;
+        row.reserve(static_cast<size_t>(context_.fieldNames.size()));
+        for (int index = 0; index < context_.fieldNames.size(); ++index)
+            row.push_back(pipeline.value(index));
+        return row;
+    }
+
+    std::vector<QString> groupKeys(const std::vector<data::Variant>& row)
+    {
+        std::vector<QString> keys;
+        const std::vector<data::Variant>* saved = context_.row;
+        context_.row = &row;
+        for (const auto& group : report_.groups())
+            keys.push_back(groupKey(context_.value(group->breakField())));
+        context_.row = saved;
+        return keys;
+    }
+
+    static size_t firstDifference(const std::vector<QString>& a, const std::vector<QString>& b)
+    {
+        size_t level = 0;
+        while (level < a.size() && a[level] == b[level])
+            ++level;
+        return level;
+    }
+
+    double bandHeight(const Band& band) const
+    {
+        double height = band.height();
+        for (const auto& component : band.components())
+            if (component->visible())
+                height = std::max(height, component->bounds().top() + component->requiredHeight(context_));
+        return height;
+    }
+
+    // Fires the band's BeforePrint, then places it below the previous band,
+    // on a new page when it does not fit above the page footer.
+    void place(Band& band)
+    {
+        if (band.beforePrint)
+            band.beforePrint();
+        if (!band.visible())
+            return;
+        const double height = bandHeight(band);
+        if (y_ + height > bodyBottom() + 1e-6 && pageHasBody_) {
+            finishPage();
+            startPage();
+        }
+        draw(band, y_, height);
+        y_ += height;
+        pageHasBody_ = true;
+    }
+
+    void draw(const Band& band, double top, double height)
+    {
+        const QPointF origin(report_.page.marginsMm.left(), top);
+        for (const auto& component : band.components())
+            if (component->visible())
+                component->render(context_, origin, height, page_->items);
+    }
+
+    double bodyBottom() const
+    {
+        const Band& footer = report_.footer_;
+        return report_.page.printableRectMm().bottom() - (footer.visible() ? footer.height() : 0);
+    }
+
+    void startPage()
+    {
+        page_ = std::make_shared<Page>();
+        page_->sizeMm = report_.page.pageSizeMm();
+        page_->number = ++pageNumber_;
+        context_.pageNumber = pageNumber_;
+        y_ = report_.page.printableRectMm().top();
+        pageHasBody_ = false;
+        Band& header = report_.header_;
+        if (header.beforePrint)
+            header.beforePrint();
+        if (header.visible()) {
+            const double height = bandHeight(header);
+            draw(header, y_, height);
+            y_ += height;
+        }
+    }
+
+    void finishPage()
+    {
+        Band& footer = report_.footer_;
+        if (footer.beforePrint)
+            footer.beforePrint();
+        if (footer.visible())
+            draw(footer, report_.page.printableRectMm().bottom() - footer.height(), footer.height());
+        if (device_)
+            device_->addPage(std::move(page_));
+        page_.reset();
+        // Let the viewer show what it has and the user act while we go on.
+        QCoreApplication::processEvents();
+        if (device_ && device_->cancelled())
+            throw GenerationCancelled{};
+    }
+
+    Report& report_;
+    Device* device_;
+    std::vector<DBCalc*> calcs_;
+    RenderContext context_;
+    std::shared_ptr<Page> page_;
+    int pageNumber_ = 0;
+    double y_ = 0;
+    bool pageHasBody_ = false;
+};
+
+// ---------------------------------------------------------------------------
+
+Report::Report(QString name) : name_(std::move(name))
+{
+    printDialog = [this](QPrinter& printer) {
+        if (printer.outputFileName().isEmpty() && !textFileName.isEmpty())
+            printer.setOutputFileName(textFileName);
+        QPrintDialog dialog(&printer);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        dialog.setWindowTitle(QStringLiteral("Imprimir"));
+        return dialog.exec() == QDialog::Accepted;
+    };
+}
+
+Report::~Report() = default;
+
+Group& Report::addGroup(QString name, QString breakField)
+{
+    groups_.push_back(std::make_unique<Group>(std::move(name), std::move(breakField)));
+    return *groups_.back();
+}
+
+Component* Report::find(const QString& name) const
+{
+    for (Band* band : allBands(const_cast<Report&>(*this)))
+        if (Component* component = band->find(name))
+            return component;
+    return nullptr;
+}
+
+bool Report::usesPageCount() const
+{
+    for (Band* band : allBands(const_cast<Report&>(*this)))
+        for (const auto& component : band->components())
+            if (component->usesPageCount())
+                return true;
+    return false;
+}
+
+void Report::printTo(Device& device)
+{
+    if (generating_)
+        throw ReportError(QStringLiteral("O relatório \"%1\" ainda está sendo gerado. Aguarde o fim da geração "
+                                         "e tente novamente.")
+                              .arg(name_));
+    generating_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{generating_};
+
+    printDateTime_ = clock();
+    if (beforePrint)
+        beforePrint();
+    int knownPageCount = 0;
+    if (usesPageCount() && !device.resolvesPageCountLater())
+        knownPageCount = Renderer(*this, nullptr, 0).run();
+
+    DocumentInfo info;
+    info.pageSizeMm = page.pageSizeMm();
+    info.landscape = page.orientation == Orientation::Landscape;
+    info.title = name_;
+    device.beginDocument(info);
+    pageCount_ = Renderer(*this, &device, knownPageCount).run();
+    device.endDocument(pageCount_);
+}
+
+void Report::printToPdf(const QString& fileName)
+{
+    PdfFileDevice device(fileName);
+    printTo(device);
+}
+
+bool Report::printToPrinter()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerName.isEmpty())
+        printer.setPrinterName(printerName);
+    printer.setDocName(name_.isEmpty() ? QStringLiteral("Report") : name_);
+    if (showPrintDialog) {
+        if (printer.outputFileName().isEmpty() && textFileName.isEmpty())
+            printer.setOutputFileName(
+                QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                    .filePath(QStringLiteral("Report.pdf")));
+        if (!printDialog || !printDialog(printer))
+            return false;
+    }
+    PrinterDevice device(printer);
+    printTo(device);
+    return true;
+}
+
+void Report::printToDevices()
+{
+    if (deviceType.compare(kDeviceScreen, Qt::CaseInsensitive) == 0) {
+        if (!screenDevice_)
+            throw ReportError(QStringLiteral("O relatório \"%1\" deve ser mostrado na tela, mas nenhuma janela de "
+                                             "visualização está ligada a ele.")
+                                  .arg(name_));
+        printTo(*screenDevice_);
+    } else if (deviceType.compare(kDevicePrinter, Qt::CaseInsensitive) == 0) {
+        printToPrinter();
+    } else if (deviceType.compare(kDevicePdfFile, Qt::CaseInsensitive) == 0) {
+        printToPdf(textFileName);
+    } else {
+        throw ReportError(QStringLiteral("Tipo de dispositivo \"%1\" desconhecido. Use \"Screen\", \"Printer\" ou "
+                                         "\"PDFFile\".")
+                              .arg(deviceType));
+    }
+}
+
+void Report::print() { printToDevices(); }
+
+}  // namespace alvor::report
