@@ -1,0 +1,31 @@
+// Query results as CSV, the way `alvor sql` and `alvor statement` print them:
+// a header with the column names as the database names them, RFC 4180
+// quoting (a field holding a comma, a double quote or a line break is quoted,
+// quotes doubled), NULL as an empty field, numbers with '.' as the decimal
+// point and no grouping, at most 15 significant digits and no trailing zeros
+// (0.1 + 0.2 prints 0.3), dates as DD/MM/YYYY, or DD/MM/YYYY HH24:MI:SS when
+// they hold a time of day, blobs as hexadecimal digits. Lines end with "\n".
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+
+#include "../data/driver.h"
+#include "../data/variant.h"
+
+namespace alvor::data {
+class Query;
+}
+
+namespace alvor::oradb {
+
+// One value as a CSV field (already quoted when it needs to be).
+QString csvField(const alvor::data::Variant& value, alvor::data::FieldType type);
+
+// Writes the header and every remaining row of the cursor; returns the rows written.
+qint64 writeCsv(alvor::data::Cursor& cursor, QTextStream& out);
+
+// Writes the header and every row of an open query, from its first row.
+qint64 writeCsv(alvor::data::Query& query, QTextStream& out);
+
+}  // namespace alvor::oradb

@@ -1,0 +1,479 @@
+// The embedded ERP database's connection (see ora_connection.h): opening the
+// file with the per-connection tables and functions, translating and running
+// statements, binding parameters, typing result values and wording SQLite's
+// failures as Oracle's errors.
+#include "ora_connection.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+#include <sqlite3.h>
+
+#include "erp_schema.h"
+#include "nls_values.h"
+#include "ora_error.h"
+#include "packages.h"
+#include "role_passwords.h"
+#include "sql/translator.h"
+
+namespace alvor::oradb {
+
+using alvor::data::BoundParams;
+using alvor::data::BoundValue;
+using alvor::data::ColumnInfo;
+using alvor::data::Cursor;
+using alvor::data::DataError;
+using alvor::data::DateTime;
+using alvor::data::FieldType;
+using alvor::data::Variant;
+using alvor::data::VarType;
+
+// What outlives the Connection object while a cursor still reads: the SQLite
+// handle, the session state the runtime functions point at, the packages.
+struct OraConnection::Engine {
+    sqlite3* db = nullptr;
+    SessionState session;
+    std::unique_ptr<PackageRuntime> packages;
+
+    ~Engine() {
+        packages.reset();
+        sqlite3_close_v2(db);
+    }
+};
+
+namespace {
+
+using Engine = OraConnection::Engine;
+
+Translator& sharedTranslator() {
+    static Translator translator(erpCatalog());
+    return translator;
+}
+
+// ---- errors -----------------------------------------------------------------
+
+// "SCHEMA.TABLE.COLUMN" as SQLite names a column in a constraint message,
+// written the way Oracle quotes it: ("SCHEMA"."TABLE"."COLUMN").
+QString oracleColumnPath(const QString& sqlitePath) {
+    QStringList parts = sqlitePath.split('.');
+    for (QString& part : parts) part = '"' + part + '"';
+    return '(' + parts.join('.') + ')';
+}
+
+[[noreturn]] void throwEngineError(sqlite3* db, int rc) {
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    static const QRegularExpression oraText("^ORA-(\\d{5}): ?(.*)$", QRegularExpression::DotMatchesEverythingOption);
+    if (const auto match = oraText.match(message); match.hasMatch())
+        throw OraError(match.captured(1).toInt(), match.captured(2));
+    const int extended = sqlite3_extended_errcode(db);
+    const QString detail = message.section(": ", 1);
+    switch (extended) {
+    case SQLITE_CONSTRAINT_NOTNULL:
+        throw OraError(1400, "cannot insert NULL into " + oracleColumnPath(detail));
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE:
+        throw OraError(1, QString("unique constraint (%1_PK) violated")
+                              .arg(detail.section(',', 0, 0).section('.', 0, -2)));
+    default: break;
+    }
+    switch (rc & 0xff) {
+    case SQLITE_MISMATCH: throw OraError(1722, "invalid number");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw OraError(54, "resource busy and acquire with NOWAIT specified or timeout expired");
+    case SQLITE_READONLY:
+        throw DataError("O banco de dados embutido está somente para leitura: " + message);
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        throw DataError("O arquivo não é um banco de dados ERP válido: " + message);
+    default:
+        throw DataError("Erro no banco de dados embutido: " + message);
+    }
+}
+
+// ---- parameters ---------------------------------------------------------------
+
+SqlType sqlTypeOfVariant(const Variant& value) {
+    if (value.isNullOrEmpty()) return SqlType::Unknown;
+    if (value.type() == VarType::Date) return SqlType::Date;
+    if (value.type() == VarType::Blob) return SqlType::Blob;
+    if (value.isString()) return SqlType::Varchar;
+    return SqlType::Number;  // numbers and booleans
+}
+
+SqlType sqlTypeOf(const BoundValue& bound) {
+    switch (bound.declared) {
+    case FieldType::String: return SqlType::Varchar;
+    case FieldType::Integer:
+    case FieldType::Float:
+    case FieldType::Boolean: return SqlType::Number;
+    case FieldType::Date: return SqlType::Date;
+    case FieldType::Blob: return SqlType::Blob;
+    default: return sqlTypeOfVariant(bound.value);
+    }
+}
+
+void bindNumber(sqlite3_stmt* stmt, int index, double number) {
+    if (std::floor(number) == number && std::fabs(number) < 9.0e15)
+        sqlite3_bind_int64(stmt, index, static_cast<sqlite3_int64>(number));
+    else
+        sqlite3_bind_double(stmt, index, number);
+}
+
+void bindText(sqlite3_stmt* stmt, int index, const QString& text) {
+    if (text.isEmpty()) sqlite3_bind_null(stmt, index);  // Oracle: '' is NULL
+    else sqlite3_bind_text(stmt, index, text.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+}
+
+QString variantAsText(const Variant& value, const NlsSettings& nls) {
+    if (value.type() == VarType::Date) {
+        const DateTime dt = value.toDateTime();
+        QString text = dt.date().toString("dd/MM/yyyy");
+        if (dt.hasTime()) text += dt.time().toString(" HH:mm:ss");
+        return text;
+    }
+    if (value.isNumeric()) return formatPlainNumber(value.toDouble(), nls.decimalChar);
+    if (value.type() == VarType::Boolean) return value.toBool() ? "1" : "0";
+    return value.toString();
+}
+
+// Binds one value as the type the translator was told it has.
+void bindValue(sqlite3_stmt* stmt, int index, const BoundValue& bound, const NlsSettings& nls) {
+    const Variant& value = bound.value;
+    if (value.isNullOrEmpty()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (sqlTypeOf(bound)) {
+    case SqlType::Date:
+        if (value.isString()) {
+            const QString text = value.toString();
+            if (text.trimmed().isEmpty()) return void(sqlite3_bind_null(stmt, index));
+            const auto serial = parseNlsDate(text, nls);
+            if (!serial) throw OraError(1861, "literal does not match format string");
+            sqlite3_bind_double(stmt, index, *serial);
+        } else {
+            sqlite3_bind_double(stmt, index, value.toDateTime().days);
+        }
+        break;
+    case SqlType::Number:
+        if (value.isString()) {
+            const QString text = value.toString();
+            if (text.trimmed().isEmpty()) return void(sqlite3_bind_null(stmt, index));
+            const auto number = parseNlsNumber(text, nls);
+            if (!number) throw OraError(1722, "invalid number");
+            bindNumber(stmt, index, *number);
+        } else if (value.type() == VarType::Date) {
+            sqlite3_bind_double(stmt, index, value.toDateTime().days);
+        } else if (value.type() == VarType::Boolean) {
+            sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+        } else {
+            bindNumber(stmt, index, value.toDouble());
+        }
+        break;
+    case SqlType::Blob: {
+        const QByteArray bytes = value.toBytes();
+        sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        bindText(stmt, index, variantAsText(value, nls));
+    }
+}
+
+// ---- statements -----------------------------------------------------------------
+
+struct Prepared {
+    sqlite3_stmt* stmt = nullptr;
+    Prepared() = default;
+    Prepared(Prepared&& other) noexcept : stmt(std::exchange(other.stmt, nullptr)) {}
+    ~Prepared() { sqlite3_finalize(stmt); }
+};
+
+Prepared prepare(Engine& engine, const SqliteStatement& statement, const BoundParams& params) {
+    Prepared prepared;
+    const QByteArray sql = statement.sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(engine.db, sql.constData(), int(sql.size()), &prepared.stmt, nullptr);
+    if (rc != SQLITE_OK) throwEngineError(engine.db, rc);
+    for (size_t i = 0; i < statement.params.size(); ++i) {
+        const auto found = params.find(statement.params[i].toUpper());
+        if (found == params.end()) throw OraError(1008, "not all variables bound");
+        bindValue(prepared.stmt, int(i) + 1, found->second, engine.session.runtime.nls);
+    }
+    return prepared;
+}
+
+// Steps once; true when a row is there. Failures become Oracle's errors.
+bool stepRow(Engine& engine, sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throwEngineError(engine.db, rc);
+}
+
+void runToEnd(Engine& engine, const SqliteStatement& statement, const BoundParams& params) {
+    Prepared prepared = prepare(engine, statement, params);
+    while (stepRow(engine, prepared.stmt)) {
+    }
+}
+
+// ---- result values ----------------------------------------------------------------
+
+FieldType fieldTypeOf(SqlType type) {
+    switch (type) {
+    case SqlType::Number: return FieldType::Float;
+    case SqlType::Varchar:
+    case SqlType::Rowid: return FieldType::String;
+    case SqlType::Date: return FieldType::Date;
+    case SqlType::Blob: return FieldType::Blob;
+    default: return FieldType::Unknown;
+    }
+}
+
+Variant numberValue(double number) {
+    if (std::floor(number) == number && std::fabs(number) < 9.0e15) {
+        const auto whole = static_cast<std::int64_t>(number);
+        if (whole >= std::numeric_limits<std::int32_t>::min() && whole <= std::numeric_limits<std::int32_t>::max())
+            return Variant(static_cast<std::int32_t>(whole));
+        return Variant(whole);
+    }
+    return Variant(number);
+}
+
+QString columnText(sqlite3_stmt* stmt, int column) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                             sqlite3_column_bytes(stmt, column));
+}
+
+Variant columnValue(sqlite3_stmt* stmt, int column, SqlType type, const NlsSettings& nls) {
+    const int storage = sqlite3_column_type(stmt, column);
+    if (storage == SQLITE_NULL) return Variant::null();
+    switch (type) {
+    case SqlType::Date:
+        if (storage == SQLITE_TEXT) {
+            if (auto serial = parseNlsDate(columnText(stmt, column), nls)) return Variant(DateTime(*serial));
+            return Variant(columnText(stmt, column));
+        }
+        return Variant(DateTime(sqlite3_column_double(stmt, column)));
+    case SqlType::Varchar:
+    case SqlType::Rowid:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return Variant(formatPlainNumber(sqlite3_column_double(stmt, column), nls.decimalChar));
+        return Variant(columnText(stmt, column));
+    case SqlType::Blob: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        return Variant::fromBlob(QByteArray(bytes, sqlite3_column_bytes(stmt, column)));
+    }
+    default:
+        break;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER: return numberValue(double(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT: return numberValue(sqlite3_column_double(stmt, column));
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        return Variant::fromBlob(QByteArray(bytes, sqlite3_column_bytes(stmt, column)));
+    }
+    default:
+        if (type == SqlType::Number) {
+            if (auto number = parseNlsNumber(columnText(stmt, column), nls)) return numberValue(*number);
+        }
+        return Variant(columnText(stmt, column));
+    }
+}
+
+// Rows of a query, read as the caller asks for them. The first row has been
+// stepped already, so a failure on it surfaced when the statement ran.
+class OraCursor : public Cursor {
+public:
+    OraCursor(std::shared_ptr<Engine> engine, Prepared prepared, bool hasRow,
+              std::vector<ColumnInfo> columns, std::vector<SqlType> types)
+        : engine_(std::move(engine)), prepared_(std::move(prepared)), pending_(hasRow),
+          columns_(std::move(columns)), types_(std::move(types)) {}
+
+    const std::vector<ColumnInfo>& columns() const override { return columns_; }
+
+    bool next(std::vector<Variant>& row) override {
+        if (done_) return false;
+        if (!pending_ && !stepRow(*engine_, prepared_.stmt)) {
+            finish();
+            return false;
+        }
+        pending_ = false;
+        row.clear();
+        for (size_t i = 0; i < columns_.size(); ++i)
+            row.push_back(columnValue(prepared_.stmt, int(i), types_[i], engine_->session.runtime.nls));
+        return true;
+    }
+
+private:
+    void finish() {
+        done_ = true;
+        sqlite3_finalize(std::exchange(prepared_.stmt, nullptr));
+    }
+
+    std::shared_ptr<Engine> engine_;
+    Prepared prepared_;
+    bool pending_;
+    bool done_ = false;
+    std::vector<ColumnInfo> columns_;
+    std::vector<SqlType> types_;
+};
+
+class EmptyCursor : public Cursor {
+public:
+    const std::vector<ColumnInfo>& columns() const override { return columns_; }
+    bool next(std::vector<Variant>&) override { return false; }
+
+private:
+    std::vector<ColumnInfo> columns_;
+};
+
+std::unique_ptr<Cursor> openQuery(const std::shared_ptr<Engine>& engine, const Translation& translation,
+                                  const BoundParams& params) {
+    const auto& statements = translation.statements;
+    for (size_t i = 0; i + 1 < statements.size(); ++i) runToEnd(*engine, statements[i], params);
+    Prepared prepared = prepare(*engine, statements.back(), params);
+    const int count = sqlite3_column_count(prepared.stmt);
+    std::vector<ColumnInfo> columns;
+    std::vector<SqlType> types;
+    for (int i = 0; i < count; ++i) {
+        const bool described = size_t(i) < translation.columns.size();
+        const SqlType type = described ? translation.columns[i].type : SqlType::Unknown;
+        const QString name = described ? translation.columns[i].name
+                                       : QString::fromUtf8(sqlite3_column_name(prepared.stmt, i));
+        columns.push_back({name, fieldTypeOf(type)});
+        types.push_back(type);
+    }
+    const bool hasRow = stepRow(*engine, prepared.stmt);
+    return std::make_unique<OraCursor>(engine, std::move(prepared), hasRow, std::move(columns), std::move(types));
+}
+
+// DML and blocks: every statement runs to its end. A block of several steps
+// is one unit, undone as a whole when a step fails.
+void runStatements(Engine& engine, const Translation& translation, const BoundParams& params) {
+    const bool unit = translation.statements.size() > 1;
+    if (unit) sqlite3_exec(engine.db, "SAVEPOINT ora_block", nullptr, nullptr, nullptr);
+    try {
+        for (const SqliteStatement& statement : translation.statements) runToEnd(engine, statement, params);
+    } catch (...) {
+        if (unit) {
+            sqlite3_exec(engine.db, "ROLLBACK TO ora_block", nullptr, nullptr, nullptr);
+            sqlite3_exec(engine.db, "RELEASE ora_block", nullptr, nullptr, nullptr);
+        }
+        throw;
+    }
+    if (unit && sqlite3_exec(engine.db, "RELEASE ora_block", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throwEngineError(engine.db, sqlite3_errcode(engine.db));
+}
+
+void setRole(Engine& engine, const Translation& translation) {
+    const QString role = translation.role.toUpper();
+    switch (checkRolePassword(engine.db, role, translation.password)) {
+    case RoleCheck::Granted:
+        if (!engine.session.enabledRoles.contains(role)) engine.session.enabledRoles << role;
+        return;
+    case RoleCheck::UnknownRole: throw OraError(1919, QString("role '%1' does not exist").arg(role));
+    case RoleCheck::WrongPassword: throw OraError(1979, "invalid password for role");
+    }
+}
+
+bool isErpDatabase(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ALVOR.MENSAGEM_ERRO'",
+                           -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+}  // namespace
+
+ConnectionOptions ConnectionOptions::fromParams(const QStringList& params) {
+    using alvor::data::paramValue;
+    ConnectionOptions options;
+    options.path = paramValue(params, "SERVER NAME");
+    if (options.path.isEmpty()) options.path = paramValue(params, "DATABASE NAME");
+    const QString user = paramValue(params, "USER NAME").trimmed();
+    if (!user.isEmpty()) options.user = user;
+    QString offset = paramValue(params, "CLOCK OFFSET").trimmed();
+    if (offset.isEmpty()) offset = qEnvironmentVariable("ALVOR_CLOCK_OFFSET").trimmed();
+    if (!offset.isEmpty()) {
+        bool ok = false;
+        const double seconds = offset.toDouble(&ok);
+        if (!ok) throw DataError(QString("CLOCK OFFSET inválido: \"%1\" (informe um número de segundos).").arg(offset));
+        options.clockOffsetSeconds = seconds;
+    }
+    return options;
+}
+
+OraConnection::OraConnection(const ConnectionOptions& options) : engine_(std::make_shared<Engine>()) {
+    if (options.path.isEmpty())
+        throw DataError("Conexão ao banco de dados embutido sem arquivo: informe SERVER NAME ou DATABASE NAME.");
+    if (!QFileInfo(options.path).isFile())
+        throw DataError(QString("O banco de dados \"%1\" não existe; crie-o com 'alvor db create'.").arg(options.path));
+    if (sqlite3_open_v2(QFile::encodeName(options.path).constData(), &engine_->db, SQLITE_OPEN_READWRITE,
+                        nullptr) != SQLITE_OK)
+        throw DataError(QString("Não foi possível abrir o banco de dados \"%1\": %2")
+                            .arg(options.path, QString::fromUtf8(sqlite3_errmsg(engine_->db))));
+    sqlite3_extended_result_codes(engine_->db, 1);
+    sqlite3_busy_timeout(engine_->db, 10000);
+    if (!isErpDatabase(engine_->db))
+        throw DataError(QString("O arquivo \"%1\" não é um banco de dados ERP; crie-o com 'alvor db create'.")
+                            .arg(options.path));
+
+    RuntimeContext& runtime = engine_->session.runtime;
+    runtime.user = options.user.toUpper();
+    runtime.clockOffsetSeconds = options.clockOffsetSeconds;
+    runSqlScript(engine_->db, erpSessionTableDdl());
+    registerRuntimeFunctions(engine_->db, &runtime);
+    engine_->packages = std::make_unique<PackageRuntime>(engine_->db, &engine_->session);
+}
+
+OraConnection::~OraConnection() = default;
+
+std::unique_ptr<Cursor> OraConnection::execute(const QString& sql, const BoundParams& params) {
+    if (!engine_) throw OraError(3114, "not connected to ORACLE");
+    ParamTypes types;
+    for (const auto& [name, bound] : params) types[name.toUpper()] = sqlTypeOf(bound);
+    const auto translation = sharedTranslator().translate(sql, engine_->session.runtime.nls, types);
+    switch (translation->kind) {
+    case StatementKind::Query:
+        if (translation->statements.empty()) break;
+        return openQuery(engine_, *translation, params);
+    case StatementKind::SetRole:
+        setRole(*engine_, *translation);
+        break;
+    case StatementKind::Dml:
+    case StatementKind::Block:
+        runStatements(*engine_, *translation, params);
+        break;
+    }
+    return std::make_unique<EmptyCursor>();
+}
+
+void OraConnection::close() { engine_.reset(); }
+
+bool OraConnection::isOpen() const { return engine_ != nullptr; }
+
+SessionState& OraConnection::session() {
+    if (!engine_) throw OraError(3114, "not connected to ORACLE");
+    return engine_->session;
+}
+
+void registerEmbeddedDriver() {
+    alvor::data::DriverRegistry::registerDriver("ORACLE", [](const QStringList& params) {
+        return std::unique_ptr<alvor::data::Connection>(
+            std::make_unique<OraConnection>(ConnectionOptions::fromParams(params)));
+    });
+}
+
+namespace {
+// Linking the library makes the driver available, as the data layer expects.
+const bool driverRegistered = (registerEmbeddedDriver(), true);
+}  // namespace
+
+}  // namespace alvor::oradb
