@@ -28,8 +28,9 @@ struct FormatSettings {
 QString formatFloat(const QString& format, double value,
                     const FormatSettings& settings = FormatSettings::process());
 
-// Plain decimal text with the process decimal separator, shortest form that
-// reads back to the same double, no exponent for ordinary magnitudes.
+// Plain decimal text with the process decimal separator and at most 15
+// significant digits, as the platform writes a double (0.1 + 0.2 gives "0,3",
+// never binary noise); an exponent only below 0.0001 or from 1E15 up.
 QString floatToStr(double value, const FormatSettings& settings = FormatSettings::process());
 // Reads a number written with the process decimal separator (blanks around it
 // allowed); nullopt when the text is not a number.

@@ -2,6 +2,7 @@
 // in plain statement text: string literals ('it''s'), quoted identifiers,
 // line and block comments are skipped, and "::" and ":=" are operators.
 #include "platform/data/query.h"
+#include "platform/data/sql_text.h"
 
 namespace alvor::data {
 
@@ -63,6 +64,34 @@ std::vector<ParamOccurrence> scanParams(const QString& sql) {
         }
     }
     return found;
+}
+
+QString withoutComments(const QString& sql) {
+    QString result;
+    result.reserve(sql.size());
+    int i = 0;
+    while (i < sql.size()) {
+        const QChar c = sql[i];
+        const QChar next = i + 1 < sql.size() ? sql[i + 1] : QChar();
+        int end = i + 1;
+        if (c == '\'' || c == '"') {
+            end = skipQuoted(sql, i);
+        } else if (c == '-' && next == '-') {
+            end = skipLineComment(sql, i);
+            result += sql.at(end - 1) == '\n' ? QChar('\n') : QChar(' ');
+            i = end;
+            continue;
+        } else if (c == '/' && next == '*' && !(i + 2 < sql.size() && sql[i + 2] == '+')) {
+            i = skipBlockComment(sql, i);
+            result += ' ';
+            continue;
+        } else if (c == '/' && next == '*') {
+            end = skipBlockComment(sql, i);
+        }
+        result += QStringView(sql).mid(i, end - i);
+        i = end;
+    }
+    return result;
 }
 
 }  // namespace alvor::data

@@ -13,6 +13,7 @@
 
 #include "platform/data/errors.h"
 #include "platform/data/query.h"
+#include "platform/data/sql_text.h"
 
 namespace alvor::data {
 
@@ -92,7 +93,7 @@ QVariant toQVariant(const BoundValue& bound) {
         case VarType::Blob:
             return v.toBytes();
         case VarType::UInt64:
-            return QVariant::fromValue<qulonglong>(std::stoull(v.toString().toStdString()));
+            return QVariant::fromValue<qulonglong>(v.toString().toULongLong());
         case VarType::Single:
         case VarType::Double:
         case VarType::Currency:
@@ -164,13 +165,16 @@ private:
 };
 
 // A statement with its named parameters in positional form: the text with
-// '?' in place of each ":NAME" and the names in order of occurrence.
+// '?' in place of each ":NAME" and the names in order of occurrence. Comments
+// go: Qt's own placeholder scan does not know them, and would take a ":x" or
+// a quote inside a comment for statement text.
 struct PositionalStatement {
     QString sql;
     QStringList names;
 };
 
-PositionalStatement toPositional(const QString& sql) {
+PositionalStatement toPositional(const QString& text) {
+    const QString sql = withoutComments(text);
     PositionalStatement result;
     int copied = 0;
     for (const ParamOccurrence& occurrence : scanParams(sql)) {

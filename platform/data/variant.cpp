@@ -3,6 +3,8 @@
 #include "platform/data/variant.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/data/format_settings.h"
@@ -51,10 +53,13 @@ ALVOR_VARIANT_FACTORY(fromSingle, float, Single, double)
 #undef ALVOR_VARIANT_FACTORY
 
 Variant Variant::fromCurrency(double value) {
-    // Fixed point with four decimals: rounded half away from zero.
+    // Fixed point with four decimals, rounded half away from zero on the
+    // decimal value: 1.00005 (1.0000499999... in binary) gives 1.0001.
+    char scaled[40];
+    std::snprintf(scaled, sizeof scaled, "%.15g", value * 10000.0);
     Variant v;
     v.type_ = VarType::Currency;
-    v.value_ = std::round(value * 10000.0) / 10000.0;
+    v.value_ = std::round(std::strtod(scaled, nullptr)) / 10000.0;
     return v;
 }
 

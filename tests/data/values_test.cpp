@@ -137,6 +137,8 @@ TEST(VariantTest, ConvertsUnderTheProcessSettings) {
     EXPECT_EQ(Variant(2.5).toInt(), 2);  // ties to even, as the platform rounds
     EXPECT_EQ(Variant::fromCurrency(1.23456).toDouble(), 1.2346);
     EXPECT_EQ(Variant::fromCurrency(1.23456).type(), VarType::Currency);
+    EXPECT_EQ(Variant::fromCurrency(1.00005).toDouble(), 1.0001);
+    EXPECT_EQ(Variant::fromCurrency(-1.00005).toDouble(), -1.0001);
 }
 
 TEST(VariantTest, FailedConversionsNameValueAndTypes) {
