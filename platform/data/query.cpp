@@ -371,7 +371,12 @@ void Query::open() {
     s.fetchedAll = false;
     s.active = true;
     s.database->attach(this);
-    s.hasRow(0);
+    try {
+        s.hasRow(0);
+    } catch (...) {
+        close();  // a failed first fetch leaves no half-open query behind
+        throw;
+    }
     s.current = s.rows.empty() ? -1 : 0;
     s.bof = true;
     s.eof = s.rows.empty();
