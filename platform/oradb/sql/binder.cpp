@@ -1,0 +1,708 @@
+// Name binding and type inference (see binder.h).
+#include "binder.h"
+
+#include <QSet>
+
+#include "dialect.h"
+#include "tree_walk.h"
+
+namespace alvor::oradb::sql {
+namespace {
+
+struct Scope {
+    const Scope* parent = nullptr;
+    std::vector<TableRef*> sources;
+    // ORDER BY of a plain query block may name the select list's items.
+    const SelectCore* selectList = nullptr;
+    bool aggregatesAllowed = false;
+};
+
+QString quotedName(const QStringList& parts)
+{
+    QStringList q;
+    for (const QString& p : parts)
+        q << '"' + p + '"';
+    return q.join('.');
+}
+
+[[noreturn]] void invalidIdentifier(const QStringList& parts, SourcePos pos)
+{
+    raise(ora::InvalidIdentifier, quotedName(parts) + ": invalid identifier", pos);
+}
+
+bool isAggregateCall(const Expr& e)
+{
+    const auto* f = e.as<FunctionExpr>();
+    return f && f->builtin && f->builtin->aggregate && !f->over;
+}
+
+bool containsAggregate(Expr& e)
+{
+    if (isAggregateCall(e))
+        return true;
+    bool found = false;
+    forEachChild(e, [&](ExprPtr& child) { found = found || containsAggregate(*child); }, [](QueryExpr&) {});
+    return found;
+}
+
+// Structural equality of two bound expressions (GROUP BY matching).
+bool sameExpr(const Expr* a, const Expr* b)
+{
+    if (!a || !b)
+        return a == b;
+    if (a->kind != b->kind)
+        return false;
+    switch (a->kind) {
+    case ExprKind::Literal:
+        return a->as<LiteralExpr>()->value == b->as<LiteralExpr>()->value && a->as<LiteralExpr>()->text == b->as<LiteralExpr>()->text;
+    case ExprKind::Param:
+        return a->as<ParamExpr>()->name == b->as<ParamExpr>()->name;
+    case ExprKind::Column: {
+        const auto *x = a->as<ColumnExpr>(), *y = b->as<ColumnExpr>();
+        return x->binding == y->binding && x->source == y->source && x->column == y->column;
+    }
+    case ExprKind::Unary:
+        return a->as<UnaryExpr>()->op == b->as<UnaryExpr>()->op && sameExpr(a->as<UnaryExpr>()->operand.get(), b->as<UnaryExpr>()->operand.get());
+    case ExprKind::Binary: {
+        const auto *x = a->as<BinaryExpr>(), *y = b->as<BinaryExpr>();
+        return x->op == y->op && sameExpr(x->left.get(), y->left.get()) && sameExpr(x->right.get(), y->right.get());
+    }
+    case ExprKind::Function: {
+        const auto *x = a->as<FunctionExpr>(), *y = b->as<FunctionExpr>();
+        if (x->name != y->name || x->args.size() != y->args.size() || x->distinct != y->distinct || x->starArg != y->starArg || x->over || y->over)
+            return false;
+        for (size_t k = 0; k < x->args.size(); ++k)
+            if (!sameExpr(x->args[k].get(), y->args[k].get()))
+                return false;
+        return true;
+    }
+    case ExprKind::Case: {
+        const auto *x = a->as<CaseExpr>(), *y = b->as<CaseExpr>();
+        if (x->whens.size() != y->whens.size() || x->matchNulls != y->matchNulls || !sameExpr(x->operand.get(), y->operand.get())
+            || !sameExpr(x->elseResult.get(), y->elseResult.get()))
+            return false;
+        for (size_t k = 0; k < x->whens.size(); ++k)
+            if (!sameExpr(x->whens[k].condition.get(), y->whens[k].condition.get()) || !sameExpr(x->whens[k].result.get(), y->whens[k].result.get()))
+                return false;
+        return true;
+    }
+    case ExprKind::IsNull:
+        return a->as<IsNullExpr>()->negated == b->as<IsNullExpr>()->negated && sameExpr(a->as<IsNullExpr>()->value.get(), b->as<IsNullExpr>()->value.get());
+    default:
+        return false;
+    }
+}
+
+SqlType firstKnown(std::initializer_list<SqlType> types)
+{
+    for (SqlType t : types)
+        if (t != SqlType::Unknown)
+            return t;
+    return SqlType::Unknown;
+}
+
+class Binder {
+public:
+    Binder(const Catalog& catalog, const BindTypes& paramTypes) : catalog_(catalog), paramTypes_(paramTypes) {}
+
+    void statement(Statement& s)
+    {
+        switch (s.type) {
+        case StatementType::Select: query(*static_cast<SelectStatement&>(s).query, nullptr); break;
+        case StatementType::Insert: insert(static_cast<InsertStatement&>(s)); break;
+        case StatementType::Update: update(static_cast<UpdateStatement&>(s)); break;
+        case StatementType::Delete: {
+            auto& del = static_cast<DeleteStatement&>(s);
+            Scope scope;
+            scope.sources.push_back(dmlTarget(*del.target));
+            if (del.where) bindCondition(del.where, scope);
+            break;
+        }
+        case StatementType::Call: call(static_cast<CallStatement&>(s)); break;
+        case StatementType::Block:
+            for (auto& inner : static_cast<BlockStatement&>(s).body) statement(*inner);
+            break;
+        case StatementType::SetRole:
+        case StatementType::Null:
+            break;
+        }
+    }
+
+private:
+    // ---- sources ----
+    QString allocateAlias(const QString& wanted)
+    {
+        QString base = wanted.isEmpty() ? QStringLiteral("V") : wanted;
+        QString candidate = base;
+        for (int n = 2; usedAliases_.contains(candidate.toUpper()); ++n)
+            candidate = QString("%1_%2").arg(base).arg(n);
+        usedAliases_.insert(candidate.toUpper());
+        return candidate;
+    }
+
+    void bindTable(TableRef& ref)
+    {
+        const QString schema = ref.nameParts.size() == 2 ? ref.nameParts[0] : QString();
+        const QString name = ref.nameParts.last();
+        ref.table = catalog_.findTable(schema, name);
+        if (!ref.table) {
+            if (name == "DUAL" && (schema.isEmpty() || schema == "SYS")) {
+                ref.isDual = true;
+                ref.columns = {{"DUMMY", SqlType::Varchar}};
+                ref.sqlAlias = allocateAlias(ref.referenceName());
+                return;
+            }
+            raise(ora::TableNotFound, "table or view does not exist", ref.pos);
+        }
+        for (const CatalogColumn& c : ref.table->columns)
+            ref.columns.push_back({c.name, c.type});
+        ref.sqlAlias = allocateAlias(ref.referenceName());
+    }
+
+    TableRef* dmlTarget(TableRef& ref)
+    {
+        bindTable(ref);
+        if (ref.isDual)
+            raise(ora::InsufficientPrivileges, "insufficient privileges", ref.pos);
+        return &ref;
+    }
+
+    // ---- queries ----
+    void query(QueryExpr& q, const Scope* outer)
+    {
+        if (q.core) {
+            core(*q.core, outer, q);
+        } else {
+            query(*q.left, outer);
+            query(*q.right, outer);
+            if (q.left->columns.size() != q.right->columns.size())
+                raise(ora::QueryBlockColumnsMismatch, "query block has incorrect number of result columns", q.right->pos);
+            q.columns = q.left->columns;
+            for (size_t k = 0; k < q.columns.size(); ++k)
+                if (q.columns[k].type == SqlType::Unknown)
+                    q.columns[k].type = q.right->columns[k].type;
+        }
+        orderBy(q, outer);
+    }
+
+    void core(SelectCore& c, const Scope* outer, QueryExpr& owner)
+    {
+        Scope scope;
+        scope.parent = outer;
+        for (auto& ref : c.from) {
+            if (ref->subquery) {
+                query(*ref->subquery, outer);  // an inline view sees the enclosing query, not its siblings
+                ref->columns = ref->subquery->columns;
+                ref->sqlAlias = allocateAlias(ref->alias);
+            } else {
+                bindTable(*ref);
+            }
+            scope.sources.push_back(ref.get());
+        }
+        for (auto& ref : c.from)
+            if (ref->on) {
+                if (hasOuterJoinMark(*ref->on))
+                    raise(ora::OuterJoinWithAnsi, "old style outer join (+) cannot be used with ANSI joins", ref->on->pos);
+                bindCondition(ref->on, scope);
+            }
+        if (c.where) bindCondition(c.where, scope);
+        for (ExprPtr& g : c.groupBy) bindValue(g, scope);
+
+        expandStars(c, scope);
+        Scope selectScope = scope;
+        selectScope.aggregatesAllowed = true;
+        for (SelectItem& item : c.items) {
+            bindValue(item.expr, selectScope);
+            item.outputName = outputName(item);
+            owner.columns.push_back({item.outputName, item.expr->type});
+        }
+        if (c.having) bindValue(c.having, selectScope);
+        checkGrouping(c);
+    }
+
+    static bool hasOuterJoinMark(Expr& e)
+    {
+        if (auto* col = e.as<ColumnExpr>(); col && col->outerJoinMark)
+            return true;
+        bool found = false;
+        forEachChild(e, [&](ExprPtr& child) { found = found || hasOuterJoinMark(*child); }, [](QueryExpr&) {});
+        return found;
+    }
+
+    void expandStars(SelectCore& c, Scope& scope)
+    {
+        std::vector<SelectItem> expanded;
+        for (SelectItem& item : c.items) {
+            if (!item.star) {
+                expanded.push_back(std::move(item));
+                continue;
+            }
+            bool matched = false;
+            for (TableRef* src : scope.sources) {
+                if (!item.starQualifier.isEmpty() && !refersTo(*src, item.starQualifier))
+                    continue;
+                matched = true;
+                for (const OutputColumn& col : src->columns) {
+                    SelectItem one;
+                    one.pos = item.pos;
+                    auto ref = std::make_unique<ColumnExpr>(item.pos, QStringList{col.name}, std::vector<bool>{true});
+                    ref->binding = ColumnBinding::TableColumn;
+                    ref->source = src;
+                    ref->column = col.name;
+                    ref->type = col.type;
+                    one.expr = std::move(ref);
+                    one.alias = col.name;
+                    one.aliasGiven = true;
+                    expanded.push_back(std::move(one));
+                }
+            }
+            if (!matched)
+                invalidIdentifier(item.starQualifier, item.pos);
+        }
+        c.items = std::move(expanded);
+    }
+
+    // How Oracle names an item: its alias, the column's name, or the
+    // expression's text upper-cased without blanks.
+    static QString outputName(const SelectItem& item)
+    {
+        if (item.aliasGiven)
+            return item.alias;
+        if (const auto* col = item.expr->as<ColumnExpr>())
+            return col->parts.last();
+        if (const auto* f = item.expr->as<FunctionExpr>(); f && !f->parenthesised)
+            return f->name.last();
+        QString name;
+        for (QChar ch : item.sourceText)
+            if (!ch.isSpace())
+                name += ch;
+        return name.toUpper();
+    }
+
+    static bool refersTo(const TableRef& src, const QStringList& qualifier)
+    {
+        if (qualifier.size() == 1)
+            return src.referenceName() == qualifier[0];
+        // SCHEMA.TABLE: only a table written without alias
+        return qualifier.size() == 2 && src.table && src.alias.isEmpty() && src.table->schema == qualifier[0]
+               && src.table->name == qualifier[1];
+    }
+
+    void orderBy(QueryExpr& q, const Scope* outer)
+    {
+        if (q.orderBy.empty())
+            return;
+        for (OrderItem& item : q.orderBy) {
+            // ORDER BY n
+            if (auto* lit = item.expr->as<LiteralExpr>(); lit && lit->value == LiteralExpr::Value::Number) {
+                bool ok = false;
+                const int n = lit->text.toInt(&ok);
+                if (!ok || n < 1 || n > int(q.columns.size()))
+                    raise(ora::OrderByItemOutOfRange, "ORDER BY item must be the number of a SELECT-list expression", lit->pos);
+                item.position = n - 1;
+                continue;
+            }
+            // A bare name of the select list.
+            if (auto* col = item.expr->as<ColumnExpr>(); col && col->parts.size() == 1) {
+                for (size_t k = 0; k < q.columns.size(); ++k)
+                    if (q.columns[k].name == col->parts[0]) {
+                        item.position = int(k);
+                        break;
+                    }
+                if (item.position >= 0)
+                    continue;
+            }
+            if (!q.core)
+                raise(ora::OrderByItemOutOfRange, "ORDER BY item must be the number of a SELECT-list expression", item.expr->pos);
+            Scope scope;
+            scope.parent = outer;
+            for (auto& ref : q.core->from)
+                scope.sources.push_back(ref.get());
+            scope.aggregatesAllowed = true;
+            bindValue(item.expr, scope);
+        }
+    }
+
+    // Oracle: in a grouped query every column outside an aggregate must be
+    // a GROUP BY expression (ORA-00979), or with no GROUP BY at all, none
+    // may appear (ORA-00937).
+    void checkGrouping(SelectCore& c)
+    {
+        bool hasAggregate = !c.groupBy.empty() || c.having;
+        for (SelectItem& item : c.items)
+            hasAggregate = hasAggregate || containsAggregate(*item.expr);
+        c.grouped = hasAggregate;
+        if (!hasAggregate)
+            return;
+        for (SelectItem& item : c.items)
+            checkGrouped(*item.expr, c);
+        if (c.having)
+            checkGrouped(*c.having, c);
+    }
+
+    void checkGrouped(Expr& e, const SelectCore& c)
+    {
+        for (const ExprPtr& g : c.groupBy)
+            if (sameExpr(&e, g.get()))
+                return;
+        if (isAggregateCall(e) || e.kind == ExprKind::Subquery || e.kind == ExprKind::Exists || e.kind == ExprKind::InSubquery)
+            return;
+        if (auto* col = e.as<ColumnExpr>(); col && (col->binding == ColumnBinding::TableColumn || col->binding == ColumnBinding::Rowid)) {
+            if (isLocalSource(col->source, c)) {
+                if (c.groupBy.empty())
+                    raise(ora::NotSingleGroup, "not a single-group group function", col->pos);
+                raise(ora::NotGroupBy, "not a GROUP BY expression", col->pos);
+            }
+            return;
+        }
+        forEachChild(e, [&](ExprPtr& child) { checkGrouped(*child, c); }, [](QueryExpr&) {});
+    }
+
+    static bool isLocalSource(const TableRef* src, const SelectCore& c)
+    {
+        for (const auto& ref : c.from)
+            if (ref.get() == src)
+                return true;
+        return false;
+    }
+
+    // ---- DML and calls ----
+    void insert(InsertStatement& s)
+    {
+        TableRef* target = dmlTarget(*s.target);
+        std::vector<OutputColumn> columns;
+        if (s.columns.empty()) {
+            columns = target->columns;
+        } else {
+            for (auto& [name, pos] : s.columns) {
+                const CatalogColumn* col = target->table->column(name);
+                if (!col)
+                    invalidIdentifier({name}, pos);
+                columns.push_back({col->name, col->type});
+            }
+        }
+        s.columns.clear();
+        for (const OutputColumn& c : columns)
+            s.columns.emplace_back(c.name, s.pos);
+        const size_t given = s.query ? 0 : s.values.size();
+        if (s.query) {
+            query(*s.query, nullptr);
+            if (s.query->columns.size() != columns.size())
+                raise(s.query->columns.size() < columns.size() ? ora::NotEnoughValues : ora::TooManyValues,
+                      s.query->columns.size() < columns.size() ? "not enough values" : "too many values", s.query->pos);
+            return;
+        }
+        if (given != columns.size())
+            raise(given < columns.size() ? ora::NotEnoughValues : ora::TooManyValues,
+                  given < columns.size() ? "not enough values" : "too many values", s.pos);
+        Scope scope;
+        for (ExprPtr& v : s.values)
+            bindValue(v, scope);
+    }
+
+    void update(UpdateStatement& s)
+    {
+        Scope scope;
+        scope.sources.push_back(dmlTarget(*s.target));
+        for (auto& a : s.assignments) {
+            if (!s.target->table->column(a.column))
+                invalidIdentifier({a.column}, a.pos);
+            bindValue(a.value, scope);
+        }
+        if (s.where) bindCondition(s.where, scope);
+    }
+
+    void call(CallStatement& s)
+    {
+        s.routine = catalog_.findRoutine(s.name);
+        const QString written = s.name.join('.');
+        if (!s.routine)
+            raise(ora::PlSqlError, QString("PLS-00201: identifier '%1' must be declared").arg(written), s.pos);
+        if (!s.routine->isProcedure)
+            raise(ora::PlSqlError, QString("PLS-00221: '%1' is not a procedure or is undefined").arg(s.name.last()), s.pos);
+        checkArgumentCount(*s.routine, int(s.args.size()), s.pos);
+        Scope scope;
+        for (ExprPtr& a : s.args)
+            bindValue(a, scope);
+    }
+
+    static void checkArgumentCount(const CatalogRoutine& r, int count, SourcePos pos)
+    {
+        if (count < r.minArgs || count > r.maxArgs)
+            raise(ora::PlSqlError, QString("PLS-00306: wrong number or types of arguments in call to '%1'").arg(r.name), pos);
+    }
+
+    // ---- expressions ----
+    void bindCondition(ExprPtr& e, const Scope& scope)
+    {
+        Scope s = scope;
+        s.aggregatesAllowed = false;
+        bindExpr(e, s);
+    }
+    void bindValue(ExprPtr& e, const Scope& scope) { bindExpr(e, scope); }
+
+    void bindExpr(ExprPtr& e, const Scope& scope)
+    {
+        switch (e->kind) {
+        case ExprKind::Column:
+            bindColumn(e, scope);
+            return;
+        case ExprKind::Function:
+            bindFunction(e, scope);
+            return;
+        default:
+            break;
+        }
+        forEachChild(*e, [&](ExprPtr& child) { bindExpr(child, scope); }, [&](QueryExpr& q) { query(q, &scope); });
+        inferType(*e);
+    }
+
+    void inferType(Expr& e)
+    {
+        switch (e.kind) {
+        case ExprKind::Literal: {
+            const auto v = e.as<LiteralExpr>()->value;
+            e.type = v == LiteralExpr::Value::Number ? SqlType::Number : v == LiteralExpr::Value::String ? SqlType::Varchar : SqlType::Unknown;
+            break;
+        }
+        case ExprKind::Param: {
+            auto* p = e.as<ParamExpr>();
+            auto it = paramTypes_.find(p->name);
+            p->typeKnown = it != paramTypes_.end();
+            e.type = p->typeKnown ? it->second : SqlType::Unknown;
+            break;
+        }
+        case ExprKind::Unary:
+            e.type = e.as<UnaryExpr>()->op == UnaryExpr::Op::Not ? SqlType::Unknown : SqlType::Number;
+            break;
+        case ExprKind::Binary:
+            e.type = binaryType(*e.as<BinaryExpr>());
+            break;
+        case ExprKind::Case: {
+            auto* c = e.as<CaseExpr>();
+            SqlType t = SqlType::Unknown;
+            for (auto& w : c->whens)
+                t = firstKnown({t, w.result->type});
+            e.type = firstKnown({t, c->elseResult ? c->elseResult->type : SqlType::Unknown});
+            break;
+        }
+        case ExprKind::Subquery: {
+            auto& q = *e.as<SubqueryExpr>()->query;
+            if (q.columns.size() != 1)
+                raise(ora::TooManyValues, "too many values", e.pos);
+            e.type = q.columns[0].type;
+            break;
+        }
+        case ExprKind::InSubquery: {
+            auto& q = *e.as<InSubqueryExpr>()->query;
+            if (q.columns.size() != 1)
+                raise(ora::TooManyValues, "too many values", e.pos);
+            e.type = SqlType::Unknown;
+            break;
+        }
+        default:
+            e.type = SqlType::Unknown;  // conditions
+            break;
+        }
+    }
+
+    // Dates take and give days: date ± number is a date, date − date a
+    // number of days; anything else mixing a date is Oracle's ORA-00932/00975.
+    static SqlType binaryType(const BinaryExpr& b)
+    {
+        const SqlType l = b.left->type, r = b.right->type;
+        switch (b.op) {
+        case BinaryOp::Concat: return SqlType::Varchar;
+        case BinaryOp::Add:
+            if (l == SqlType::Date && r == SqlType::Date)
+                raise(ora::DatePlusDate, "date + date not allowed", b.pos);
+            return (l == SqlType::Date || r == SqlType::Date) ? SqlType::Date : SqlType::Number;
+        case BinaryOp::Sub:
+            if (l == SqlType::Date)
+                return r == SqlType::Date ? SqlType::Number : SqlType::Date;
+            if (r == SqlType::Date)
+                raise(ora::InconsistentTypes, "inconsistent datatypes: expected NUMBER got DATE", b.pos);
+            return SqlType::Number;
+        case BinaryOp::Mul:
+        case BinaryOp::Div:
+            if (l == SqlType::Date || r == SqlType::Date)
+                raise(ora::InconsistentTypes, "inconsistent datatypes: expected NUMBER got DATE", b.pos);
+            return SqlType::Number;
+        default:
+            return SqlType::Unknown;  // comparisons and logic
+        }
+    }
+
+    void bindColumn(ExprPtr& e, const Scope& scope)
+    {
+        auto* c = e->as<ColumnExpr>();
+        if (resolveColumn(*c, scope))
+            return;
+        // A package function called without parentheses.
+        if (const CatalogRoutine* r = catalog_.findRoutine(c->parts); r && !r->isProcedure) {
+            auto f = std::make_unique<FunctionExpr>(c->pos, c->parts);
+            f->parenthesised = false;
+            f->routine = r;
+            checkArgumentCount(*r, 0, c->pos);
+            f->type = r->returnType;
+            e = std::move(f);
+            return;
+        }
+        invalidIdentifier(c->parts, c->pos);
+    }
+
+    bool resolveColumn(ColumnExpr& c, const Scope& scope)
+    {
+        const QStringList& p = c.parts;
+        if (p.size() > 3)
+            return false;
+        for (const Scope* s = &scope; s; s = s->parent) {
+            if (p.size() == 1) {
+                TableRef* found = nullptr;
+                for (TableRef* src : s->sources)
+                    for (const OutputColumn& col : src->columns)
+                        if (col.name == p[0]) {
+                            if (found)
+                                raise(ora::ColumnAmbiguous, "column ambiguously defined", c.pos);
+                            found = src;
+                            c.type = col.type;
+                        }
+                if (found) {
+                    c.binding = ColumnBinding::TableColumn;
+                    c.source = found;
+                    c.column = p[0];
+                    return true;
+                }
+                continue;
+            }
+            const QStringList qualifier = p.mid(0, p.size() - 1);
+            for (TableRef* src : s->sources) {
+                if (!refersTo(*src, qualifier))
+                    continue;
+                for (const OutputColumn& col : src->columns)
+                    if (col.name == p.last()) {
+                        c.binding = ColumnBinding::TableColumn;
+                        c.source = src;
+                        c.column = col.name;
+                        c.type = col.type;
+                        return true;
+                    }
+                if (p.last() == "ROWID" && !c.quoted.back() && src->table) {
+                    bindRowid(c, src);
+                    return true;
+                }
+                invalidIdentifier(p, c.pos);
+            }
+        }
+        if (p.size() == 1 && !c.quoted[0])
+            return bindPseudoColumn(c, scope);
+        return false;
+    }
+
+    bool bindPseudoColumn(ColumnExpr& c, const Scope& scope)
+    {
+        const QString& name = c.parts[0];
+        if (name == "SYSDATE") {
+            c.binding = ColumnBinding::Sysdate;
+            c.type = SqlType::Date;
+            return true;
+        }
+        if (name == "USER") {
+            c.binding = ColumnBinding::User;
+            c.type = SqlType::Varchar;
+            return true;
+        }
+        if (name == "ROWID") {
+            TableRef* only = nullptr;
+            for (TableRef* src : scope.sources) {
+                if (!src->table)
+                    continue;
+                if (only)
+                    raise(ora::ColumnAmbiguous, "column ambiguously defined", c.pos);
+                only = src;
+            }
+            if (!only)
+                return false;
+            bindRowid(c, only);
+            return true;
+        }
+        return false;
+    }
+
+    static void bindRowid(ColumnExpr& c, TableRef* src)
+    {
+        c.binding = ColumnBinding::Rowid;
+        c.source = src;
+        c.column = "ROWID";
+        c.type = SqlType::Rowid;
+    }
+
+    void bindFunction(ExprPtr& e, const Scope& scope)
+    {
+        auto* f = e->as<FunctionExpr>();
+        if (f->name.size() == 1)
+            f->builtin = findBuiltin(f->name[0]);
+        if (!f->builtin) {
+            f->routine = catalog_.findRoutine(f->name);
+            if (!f->routine || f->routine->isProcedure)
+                invalidIdentifier(f->name, f->pos);
+            checkArgumentCount(*f->routine, int(f->args.size()), f->pos);
+        } else {
+            const FunctionSpec& spec = *f->builtin;
+            const int n = int(f->args.size()) + (f->starArg ? 1 : 0);
+            if (n < spec.minArgs)
+                raise(ora::NotEnoughArguments, "not enough arguments for function", f->pos);
+            if (spec.maxArgs >= 0 && n > spec.maxArgs)
+                raise(ora::TooManyArguments, "too many arguments for function", f->pos);
+            if (f->starArg && QLatin1String(spec.oracleName) != QLatin1String("COUNT"))
+                raise(ora::MissingExpression, "missing expression", f->pos);
+            if (spec.aggregate && !f->over && !scope.aggregatesAllowed)
+                raise(ora::GroupFunctionNotAllowed, "group function is not allowed here", f->pos);
+        }
+        Scope argScope = scope;
+        if (f->builtin && f->builtin->aggregate)
+            argScope.aggregatesAllowed = false;  // no aggregate inside an aggregate
+        for (ExprPtr& a : f->args)
+            bindExpr(a, argScope);
+        if (f->over) {
+            for (ExprPtr& p : f->over->partitionBy) bindExpr(p, scope);
+            for (auto& o : f->over->orderBy) bindExpr(o.first, scope);
+        }
+        f->type = functionType(*f);
+    }
+
+    static SqlType functionType(const FunctionExpr& f)
+    {
+        if (f.routine)
+            return f.routine->returnType;
+        const FunctionSpec& spec = *f.builtin;
+        const SqlType first = f.args.empty() ? SqlType::Unknown : f.args[0]->type;
+        switch (spec.returnRule) {
+        case ReturnRule::Fixed: return spec.returns;
+        case ReturnRule::FirstArg: return first;
+        case ReturnRule::FirstKnownArg: {
+            // NVL2's result is its second argument's type
+            const size_t from = QLatin1String(spec.oracleName) == QLatin1String("NVL2") ? 1 : 0;
+            for (size_t k = from; k < f.args.size(); ++k)
+                if (f.args[k]->type != SqlType::Unknown)
+                    return f.args[k]->type;
+            return SqlType::Unknown;
+        }
+        case ReturnRule::DateOrNumber: return first == SqlType::Date ? SqlType::Date : SqlType::Number;
+        }
+        return SqlType::Unknown;
+    }
+
+    const Catalog& catalog_;
+    const BindTypes& paramTypes_;
+    QSet<QString> usedAliases_;
+};
+
+}  // namespace
+
+void bindStatement(Statement& statement, const Catalog& catalog, const BindTypes& paramTypes)
+{
+    Binder(catalog, paramTypes).statement(statement);
+}
+
+}  // namespace alvor::oradb::sql

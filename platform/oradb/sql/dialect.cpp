@@ -1,0 +1,106 @@
+// Tables of the dialect's built-in functions and implicit conversions (see dialect.h).
+#include "dialect.h"
+
+#include <QHash>
+
+namespace alvor::oradb::sql {
+namespace {
+
+using A = ArgRule;
+using R = ReturnRule;
+constexpr SqlType N = SqlType::Number, V = SqlType::Varchar, D = SqlType::Date, U = SqlType::Unknown;
+
+const FunctionSpec kBuiltins[] = {
+    // name          min max  aggr   return rule     type args                                   sqlite             for date              for text
+    {"COALESCE",       2, -1, false, R::FirstKnownArg, U, {A::SameAsResult},                      "coalesce",        nullptr,              nullptr},
+    {"NVL2",           3,  3, false, R::FirstKnownArg, U, {A::Any, A::SameAsResult},              "ora_nvl2",        nullptr,              nullptr},
+    {"GREATEST",       1, -1, false, R::FirstArg,      U, {A::SameAsResult},                      "max",             nullptr,              nullptr},
+    {"LEAST",          1, -1, false, R::FirstArg,      U, {A::SameAsResult},                      "min",             nullptr,              nullptr},
+    {"SUBSTR",         2,  3, false, R::Fixed,         V, {A::Text, A::Number},                   "ora_substr",      nullptr,              nullptr},
+    {"INSTR",          2,  4, false, R::Fixed,         N, {A::Text, A::Text, A::Number},          "ora_instr",       nullptr,              nullptr},
+    {"LENGTH",         1,  1, false, R::Fixed,         N, {A::Text},                              "ora_length",      nullptr,              nullptr},
+    {"TRIM",           1,  1, false, R::Fixed,         V, {A::Text},                              "ora_trim",        nullptr,              nullptr},
+    {"LTRIM",          1,  2, false, R::Fixed,         V, {A::Text},                              "ora_ltrim",       nullptr,              nullptr},
+    {"RTRIM",          1,  2, false, R::Fixed,         V, {A::Text},                              "ora_rtrim",       nullptr,              nullptr},
+    {"UPPER",          1,  1, false, R::Fixed,         V, {A::Text},                              "ora_upper",       nullptr,              nullptr},
+    {"LOWER",          1,  1, false, R::Fixed,         V, {A::Text},                              "ora_lower",       nullptr,              nullptr},
+    {"INITCAP",        1,  1, false, R::Fixed,         V, {A::Text},                              "ora_initcap",     nullptr,              nullptr},
+    {"REPLACE",        2,  3, false, R::Fixed,         V, {A::Text},                              "ora_replace",     nullptr,              nullptr},
+    {"LPAD",           2,  3, false, R::Fixed,         V, {A::Text, A::Number, A::Text},          "ora_lpad",        nullptr,              nullptr},
+    {"RPAD",           2,  3, false, R::Fixed,         V, {A::Text, A::Number, A::Text},          "ora_rpad",        nullptr,              nullptr},
+    {"CONCAT",         2,  2, false, R::Fixed,         V, {A::Text},                              "ora_concat",      nullptr,              nullptr},
+    {"TO_CHAR",        1,  3, false, R::Fixed,         V, {A::Any, A::Text},                      "ora_char_num",    "ora_char_date",      "ora_char_text"},
+    {"TO_NUMBER",      1,  3, false, R::Fixed,         N, {A::Any, A::Text},                      "ora_to_number",   nullptr,              nullptr},
+    {"TO_DATE",        1,  3, false, R::Fixed,         D, {A::Any, A::Text},                      "ora_to_date",     nullptr,              nullptr},
+    {"TRUNC",          1,  2, false, R::DateOrNumber,  U, {A::Any},                               "ora_trunc_num",   "ora_trunc_date",     "ora_trunc_num"},
+    {"ROUND",          1,  2, false, R::DateOrNumber,  U, {A::Any},                               "ora_round_num",   "ora_round_date",     "ora_round_num"},
+    {"ADD_MONTHS",     2,  2, false, R::Fixed,         D, {A::Date, A::Number},                   "ora_add_months",  nullptr,              nullptr},
+    {"LAST_DAY",       1,  1, false, R::Fixed,         D, {A::Date},                              "ora_last_day",    nullptr,              nullptr},
+    {"MONTHS_BETWEEN", 2,  2, false, R::Fixed,         N, {A::Date},                              "ora_months_between", nullptr,           nullptr},
+    {"ABS",            1,  1, false, R::Fixed,         N, {A::Number},                            "abs",             nullptr,              nullptr},
+    {"SIGN",           1,  1, false, R::Fixed,         N, {A::Number},                            "ora_sign",        nullptr,              nullptr},
+    {"MOD",            2,  2, false, R::Fixed,         N, {A::Number},                            "ora_mod",         nullptr,              nullptr},
+    {"FLOOR",          1,  1, false, R::Fixed,         N, {A::Number},                            "ora_floor",       nullptr,              nullptr},
+    {"CEIL",           1,  1, false, R::Fixed,         N, {A::Number},                            "ora_ceil",        nullptr,              nullptr},
+    {"POWER",          2,  2, false, R::Fixed,         N, {A::Number},                            "ora_power",       nullptr,              nullptr},
+    {"COUNT",          0,  1, true,  R::Fixed,         N, {A::Any},                               "count",           nullptr,              nullptr},
+    {"SUM",            1,  1, true,  R::Fixed,         N, {A::Number},                            "sum",             nullptr,              nullptr},
+    {"AVG",            1,  1, true,  R::Fixed,         N, {A::Number},                            "avg",             nullptr,              nullptr},
+    {"MAX",            1,  1, true,  R::FirstArg,      U, {A::Any},                               "max",             nullptr,              nullptr},
+    {"MIN",            1,  1, true,  R::FirstArg,      U, {A::Any},                               "min",             nullptr,              nullptr},
+    {"ROW_NUMBER",     0,  0, false, R::Fixed,         N, {A::Any},                               "row_number",      nullptr,              nullptr},
+    {"RANK",           0,  0, false, R::Fixed,         N, {A::Any},                               "rank",            nullptr,              nullptr},
+    {"DENSE_RANK",     0,  0, false, R::Fixed,         N, {A::Any},                               "dense_rank",      nullptr,              nullptr},
+};
+
+struct Conversion {
+    SqlType from, to;
+    const char* function;
+};
+
+// Oracle's implicit conversions: text to number and date under the session's
+// NLS settings, numbers and dates to text likewise. A value of unknown type
+// (a parameter the caller did not describe) goes through the same functions,
+// which let values of the right type pass.
+const Conversion kConversions[] = {
+    {V, N, "ora_to_number"}, {U, N, "ora_to_number"}, {SqlType::Rowid, N, nullptr},
+    {V, D, "ora_to_date"},   {U, D, "ora_to_date"},
+    {N, V, "ora_char_num"},  {D, V, "ora_char_date"}, {SqlType::Rowid, V, "ora_char_num"},
+    {V, SqlType::Rowid, "ora_to_number"},
+};
+
+}  // namespace
+
+const FunctionSpec* findBuiltin(const QString& upperName)
+{
+    static const QHash<QString, const FunctionSpec*> index = [] {
+        QHash<QString, const FunctionSpec*> h;
+        for (const FunctionSpec& f : kBuiltins)
+            h.insert(QString::fromLatin1(f.oracleName), &f);
+        return h;
+    }();
+    return index.value(upperName, nullptr);
+}
+
+const char* conversionFunction(SqlType from, SqlType to)
+{
+    for (const Conversion& c : kConversions)
+        if (c.from == from && c.to == to)
+            return c.function;
+    return nullptr;
+}
+
+const char* typeName(SqlType type)
+{
+    switch (type) {
+    case SqlType::Number: return "NUMBER";
+    case SqlType::Varchar: return "CHAR";
+    case SqlType::Date: return "DATE";
+    case SqlType::Blob: return "BLOB";
+    case SqlType::Rowid: return "ROWID";
+    case SqlType::Unknown: break;
+    }
+    return "UNKNOWN";
+}
+
+}  // namespace alvor::oradb::sql

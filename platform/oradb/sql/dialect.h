@@ -1,0 +1,48 @@
+// The dialect's built-in functions as tables: for each Oracle function, how
+// many arguments it takes, what type each argument is converted to, what it
+// returns, and which SQLite function (built in, or one of ours from
+// runtime_functions.cpp) computes it, chosen by the type of the first
+// argument where Oracle overloads (TO_CHAR, TRUNC, ROUND).
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "../catalog.h"
+
+namespace alvor::oradb::sql {
+
+enum class ReturnRule {
+    Fixed,           // FunctionSpec::returns
+    FirstArg,        // the first argument's type (MAX, MIN, GREATEST)
+    FirstKnownArg,   // the first argument whose type is known (COALESCE)
+    DateOrNumber,    // a date for a date argument, else a number (TRUNC, ROUND)
+};
+
+// What an argument is converted to before the call (Unknown: left as it is;
+// SameAsResult: the function's result type, as COALESCE's arguments).
+enum class ArgRule { Any, Text, Number, Date, SameAsResult };
+
+struct FunctionSpec {
+    const char* oracleName;
+    int minArgs;
+    int maxArgs;  // -1: any number
+    bool aggregate;
+    ReturnRule returnRule;
+    SqlType returns;
+    std::vector<ArgRule> args;     // the last rule repeats for further arguments
+    const char* sqlite;            // the SQLite function
+    const char* sqliteForDate;     // when the first argument is a date (or null)
+    const char* sqliteForText;     // when the first argument is text (or null)
+};
+
+// Null when `upperName` is no built-in function of the dialect.
+const FunctionSpec* findBuiltin(const QString& upperName);
+
+// The SQLite function that converts a value of type `from` to type `to` the
+// way Oracle converts implicitly, or null when none is needed.
+const char* conversionFunction(SqlType from, SqlType to);
+
+const char* typeName(SqlType type);  // Oracle's name: NUMBER, DATE, ...
+
+}  // namespace alvor::oradb::sql

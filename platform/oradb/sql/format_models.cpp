@@ -1,0 +1,562 @@
+// Oracle's text/number/date conversions and format models (see format_models.h).
+#include "format_models.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <cmath>
+#include <cstdio>
+
+namespace alvor::oradb::sql {
+namespace {
+
+[[noreturn]] void fail(const char* oraText) { throw ConversionError(oraText); }
+
+const char* const kInvalidNumber = "ORA-01722: invalid number";
+
+constexpr qint64 kMsPerDay = 86400000;
+const qint64 kSerialEpochJulian = QDate(1899, 12, 30).toJulianDay();
+
+// Month and day names of the session's date language (Brazilian Portuguese,
+// the ERP's).
+const char* const kMonths[] = {"JANEIRO", "FEVEREIRO", "MARÇO", "ABRIL", "MAIO", "JUNHO",
+                               "JULHO", "AGOSTO", "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
+const char* const kMonthAbbrev[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+const char* const kDays[] = {"DOMINGO", "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA", "QUINTA-FEIRA", "SEXTA-FEIRA", "SÁBADO"};
+const char* const kDayAbbrev[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
+
+// ---- decimal digits of a double, without binary noise ----
+
+struct Decimal {
+    bool negative = false;
+    QString intDigits;   // no leading zeros; empty for 0
+    QString fracDigits;  // exactly as many as asked
+};
+
+// |value| rounded half away from zero to `frac` decimals, from its 15
+// significant digits (what the value was meant to be).
+Decimal toDecimal(double value, int frac)
+{
+    Decimal d;
+    d.negative = value < 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    const QString s = QString::fromLatin1(buf);  // d.dddddddddddddde±XX
+    const int ePos = s.indexOf('e');
+    const QString mantissa = s.left(ePos).remove('.');
+    const int exponent = s.mid(ePos + 1).toInt();
+    // digits with the decimal point after position exponent+1
+    QString all = mantissa;
+    int pointPos = exponent + 1;
+    if (pointPos <= 0) {
+        all = QString(-pointPos, '0') + all;
+        pointPos = 0;
+    }
+    if (all.size() < pointPos + frac + 1)
+        all += QString(pointPos + frac + 1 - all.size(), '0');
+    QString kept = all.left(pointPos + frac);
+    const bool roundUp = all[pointPos + frac] >= '5';
+    if (roundUp) {
+        int k = kept.size() - 1;
+        for (; k >= 0; --k) {
+            if (kept[k] == '9') {
+                kept[k] = '0';
+            } else {
+                kept[k] = QChar(kept[k].unicode() + 1);
+                break;
+            }
+        }
+        if (k < 0) {
+            kept.prepend('1');
+            ++pointPos;
+        }
+    }
+    d.intDigits = kept.left(pointPos);
+    while (d.intDigits.startsWith('0'))
+        d.intDigits.remove(0, 1);
+    d.fracDigits = kept.mid(pointPos);
+    if (d.intDigits.isEmpty() && !d.fracDigits.contains(QRegularExpression("[1-9]")))
+        d.negative = false;  // never "-0,00"
+    return d;
+}
+
+// ---- number format models ----
+
+struct NumberModel {
+    bool fillMode = false;      // FM
+    bool leadingSign = false;   // S at the start
+    bool trailingSign = false;  // S at the end
+    bool trailingMinus = false; // MI
+    bool dollar = false;
+    QString intPart;    // 9, 0, G and ',' before the decimal marker
+    bool hasDecimal = false;
+    QChar decimalMarker;  // 'D' or '.'
+    QString fracPart;   // 9 and 0 after it
+    int width = 0;      // characters of the model proper
+};
+
+NumberModel parseNumberModel(const QString& model)
+{
+    NumberModel m;
+    QString rest = model.toUpper();
+    if (rest.startsWith("FM")) { m.fillMode = true; rest.remove(0, 2); }
+    if (rest.startsWith('$')) { m.dollar = true; rest.remove(0, 1); }
+    if (rest.startsWith('S')) { m.leadingSign = true; rest.remove(0, 1); }
+    if (rest.endsWith("MI")) { m.trailingMinus = true; rest.chop(2); }
+    else if (rest.endsWith('S')) { m.trailingSign = true; rest.chop(1); }
+    m.width = rest.size() + (m.dollar ? 1 : 0);
+    for (QChar c : rest) {
+        if (c == 'D' || c == '.') {
+            if (m.hasDecimal)
+                fail("ORA-01481: invalid number format model");
+            m.hasDecimal = true;
+            m.decimalMarker = c;
+        } else if (c == '9' || c == '0') {
+            (m.hasDecimal ? m.fracPart : m.intPart) += c;
+        } else if ((c == 'G' || c == ',') && !m.hasDecimal) {
+            m.intPart += c;
+        } else {
+            fail("ORA-01481: invalid number format model");
+        }
+    }
+    return m;
+}
+
+QString formatWithModel(double value, const NumberModel& m, const NlsSettings& nls)
+{
+    const bool explicitSign = m.leadingSign || m.trailingSign || m.trailingMinus;
+    const int overflowWidth = m.width + (explicitSign ? 0 : 1);
+    Decimal d = toDecimal(value, m.fracPart.size());
+    int digitSlots = 0;
+    for (QChar c : m.intPart)
+        if (c == '9' || c == '0') ++digitSlots;
+    if (d.intDigits.size() > digitSlots)
+        return QString(overflowWidth, '#');
+
+    // integer part, right to left
+    const int firstZero = m.intPart.indexOf('0');
+    QString intText;
+    int digitIndex = d.intDigits.size() - 1;
+    bool anyDigit = false;
+    for (int k = m.intPart.size() - 1; k >= 0; --k) {
+        const QChar c = m.intPart[k];
+        if (c == 'G' || c == ',') {
+            const bool digitsLeft = digitIndex >= 0 || (firstZero >= 0 && k > firstZero);
+            intText.prepend(digitsLeft ? (c == 'G' ? nls.groupChar : QChar(',')) : QChar(' '));
+            continue;
+        }
+        if (digitIndex >= 0) {
+            intText.prepend(d.intDigits[digitIndex--]);
+            anyDigit = true;
+        } else if (firstZero >= 0 && k >= firstZero) {
+            intText.prepend('0');
+            anyDigit = true;
+        } else {
+            intText.prepend(' ');
+        }
+    }
+    // Zero with no fraction shows one 0 in the last place.
+    if (!anyDigit && m.fracPart.isEmpty() && !intText.isEmpty())
+        intText[intText.size() - 1] = '0';
+
+    QString fracText = d.fracDigits;
+    if (m.fillMode) {  // FM drops trailing zeros that only 9s asked for
+        const int lastZero = m.fracPart.lastIndexOf('0');
+        while (fracText.size() > lastZero + 1 && fracText.endsWith('0'))
+            fracText.chop(1);
+    }
+    QString body = intText;
+    if (m.hasDecimal)
+        body += (m.decimalMarker == 'D' ? nls.decimalChar : QChar('.')) + fracText;
+    if (m.dollar) {
+        const int firstNonBlank = body.indexOf(QRegularExpression("[^ ]"));
+        body.insert(firstNonBlank < 0 ? body.size() : firstNonBlank, '$');
+    }
+    if (m.leadingSign || !explicitSign) {
+        const QChar sign = d.negative ? QChar('-') : (m.leadingSign ? QChar('+') : QChar(' '));
+        int firstNonBlank = body.indexOf(QRegularExpression("[^ ]"));
+        if (firstNonBlank < 0)
+            firstNonBlank = body.size();
+        body = QString(firstNonBlank, ' ') + sign + body.mid(firstNonBlank);
+    } else if (m.trailingSign) {
+        body += d.negative ? '-' : '+';
+    } else if (m.trailingMinus) {
+        body += d.negative ? '-' : ' ';
+    }
+    if (m.fillMode)
+        body = body.trimmed();
+    return body;
+}
+
+// ---- date format models ----
+
+struct DateElement {
+    QString token;    // upper-cased element, or literal text
+    bool literal = false;
+    QString written;  // as written (for the case of names)
+};
+
+const char* const kDateTokens[] = {"SYYYY", "YYYY", "RRRR", "HH24", "HH12", "MONTH", "MON", "YYY", "DDD", "DAY", "YY", "RR",
+                                   "MM", "DD", "DY", "HH", "MI", "SS", "AM", "PM", "FM", "FX", "D", "Y", "Q", "J"};
+
+std::vector<DateElement> parseDateModel(const QString& model)
+{
+    std::vector<DateElement> out;
+    const QString upper = model.toUpper();
+    for (int i = 0; i < model.size();) {
+        if (model[i] == '"') {
+            const int end = model.indexOf('"', i + 1);
+            if (end < 0)
+                fail("ORA-01861: literal does not match format string");
+            out.push_back({model.mid(i + 1, end - i - 1), true, {}});
+            i = end + 1;
+            continue;
+        }
+        bool matched = false;
+        for (const char* tok : kDateTokens) {
+            const QLatin1String t(tok);
+            if (QStringView(upper).mid(i).startsWith(t)) {
+                out.push_back({t, false, model.mid(i, t.size())});
+                i += t.size();
+                matched = true;
+                break;
+            }
+        }
+        if (matched)
+            continue;
+        if (model[i].isLetterOrNumber())
+            fail("ORA-01821: date format not recognized");
+        out.push_back({QString(model[i]), true, {}});
+        ++i;
+    }
+    return out;
+}
+
+// "MON" gives "JAN", "Mon" "Jan", "mon" "jan".
+QString caseLike(const QString& written, const QString& upperName)
+{
+    if (written.size() > 1 && written[0].isUpper() && written[1].isLower())
+        return upperName.left(1) + upperName.mid(1).toLower();
+    if (written[0].isLower())
+        return upperName.toLower();
+    return upperName;
+}
+
+int longest(const char* const* names, int n)
+{
+    int w = 0;
+    for (int k = 0; k < n; ++k)
+        w = std::max<int>(w, QString::fromUtf8(names[k]).size());
+    return w;
+}
+
+QString zeroPad(int value, int width, bool fill)
+{
+    return fill ? QString::number(value) : QString("%1").arg(value, width, 10, QChar('0'));
+}
+
+int readNumber(const QString& text, int& pos, int maxDigits)
+{
+    while (pos < text.size() && text[pos] == ' ')
+        ++pos;
+    int sign = 1;
+    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+') && maxDigits >= 4) {
+        sign = text[pos] == '-' ? -1 : 1;
+        ++pos;
+    }
+    const int start = pos;
+    int value = 0;
+    while (pos < text.size() && pos - start < maxDigits && text[pos].isDigit())
+        value = value * 10 + text[pos++].digitValue();
+    if (pos == start)
+        fail("ORA-01858: a non-numeric character was found where a numeric was expected");
+    return sign * value;
+}
+
+int readName(const QString& text, int& pos, const char* const* full, const char* const* abbrev, int n, const char* error)
+{
+    const QString rest = text.mid(pos).toUpper();
+    for (int k = 0; k < n; ++k) {
+        const QString f = QString::fromUtf8(full[k]);
+        if (rest.startsWith(f)) { pos += f.size(); return k; }
+    }
+    for (int k = 0; k < n; ++k) {
+        const QString a = QString::fromUtf8(abbrev[k]);
+        if (rest.startsWith(a)) { pos += a.size(); return k; }
+    }
+    fail(error);
+}
+
+}  // namespace
+
+// ---- serial days ----
+
+double serialFromParts(int year, int month, int day, int hour, int minute, int second)
+{
+    const QDate date(year, month, day);
+    return double(date.toJulianDay() - kSerialEpochJulian) + (hour * 3600 + minute * 60 + second) / 86400.0;
+}
+
+DateParts partsFromSerial(double serial)
+{
+    const qint64 ms = qint64(std::llround(serial * kMsPerDay));
+    qint64 days = ms / kMsPerDay;
+    qint64 msOfDay = ms % kMsPerDay;
+    if (msOfDay < 0) { msOfDay += kMsPerDay; --days; }
+    const QDate date = QDate::fromJulianDay(days + kSerialEpochJulian);
+    const int seconds = int(msOfDay / 1000);
+    return {date.year(), date.month(), date.day(), seconds / 3600, seconds / 60 % 60, seconds % 60};
+}
+
+double truncDate(double serial, const QString& unit)
+{
+    const QString u = unit.toUpper();
+    const DateParts p = partsFromSerial(serial);
+    if (u.isEmpty() || u == "DD" || u == "DDD" || u == "J")
+        return serialFromParts(p.year, p.month, p.day);
+    if (u == "MM" || u == "MON" || u == "MONTH")
+        return serialFromParts(p.year, p.month, 1);
+    if (u == "YYYY" || u == "YY" || u == "YEAR" || u == "Y" || u == "RRRR" || u == "RR")
+        return serialFromParts(p.year, 1, 1);
+    if (u == "HH" || u == "HH24")
+        return serialFromParts(p.year, p.month, p.day, p.hour);
+    if (u == "MI")
+        return serialFromParts(p.year, p.month, p.day, p.hour, p.minute);
+    fail("ORA-01899: bad precision specifier");
+}
+
+double roundDate(double serial, const QString& unit)
+{
+    const QString u = unit.toUpper();
+    if (u.isEmpty() || u == "DD")
+        return truncDate(serial + 0.5, "DD");
+    const DateParts p = partsFromSerial(serial);
+    if (u == "MM" || u == "MON" || u == "MONTH")
+        return p.day >= 16 ? serialFromParts(p.month == 12 ? p.year + 1 : p.year, p.month % 12 + 1, 1) : serialFromParts(p.year, p.month, 1);
+    if (u == "YYYY" || u == "YEAR" || u == "YY")
+        return p.month >= 7 ? serialFromParts(p.year + 1, 1, 1) : serialFromParts(p.year, 1, 1);
+    fail("ORA-01899: bad precision specifier");
+}
+
+// ---- numbers ----
+
+QString numberToText(double value, const NlsSettings& nls)
+{
+    if (std::isnan(value) || std::isinf(value))
+        return value < 0 ? "-~" : "~";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    QString s = QString::fromLatin1(buf);
+    if (s.contains('e')) {
+        const double magnitude = std::fabs(value);
+        if (magnitude >= 1e-10 && magnitude < 1e40) {
+            const Decimal d = toDecimal(value, 15);
+            QString frac = d.fracDigits;
+            while (frac.endsWith('0')) frac.chop(1);
+            s = (d.negative ? "-" : "") + d.intDigits + (frac.isEmpty() ? QString() : "." + frac);
+        } else {
+            s.replace("e+", "E+").replace("e-", "E-");
+        }
+    }
+    if (s == "-0")
+        s = "0";
+    // Oracle writes no zero before the decimal character: .5 and -.5
+    if (s.startsWith("0.")) s.remove(0, 1);
+    else if (s.startsWith("-0.")) s.remove(1, 1);
+    s.replace('.', nls.decimalChar);
+    return s;
+}
+
+QString numberToText(double value, const QString& model, const NlsSettings& nls)
+{
+    if (model.isEmpty())
+        return numberToText(value, nls);
+    return formatWithModel(value, parseNumberModel(model), nls);
+}
+
+NumberValue textToNumber(const QString& text, const QString& model, const NlsSettings& nls)
+{
+    QString s = text.trimmed();
+    if (s.isEmpty())
+        fail(kInvalidNumber);
+    QChar decimal = nls.decimalChar;
+    QString groups;
+    if (!model.isEmpty()) {
+        const NumberModel m = parseNumberModel(model);
+        decimal = m.hasDecimal ? (m.decimalMarker == 'D' ? nls.decimalChar : QChar('.')) : QChar();
+        if (m.intPart.contains('G')) groups += nls.groupChar;
+        if (m.intPart.contains(',')) groups += ',';
+        if (m.dollar) s.remove('$');
+        if (m.trailingMinus || m.trailingSign) {
+            if (s.endsWith('-')) { s.chop(1); s.prepend('-'); }
+            else if (s.endsWith('+')) s.chop(1);
+        }
+    }
+    QString plain;
+    bool seenDecimal = false;
+    for (int k = 0; k < s.size(); ++k) {
+        const QChar c = s[k];
+        if (c.isDigit() || ((c == '-' || c == '+') && k == 0)) {
+            plain += c;
+        } else if (!decimal.isNull() && c == decimal && !seenDecimal) {
+            plain += '.';
+            seenDecimal = true;
+        } else if (groups.contains(c) && !seenDecimal) {
+            continue;
+        } else if ((c == 'E' || c == 'e') && model.isEmpty() && k + 1 < s.size()) {
+            plain += 'e';
+            if (s[k + 1] == '-' || s[k + 1] == '+') plain += s[++k];
+        } else {
+            fail(kInvalidNumber);
+        }
+    }
+    bool ok = false;
+    if (!seenDecimal && !plain.contains('e')) {
+        const qint64 n = plain.toLongLong(&ok);
+        if (ok) return n;
+    }
+    const double d = plain.toDouble(&ok);
+    if (!ok)
+        fail(kInvalidNumber);
+    if (d == std::floor(d) && std::fabs(d) < 9e15)
+        return qint64(d);
+    return d;
+}
+
+// ---- dates ----
+
+QString dateToText(double serial, const QString& model, const NlsSettings& nls)
+{
+    const QString effective = model.isEmpty() ? nls.dateFormat : model;
+    const DateParts p = partsFromSerial(serial);
+    const int dayOfWeek = QDate(p.year, p.month, p.day).dayOfWeek() % 7;  // 0 Sunday
+    bool fill = false;
+    QString out;
+    for (const DateElement& e : parseDateModel(effective)) {
+        if (e.literal) { out += e.token; continue; }
+        const QString& t = e.token;
+        if (t == "FM") { fill = !fill; continue; }
+        if (t == "FX") continue;
+        if (t == "YYYY" || t == "RRRR" || t == "SYYYY") out += zeroPad(p.year, 4, fill);
+        else if (t == "YYY") out += zeroPad(p.year % 1000, 3, fill);
+        else if (t == "YY" || t == "RR") out += zeroPad(p.year % 100, 2, fill);
+        else if (t == "Y") out += QString::number(p.year % 10);
+        else if (t == "MM") out += zeroPad(p.month, 2, fill);
+        else if (t == "DD") out += zeroPad(p.day, 2, fill);
+        else if (t == "DDD") out += zeroPad(QDate(p.year, p.month, p.day).dayOfYear(), 3, fill);
+        else if (t == "D") out += QString::number(dayOfWeek + 1);
+        else if (t == "Q") out += QString::number((p.month - 1) / 3 + 1);
+        else if (t == "J") out += QString::number(QDate(p.year, p.month, p.day).toJulianDay());
+        else if (t == "HH24") out += zeroPad(p.hour, 2, fill);
+        else if (t == "HH" || t == "HH12") out += zeroPad(p.hour % 12 == 0 ? 12 : p.hour % 12, 2, fill);
+        else if (t == "MI") out += zeroPad(p.minute, 2, fill);
+        else if (t == "SS") out += zeroPad(p.second, 2, fill);
+        else if (t == "AM" || t == "PM") out += caseLike(e.written, p.hour < 12 ? "AM" : "PM");
+        else if (t == "MON") out += caseLike(e.written, QString::fromUtf8(kMonthAbbrev[p.month - 1]));
+        else if (t == "MONTH") {
+            QString name = caseLike(e.written, QString::fromUtf8(kMonths[p.month - 1]));
+            out += fill ? name : name.leftJustified(longest(kMonths, 12));
+        } else if (t == "DY") out += caseLike(e.written, QString::fromUtf8(kDayAbbrev[dayOfWeek]));
+        else if (t == "DAY") {
+            QString name = caseLike(e.written, QString::fromUtf8(kDays[dayOfWeek]));
+            out += fill ? name : name.leftJustified(longest(kDays, 7));
+        }
+    }
+    return out;
+}
+
+double textToDate(const QString& text, const QString& model, const NlsSettings& nls)
+{
+    const QString effective = model.isEmpty() ? nls.dateFormat : model;
+    const QDate today = QDate::currentDate();
+    int year = today.year(), month = today.month(), day = 1, hour = 0, minute = 0, second = 0;
+    bool pm = false, twelveHour = false;
+    int pos = 0;
+    const QString s = text;
+    for (const DateElement& e : parseDateModel(effective)) {
+        if (pos >= s.size())
+            break;  // missing trailing elements keep their defaults
+        if (e.literal) {
+            // Punctuation matches any punctuation; a quoted text must match.
+            if (e.token.size() == 1 && !e.token[0].isLetterOrNumber()) {
+                if (!s[pos].isLetterOrNumber()) ++pos;
+                else if (e.token[0] != ' ') fail("ORA-01861: literal does not match format string");
+            } else if (s.mid(pos, e.token.size()).compare(e.token, Qt::CaseInsensitive) == 0) {
+                pos += e.token.size();
+            } else {
+                fail("ORA-01861: literal does not match format string");
+            }
+            continue;
+        }
+        const QString& t = e.token;
+        if (t == "FM" || t == "FX") continue;
+        if (t == "YYYY" || t == "SYYYY") year = readNumber(s, pos, 4);
+        else if (t == "RRRR" || t == "RR" || t == "YY") {
+            const int start = pos;
+            const int v = readNumber(s, pos, t.size() == 4 ? 4 : (t == "YY" ? 2 : 4));
+            if (pos - start > 2) year = v;
+            else if (t == "YY") year = today.year() / 100 * 100 + v;
+            else year = (v < 50 ? 2000 : 1900) + v;  // RR: the 50-year window around 2000
+        }
+        else if (t == "MM") month = readNumber(s, pos, 2);
+        else if (t == "MON" || t == "MONTH") month = readName(s, pos, kMonths, kMonthAbbrev, 12, "ORA-01843: not a valid month") + 1;
+        else if (t == "DD") day = readNumber(s, pos, 2);
+        else if (t == "HH24") hour = readNumber(s, pos, 2);
+        else if (t == "HH" || t == "HH12") { hour = readNumber(s, pos, 2); twelveHour = true; }
+        else if (t == "MI") minute = readNumber(s, pos, 2);
+        else if (t == "SS") second = readNumber(s, pos, 2);
+        else if (t == "AM" || t == "PM") {
+            const QString mark = s.mid(pos, 2).toUpper();
+            if (mark != "AM" && mark != "PM") fail("ORA-01855: AM/A.M. or PM/P.M. required");
+            pm = mark == "PM";
+            pos += 2;
+        } else if (t == "DY" || t == "DAY") {
+            readName(s, pos, kDays, kDayAbbrev, 7, "ORA-01846: not a valid day of the week");
+        } else {
+            fail("ORA-01821: date format not recognized");
+        }
+    }
+    while (pos < s.size() && s[pos] == ' ')
+        ++pos;
+    if (pos < s.size())
+        fail("ORA-01830: date format picture ends before converting entire input string");
+    if (twelveHour) {
+        if (hour < 1 || hour > 12) fail("ORA-01849: hour must be between 1 and 12");
+        hour = hour % 12 + (pm ? 12 : 0);
+    }
+    if (year == 0 || year < -4713 || year > 9999) fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    if (month < 1 || month > 12) fail("ORA-01843: not a valid month");
+    if (day < 1 || day > QDate(year, month, 1).daysInMonth()) fail("ORA-01847: day of month must be between 1 and last day of month");
+    if (hour > 23) fail("ORA-01850: hour must be between 0 and 23");
+    if (minute > 59) fail("ORA-01851: minutes must be between 0 and 59");
+    if (second > 59) fail("ORA-01852: seconds must be between 0 and 59");
+    return serialFromParts(year, month, day, hour, minute, second);
+}
+
+}  // namespace alvor::oradb::sql
+
+namespace alvor::oradb::sql {
+
+double roundDecimal(double value, int places)
+{
+    if (places < 0) {
+        const double scale = std::pow(10.0, -places);
+        return roundDecimal(value / scale, 0) * scale;
+    }
+    if (places > 15 || std::isnan(value) || std::isinf(value))
+        return value;
+    const Decimal d = toDecimal(value, places);
+    const QString text = (d.intDigits.isEmpty() ? QString("0") : d.intDigits) + (places > 0 ? "." + d.fracDigits : QString());
+    const double magnitude = text.toDouble();
+    return d.negative ? -magnitude : magnitude;
+}
+
+double truncDecimal(double value, int places)
+{
+    const double scale = std::pow(10.0, places);
+    // the 15 significant digits first, so 0.29999999999999998 truncates as 0.3
+    const double clean = QString::number(value, 'g', 15).toDouble();
+    return std::trunc(clean * scale + (clean >= 0 ? 1e-9 : -1e-9)) / scale;
+}
+
+}  // namespace alvor::oradb::sql

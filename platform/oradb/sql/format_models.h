@@ -1,0 +1,60 @@
+// Oracle's conversions between text, numbers and dates: the format models of
+// TO_CHAR, TO_NUMBER and TO_DATE ('09', 'FM990D00', '999G999D99',
+// 'DD/MM/YYYY HH24:MI:SS', ...) and the default conversions that use the
+// session's NLS settings. Dates are the platform's serial days (days since
+// 1899-12-30, the fraction the time of day).
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <stdexcept>
+#include <variant>
+
+#include "../session_settings.h"
+
+namespace alvor::oradb::sql {
+
+// A conversion that Oracle refuses; what() is the ORA text
+// ("ORA-01722: invalid number").
+class ConversionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A number as SQLite keeps it: whole numbers as integers.
+using NumberValue = std::variant<qint64, double>;
+
+// TO_CHAR(number[, model]). Without a model: Oracle's shortest form, with
+// the NLS decimal character and no leading zero (".5"), never binary noise.
+QString numberToText(double value, const QString& model, const NlsSettings& nls);
+QString numberToText(double value, const NlsSettings& nls);
+
+// TO_NUMBER(text[, model]); blanks around the digits are accepted.
+NumberValue textToNumber(const QString& text, const QString& model, const NlsSettings& nls);
+
+// TO_CHAR(date[, model]); the model defaults to NLS_DATE_FORMAT.
+QString dateToText(double serial, const QString& model, const NlsSettings& nls);
+
+// TO_DATE(text[, model]); the model defaults to NLS_DATE_FORMAT.
+double textToDate(const QString& text, const QString& model, const NlsSettings& nls);
+
+// Serial days of a calendar date and time; the inverse splits one.
+double serialFromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+struct DateParts {
+    int year, month, day, hour, minute, second;
+};
+DateParts partsFromSerial(double serial);
+
+// TRUNC(date, unit) and ROUND(date, unit): 'DD' (default), 'MM', 'YYYY'/'YEAR', 'HH24', 'MI'.
+double truncDate(double serial, const QString& unit);
+double roundDate(double serial, const QString& unit);
+
+}  // namespace alvor::oradb::sql
+
+namespace alvor::oradb::sql {
+// ROUND(x, places) of Oracle: half away from zero, on the decimal digits the
+// value was meant to have (2.675 rounds to 2.68).
+double roundDecimal(double value, int places);
+// TRUNC(x, places): toward zero, likewise.
+double truncDecimal(double value, int places);
+}  // namespace alvor::oradb::sql

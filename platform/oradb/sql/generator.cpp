@@ -1,0 +1,407 @@
+// SQLite text from the syntax tree (see generator.h).
+#include "generator.h"
+
+#include <QRegularExpression>
+
+#include "dialect.h"
+
+namespace alvor::oradb::sql {
+namespace {
+
+const char* binaryOperator(BinaryOp op)
+{
+    switch (op) {
+    case BinaryOp::Add: return "+";
+    case BinaryOp::Sub: return "-";
+    case BinaryOp::Mul: return "*";
+    case BinaryOp::Div: return nullptr;     // ora_div: exact, raises ORA-01476
+    case BinaryOp::Concat: return nullptr;  // ora_concat: skips NULLs
+    case BinaryOp::Eq: return "=";
+    case BinaryOp::Ne: return "<>";
+    case BinaryOp::Lt: return "<";
+    case BinaryOp::Le: return "<=";
+    case BinaryOp::Gt: return ">";
+    case BinaryOp::Ge: return ">=";
+    case BinaryOp::And: return "AND";
+    case BinaryOp::Or: return "OR";
+    }
+    return nullptr;
+}
+
+const char* setOperator(SetOp op)
+{
+    switch (op) {
+    case SetOp::UnionAll: return "UNION ALL";
+    case SetOp::Union: return "UNION";
+    case SetOp::Intersect: return "INTERSECT";
+    case SetOp::Minus: return "EXCEPT";
+    }
+    return "";
+}
+
+const char* joinKeyword(JoinKind k)
+{
+    switch (k) {
+    case JoinKind::First: return "";
+    case JoinKind::Comma: return ", ";
+    case JoinKind::Inner: return " JOIN ";
+    case JoinKind::Left: return " LEFT JOIN ";
+    case JoinKind::Right: return " RIGHT JOIN ";
+    case JoinKind::Full: return " FULL JOIN ";
+    case JoinKind::Cross: return " CROSS JOIN ";
+    }
+    return "";
+}
+
+// Oracle sorts NULLs as the largest value: last ascending, first descending.
+const char* orderSuffix(bool descending, std::optional<bool> nullsFirst)
+{
+    const bool first = nullsFirst.value_or(descending);
+    if (descending)
+        return first ? " DESC NULLS FIRST" : " DESC NULLS LAST";
+    return first ? " ASC NULLS FIRST" : " ASC NULLS LAST";
+}
+
+QString quoteIdent(const QString& name)
+{
+    QString q = name;
+    q.replace('"', "\"\"");
+    return '"' + q + '"';
+}
+
+QString quoteString(const QString& text)
+{
+    QString q = text;
+    q.replace('\'', "''");
+    return '\'' + q + '\'';
+}
+
+// Oracle writes ".5" and "5."; SQLite wants a digit on each side of the point.
+QString numberLiteral(const QString& text)
+{
+    QString n = text;
+    if (n.startsWith('.'))
+        n.prepend('0');
+    const int e = n.indexOf(QRegularExpression("[eE]"));
+    const int point = n.indexOf('.');
+    if (point >= 0 && (point + 1 == n.size() || point + 1 == e))
+        n.insert(point + 1, '0');
+    return n;
+}
+
+class Generator {
+public:
+    GeneratedSql run(const Statement& s)
+    {
+        GeneratedSql out;
+        out.sql = statement(s);
+        out.params = params_;
+        return out;
+    }
+
+private:
+    QString statement(const Statement& s)
+    {
+        switch (s.type) {
+        case StatementType::Select: return query(*static_cast<const SelectStatement&>(s).query);
+        case StatementType::Insert: return insert(static_cast<const InsertStatement&>(s));
+        case StatementType::Update: return update(static_cast<const UpdateStatement&>(s));
+        case StatementType::Delete: {
+            const auto& del = static_cast<const DeleteStatement&>(s);
+            QString sql = "DELETE FROM " + target(*del.target);
+            if (del.where) sql += " WHERE " + expr(*del.where);
+            return sql;
+        }
+        case StatementType::Call: {
+            const auto& call = static_cast<const CallStatement&>(s);
+            return "SELECT " + callText(call.routine->sqliteName, call.args);
+        }
+        default: return QString();
+        }
+    }
+
+    QString target(const TableRef& ref) { return quoteIdent(ref.table->sqliteName) + " AS " + quoteIdent(ref.sqlAlias); }
+
+    QString insert(const InsertStatement& s)
+    {
+        QStringList cols;
+        for (const auto& c : s.columns)
+            cols << quoteIdent(c.first);
+        QString sql = "INSERT INTO " + quoteIdent(s.target->table->sqliteName) + " (" + cols.join(", ") + ") ";
+        if (s.query)
+            return sql + query(*s.query);
+        QStringList values;
+        for (const ExprPtr& v : s.values)
+            values << expr(*v);
+        return sql + "VALUES (" + values.join(", ") + ")";
+    }
+
+    QString update(const UpdateStatement& s)
+    {
+        QStringList sets;
+        for (const auto& a : s.assignments)
+            sets << quoteIdent(a.column) + " = " + expr(*a.value);
+        QString sql = "UPDATE " + target(*s.target) + " SET " + sets.join(", ");
+        if (s.where) sql += " WHERE " + expr(*s.where);
+        return sql;
+    }
+
+    // ---- queries ----
+    QString query(const QueryExpr& q)
+    {
+        QString sql = q.core ? core(*q.core) : compoundMember(*q.left, false) + ' ' + setOperator(q.op) + ' ' + compoundMember(*q.right, true);
+        if (!q.orderBy.empty()) {
+            QStringList items;
+            for (const OrderItem& o : q.orderBy)
+                items << (o.position >= 0 ? QString::number(o.position + 1) : expr(*o.expr)) + orderSuffix(o.descending, o.nullsFirst);
+            sql += " ORDER BY " + items.join(", ");
+        }
+        return sql;
+    }
+
+    // SQLite takes neither parentheses nor ORDER BY in a compound's members.
+    QString compoundMember(const QueryExpr& q, bool rightSide)
+    {
+        const bool wrap = !q.orderBy.empty() || (rightSide && !q.core);
+        return wrap ? "SELECT * FROM (" + query(q) + ")" : query(q);
+    }
+
+    QString core(const SelectCore& c)
+    {
+        QStringList items;
+        for (const SelectItem& item : c.items)
+            items << expr(*item.expr) + " AS " + quoteIdent(item.outputName);
+        QString sql = QString("SELECT ") + (c.distinct ? "DISTINCT " : "") + items.join(", ");
+        const bool onlyDual = c.from.size() == 1 && c.from[0]->isDual;
+        if (!onlyDual) {
+            sql += " FROM ";
+            for (const auto& ref : c.from) {
+                sql += joinKeyword(ref->join) + tableRef(*ref);
+                if (ref->on) sql += " ON " + expr(*ref->on);
+            }
+        }
+        if (c.where) sql += " WHERE " + expr(*c.where);
+        if (!c.groupBy.empty()) {
+            QStringList groups;
+            for (const ExprPtr& g : c.groupBy)
+                groups << expr(*g);
+            sql += " GROUP BY " + groups.join(", ");
+        }
+        if (c.having) sql += " HAVING " + expr(*c.having);
+        return sql;
+    }
+
+    QString tableRef(const TableRef& ref)
+    {
+        if (ref.subquery)
+            return "(" + query(*ref.subquery) + ") AS " + quoteIdent(ref.sqlAlias);
+        if (ref.isDual)
+            return "(SELECT 'X' AS \"DUMMY\") AS " + quoteIdent(ref.sqlAlias);
+        return quoteIdent(ref.table->sqliteName) + " AS " + quoteIdent(ref.sqlAlias);
+    }
+
+    // ---- expressions ----
+    QString expr(const Expr& e)
+    {
+        switch (e.kind) {
+        case ExprKind::Literal: return literal(*e.as<LiteralExpr>());
+        case ExprKind::Param: return param(e.as<ParamExpr>()->name);
+        case ExprKind::Column: return column(*e.as<ColumnExpr>());
+        case ExprKind::Unary: return unary(*e.as<UnaryExpr>());
+        case ExprKind::Binary: return binary(*e.as<BinaryExpr>());
+        case ExprKind::Like: return like(*e.as<LikeExpr>());
+        case ExprKind::Between: {
+            const auto* b = e.as<BetweenExpr>();
+            return "(" + expr(*b->value) + (b->negated ? " NOT" : "") + " BETWEEN " + expr(*b->low) + " AND " + expr(*b->high) + ")";
+        }
+        case ExprKind::InList: {
+            const auto* in = e.as<InListExpr>();
+            QStringList items;
+            for (const ExprPtr& item : in->list)
+                items << expr(*item);
+            return "(" + expr(*in->value) + (in->negated ? " NOT" : "") + " IN (" + items.join(", ") + "))";
+        }
+        case ExprKind::InSubquery: {
+            const auto* in = e.as<InSubqueryExpr>();
+            return "(" + expr(*in->value) + (in->negated ? " NOT" : "") + " IN (" + query(*in->query) + "))";
+        }
+        case ExprKind::Exists: return "EXISTS (" + query(*e.as<ExistsExpr>()->query) + ")";
+        case ExprKind::IsNull: {
+            const auto* n = e.as<IsNullExpr>();
+            return "(" + expr(*n->value) + (n->negated ? " IS NOT NULL)" : " IS NULL)");
+        }
+        case ExprKind::Case: return caseText(*e.as<CaseExpr>());
+        case ExprKind::Function: return function(*e.as<FunctionExpr>());
+        case ExprKind::Subquery: return "(" + query(*e.as<SubqueryExpr>()->query) + ")";
+        case ExprKind::Conversion: {
+            const auto* c = e.as<ConversionExpr>();
+            return QString::fromLatin1(conversionFunction(c->from, c->type)) + "(" + expr(*c->value) + ")";
+        }
+        }
+        return QString();
+    }
+
+    QString literal(const LiteralExpr& l)
+    {
+        switch (l.value) {
+        case LiteralExpr::Value::Null: return "NULL";
+        case LiteralExpr::Value::Number: return numberLiteral(l.text);
+        case LiteralExpr::Value::String: return quoteString(l.text);
+        }
+        return "NULL";
+    }
+
+    // Every occurrence of one name binds the one value: ?N by name.
+    QString param(const QString& name)
+    {
+        for (size_t k = 0; k < params_.size(); ++k)
+            if (params_[k] == name)
+                return QString("?%1").arg(k + 1);
+        params_.push_back(name);
+        return QString("?%1").arg(params_.size());
+    }
+
+    QString column(const ColumnExpr& c)
+    {
+        switch (c.binding) {
+        case ColumnBinding::TableColumn: return quoteIdent(c.source->sqlAlias) + "." + quoteIdent(c.column);
+        case ColumnBinding::Rowid: return quoteIdent(c.source->sqlAlias) + ".rowid";
+        case ColumnBinding::Sysdate: return "ora_sysdate()";
+        case ColumnBinding::User: return "ora_user()";
+        case ColumnBinding::Unbound: break;
+        }
+        return "NULL";
+    }
+
+    QString unary(const UnaryExpr& u)
+    {
+        switch (u.op) {
+        case UnaryExpr::Op::Minus: return "(-" + expr(*u.operand) + ")";
+        case UnaryExpr::Op::Plus: return expr(*u.operand);
+        case UnaryExpr::Op::Not: return "(NOT " + expr(*u.operand) + ")";
+        }
+        return QString();
+    }
+
+    QString binary(const BinaryExpr& b)
+    {
+        if (b.op == BinaryOp::Concat) {
+            QStringList parts;
+            flattenConcat(b, parts);
+            return "ora_concat(" + parts.join(", ") + ")";
+        }
+        if (b.op == BinaryOp::Div)
+            return "ora_div(" + expr(*b.left) + ", " + expr(*b.right) + ")";
+        return "(" + expr(*b.left) + ' ' + binaryOperator(b.op) + ' ' + expr(*b.right) + ")";
+    }
+
+    void flattenConcat(const Expr& e, QStringList& parts)
+    {
+        if (const auto* b = e.as<BinaryExpr>(); b && b->op == BinaryOp::Concat) {
+            flattenConcat(*b->left, parts);
+            flattenConcat(*b->right, parts);
+        } else {
+            parts << expr(e);
+        }
+    }
+
+    QString like(const LikeExpr& l)
+    {
+        QString call = "ora_like(" + expr(*l.value) + ", " + expr(*l.pattern);
+        if (l.escape) call += ", " + expr(*l.escape);
+        call += ")";
+        return l.negated ? "(NOT " + call + ")" : call;
+    }
+
+    // DECODE matches NULL with NULL: IS instead of =.
+    QString caseText(const CaseExpr& c)
+    {
+        QString sql = "CASE";
+        if (c.operand && !c.matchNulls)
+            sql += ' ' + expr(*c.operand);
+        for (const auto& w : c.whens) {
+            if (c.matchNulls)
+                sql += " WHEN " + expr(*c.operand) + " IS " + expr(*w.condition);
+            else
+                sql += " WHEN " + expr(*w.condition);
+            sql += " THEN " + expr(*w.result);
+        }
+        if (c.elseResult) sql += " ELSE " + expr(*c.elseResult);
+        return sql + " END";
+    }
+
+    QString function(const FunctionExpr& f)
+    {
+        if (f.routine)
+            return callText(f.routine->sqliteName, f.args);
+        const FunctionSpec& spec = *f.builtin;
+        const SqlType first = f.args.empty() ? SqlType::Unknown : f.args[0]->type;
+        const char* name = spec.sqlite;
+        if (first == SqlType::Date && spec.sqliteForDate) name = spec.sqliteForDate;
+        if (first == SqlType::Varchar && spec.sqliteForText) name = spec.sqliteForText;
+        QString sql = QString::fromLatin1(name) + "(";
+        if (f.starArg) {
+            sql += "*";
+        } else {
+            if (f.distinct) sql += "DISTINCT ";
+            QStringList args;
+            for (const ExprPtr& a : f.args)
+                args << expr(*a);
+            sql += args.join(", ");
+        }
+        sql += ")";
+        if (f.over) sql += " OVER (" + window(*f.over) + ")";
+        return sql;
+    }
+
+    QString window(const WindowSpec& w)
+    {
+        QStringList parts;
+        if (!w.partitionBy.empty()) {
+            QStringList p;
+            for (const ExprPtr& e : w.partitionBy)
+                p << expr(*e);
+            parts << "PARTITION BY " + p.join(", ");
+        }
+        if (!w.orderBy.empty()) {
+            QStringList o;
+            for (const auto& [e, desc] : w.orderBy)
+                o << expr(*e) + orderSuffix(desc, std::nullopt);
+            parts << "ORDER BY " + o.join(", ");
+        }
+        return parts.join(' ');
+    }
+
+    QString callText(const QString& sqliteName, const std::vector<ExprPtr>& args)
+    {
+        QStringList a;
+        for (const ExprPtr& e : args)
+            a << expr(*e);
+        return sqliteName + "(" + a.join(", ") + ")";
+    }
+
+    std::vector<QString> params_;
+};
+
+void collect(const Statement& s, std::vector<GeneratedSql>& out)
+{
+    if (s.type == StatementType::Block) {
+        for (const auto& inner : static_cast<const BlockStatement&>(s).body)
+            collect(*inner, out);
+        return;
+    }
+    if (s.type == StatementType::Null || s.type == StatementType::SetRole)
+        return;
+    out.push_back(Generator().run(s));
+}
+
+}  // namespace
+
+std::vector<GeneratedSql> generateSqlite(const Statement& statement)
+{
+    std::vector<GeneratedSql> out;
+    collect(statement, out);
+    return out;
+}
+
+}  // namespace alvor::oradb::sql

@@ -1,0 +1,754 @@
+// Recursive-descent parser of the Oracle dialect (see parser.h).
+#include "parser.h"
+
+#include <QSet>
+
+#include "lexer.h"
+
+namespace alvor::oradb::sql {
+namespace {
+
+// Words that end an expression or a table reference, so they are never taken
+// for an alias.
+const QSet<QString> kReserved = {
+    "SELECT", "FROM", "WHERE", "GROUP", "HAVING", "ORDER", "BY", "UNION", "INTERSECT", "MINUS",
+    "AND", "OR", "NOT", "IN", "IS", "NULL", "LIKE", "BETWEEN", "EXISTS", "CASE", "WHEN", "THEN",
+    "ELSE", "END", "AS", "ON", "JOIN", "LEFT", "RIGHT", "FULL", "INNER", "OUTER", "CROSS",
+    "DISTINCT", "UNIQUE", "ALL", "INTO", "VALUES", "SET", "CONNECT", "START", "WITH", "PRIOR",
+    "FOR", "ESCAPE", "OVER", "PARTITION", "ASC", "DESC", "NULLS"};
+
+class Parser {
+public:
+    Parser(const QString& sql, std::vector<Token> tokens) : sql_(sql), t_(std::move(tokens)) {}
+
+    std::unique_ptr<Statement> statement()
+    {
+        std::unique_ptr<Statement> s;
+        const Token& first = peek();
+        if (first.isWord("SELECT") || first.isSymbol("(")) {
+            auto select = std::make_unique<SelectStatement>(first.pos);
+            select->query = query();
+            s = std::move(select);
+        } else if (first.isWord("INSERT")) {
+            s = insertStatement();
+        } else if (first.isWord("UPDATE")) {
+            s = updateStatement();
+        } else if (first.isWord("DELETE")) {
+            s = deleteStatement();
+        } else if (first.isWord("BEGIN")) {
+            s = block();
+            if (peek().kind != TokenKind::End)
+                raise(ora::PlSqlError, QString("PL/SQL: encountered the symbol \"%1\" after END").arg(peek().text), peek().pos);
+            return s;
+        } else if (first.isWord("SET")) {
+            s = setRole();
+        } else {
+            raise(ora::InvalidStatement, "invalid SQL statement", first.pos);
+        }
+        expectEnd();
+        return s;
+    }
+
+private:
+    // ---- token helpers ----
+    const Token& peek(int ahead = 0) const { return t_[std::min<size_t>(i_ + ahead, t_.size() - 1)]; }
+    const Token& next() { const Token& t = t_[i_]; if (i_ + 1 < t_.size()) ++i_; return t; }
+    const Token& previous() const { return t_[i_ > 0 ? i_ - 1 : 0]; }
+    bool acceptWord(const char* w) { if (peek().isWord(w)) { next(); return true; } return false; }
+    bool acceptSymbol(const char* s) { if (peek().isSymbol(s)) { next(); return true; } return false; }
+
+    void expectWord(const char* w)
+    {
+        if (!acceptWord(w))
+            raise(ora::MissingKeyword, "missing keyword", peek().pos);
+    }
+    void expectSymbol(const char* s)
+    {
+        if (acceptSymbol(s))
+            return;
+        if (QLatin1String(s) == QLatin1String(")"))
+            raise(ora::MissingRightParenthesis, "missing right parenthesis", peek().pos);
+        if (QLatin1String(s) == QLatin1String("("))
+            raise(ora::MissingLeftParenthesis, "missing left parenthesis", peek().pos);
+        raise(ora::MissingExpression, "missing expression", peek().pos);
+    }
+    void expectEnd()
+    {
+        if (peek().isSymbol(";"))
+            raise(ora::InvalidCharacter, "invalid character", peek().pos);
+        if (peek().kind != TokenKind::End)
+            raise(ora::NotProperlyEnded, "SQL command not properly ended", peek().pos);
+    }
+
+    bool isName(const Token& t) const
+    {
+        return t.kind == TokenKind::QuotedWord || (t.kind == TokenKind::Word && !kReserved.contains(t.text));
+    }
+    QString name(const char* what = "invalid identifier")
+    {
+        const Token& t = peek();
+        if (!isName(t))
+            raise(ora::InvalidIdentifier, "invalid identifier", t.pos);
+        next();
+        return t.text;
+    }
+    // An optional alias: [AS] name.
+    QString alias(bool allowAs)
+    {
+        if (allowAs && acceptWord("AS"))
+            return name();
+        if (isName(peek()))
+            return next().text;
+        return QString();
+    }
+
+    // ---- queries ----
+    std::unique_ptr<QueryExpr> query()
+    {
+        auto q = setTerm();
+        for (;;) {
+            SetOp op;
+            if (peek().isWord("UNION")) {
+                next();
+                op = acceptWord("ALL") ? SetOp::UnionAll : SetOp::Union;
+            } else if (acceptWord("INTERSECT")) {
+                op = SetOp::Intersect;
+            } else if (acceptWord("MINUS")) {
+                op = SetOp::Minus;
+            } else {
+                break;
+            }
+            auto set = std::make_unique<QueryExpr>();
+            set->pos = q->pos;
+            set->op = op;
+            set->left = std::move(q);
+            set->right = setTerm();
+            q = std::move(set);
+        }
+        if (peek().isWord("ORDER")) {
+            next();
+            expectWord("BY");
+            do {
+                q->orderBy.push_back(orderItem());
+            } while (acceptSymbol(","));
+        }
+        return q;
+    }
+
+    std::unique_ptr<QueryExpr> setTerm()
+    {
+        if (peek().isSymbol("(")) {
+            next();
+            auto q = query();
+            expectSymbol(")");
+            return q;
+        }
+        auto q = std::make_unique<QueryExpr>();
+        q->pos = peek().pos;
+        q->core = selectCore();
+        return q;
+    }
+
+    OrderItem orderItem()
+    {
+        OrderItem item;
+        item.expr = expression();
+        if (acceptWord("DESC"))
+            item.descending = true;
+        else
+            acceptWord("ASC");
+        if (acceptWord("NULLS")) {
+            if (acceptWord("FIRST"))
+                item.nullsFirst = true;
+            else if (acceptWord("LAST"))
+                item.nullsFirst = false;
+            else
+                raise(ora::MissingKeyword, "missing keyword", peek().pos);
+        }
+        return item;
+    }
+
+    std::unique_ptr<SelectCore> selectCore()
+    {
+        if (!peek().isWord("SELECT"))
+            raise(ora::MissingExpression, "missing expression", peek().pos);
+        next();
+        auto core = std::make_unique<SelectCore>();
+        if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
+            core->distinct = true;
+        else
+            acceptWord("ALL");
+        do {
+            core->items.push_back(selectItem());
+        } while (acceptSymbol(","));
+        if (!acceptWord("FROM"))
+            raise(ora::FromNotFound, "FROM keyword not found where expected", peek().pos);
+        fromClause(*core);
+        if (acceptWord("WHERE"))
+            core->where = expression();
+        if (peek().isWord("GROUP")) {
+            next();
+            expectWord("BY");
+            do {
+                core->groupBy.push_back(expression());
+            } while (acceptSymbol(","));
+        }
+        if (acceptWord("HAVING"))
+            core->having = expression();
+        if (peek().isWord("CONNECT") || peek().isWord("START") || peek().isWord("FOR"))
+            raise(ora::NotProperlyEnded, "SQL command not properly ended", peek().pos);
+        return core;
+    }
+
+    SelectItem selectItem()
+    {
+        SelectItem item;
+        item.pos = peek().pos;
+        // *, t.*, schema.t.*
+        if (peek().isSymbol("*")) {
+            next();
+            item.star = true;
+            return item;
+        }
+        int k = 0;
+        while (isName(peek(k)) && peek(k + 1).isSymbol("."))
+            k += 2;
+        if (k > 0 && peek(k).isSymbol("*")) {
+            for (int part = 0; part < k; part += 2)
+                item.starQualifier << peek(part).text;
+            for (int n = 0; n <= k; ++n)
+                next();
+            item.star = true;
+            return item;
+        }
+        const int startOffset = peek().offset;
+        item.expr = expression();
+        const Token& last = previous();
+        item.sourceText = sql_.mid(startOffset, last.offset + last.length - startOffset);
+        item.alias = alias(true);
+        item.aliasGiven = !item.alias.isEmpty();
+        return item;
+    }
+
+    void fromClause(SelectCore& core)
+    {
+        core.from.push_back(tableRef(JoinKind::First));
+        for (;;) {
+            if (acceptSymbol(",")) {
+                core.from.push_back(tableRef(JoinKind::Comma));
+                continue;
+            }
+            JoinKind join;
+            if (acceptWord("JOIN")) {
+                join = JoinKind::Inner;
+            } else if (acceptWord("INNER")) {
+                expectWord("JOIN");
+                join = JoinKind::Inner;
+            } else if (peek().isWord("LEFT") || peek().isWord("RIGHT") || peek().isWord("FULL")) {
+                join = next().text == "LEFT" ? JoinKind::Left : previous().text == "RIGHT" ? JoinKind::Right : JoinKind::Full;
+                acceptWord("OUTER");
+                expectWord("JOIN");
+            } else if (acceptWord("CROSS")) {
+                expectWord("JOIN");
+                join = JoinKind::Cross;
+            } else {
+                return;
+            }
+            auto ref = tableRef(join);
+            if (join != JoinKind::Cross) {
+                expectWord("ON");
+                ref->on = expression();
+            }
+            core.from.push_back(std::move(ref));
+        }
+    }
+
+    std::unique_ptr<TableRef> tableRef(JoinKind join)
+    {
+        auto ref = std::make_unique<TableRef>();
+        ref->pos = peek().pos;
+        ref->join = join;
+        if (acceptSymbol("(")) {
+            ref->subquery = query();
+            expectSymbol(")");
+        } else {
+            ref->nameParts << name();
+            while (acceptSymbol("."))
+                ref->nameParts << name();
+            if (ref->nameParts.size() > 2)
+                raise(ora::NotProperlyEnded, "SQL command not properly ended", ref->pos);
+        }
+        ref->alias = alias(false);  // Oracle takes no AS before a table alias
+        return ref;
+    }
+
+    // ---- expressions, lowest precedence first ----
+    ExprPtr expression() { return orExpr(); }
+
+    ExprPtr orExpr()
+    {
+        auto left = andExpr();
+        while (peek().isWord("OR")) {
+            const SourcePos pos = next().pos;
+            left = std::make_unique<BinaryExpr>(pos, BinaryOp::Or, std::move(left), andExpr());
+        }
+        return left;
+    }
+
+    ExprPtr andExpr()
+    {
+        auto left = notExpr();
+        while (peek().isWord("AND")) {
+            const SourcePos pos = next().pos;
+            left = std::make_unique<BinaryExpr>(pos, BinaryOp::And, std::move(left), notExpr());
+        }
+        return left;
+    }
+
+    ExprPtr notExpr()
+    {
+        if (peek().isWord("NOT")) {
+            const SourcePos pos = next().pos;
+            return std::make_unique<UnaryExpr>(pos, UnaryExpr::Op::Not, notExpr());
+        }
+        return predicate();
+    }
+
+    ExprPtr predicate()
+    {
+        if (peek().isWord("EXISTS")) {
+            auto e = std::make_unique<ExistsExpr>(next().pos);
+            expectSymbol("(");
+            e->query = query();
+            expectSymbol(")");
+            return e;
+        }
+        auto left = additive();
+        static const std::pair<const char*, BinaryOp> comparisons[] = {
+            {"=", BinaryOp::Eq}, {"<>", BinaryOp::Ne}, {"!=", BinaryOp::Ne}, {"^=", BinaryOp::Ne},
+            {"<", BinaryOp::Lt}, {"<=", BinaryOp::Le}, {">", BinaryOp::Gt}, {">=", BinaryOp::Ge}};
+        for (const auto& [symbol, op] : comparisons) {
+            if (peek().isSymbol(symbol)) {
+                const SourcePos pos = next().pos;
+                if (peek().isWord("ANY") || peek().isWord("SOME") || peek().isWord("ALL"))
+                    raise(ora::MissingExpression, "missing expression", peek().pos);
+                return std::make_unique<BinaryExpr>(pos, op, std::move(left), additive());
+            }
+        }
+        if (peek().isWord("IS")) {
+            const SourcePos pos = next().pos;
+            const bool negated = acceptWord("NOT");
+            expectWord("NULL");
+            return std::make_unique<IsNullExpr>(pos, std::move(left), negated);
+        }
+        const bool negated = peek().isWord("NOT") && (peek(1).isWord("LIKE") || peek(1).isWord("BETWEEN") || peek(1).isWord("IN"));
+        if (negated)
+            next();
+        if (peek().isWord("LIKE")) {
+            auto e = std::make_unique<LikeExpr>(next().pos);
+            e->negated = negated;
+            e->value = std::move(left);
+            e->pattern = additive();
+            if (acceptWord("ESCAPE"))
+                e->escape = additive();
+            return e;
+        }
+        if (peek().isWord("BETWEEN")) {
+            auto e = std::make_unique<BetweenExpr>(next().pos);
+            e->negated = negated;
+            e->value = std::move(left);
+            e->low = additive();
+            expectWord("AND");
+            e->high = additive();
+            return e;
+        }
+        if (peek().isWord("IN")) {
+            const SourcePos pos = next().pos;
+            expectSymbol("(");
+            if (peek().isWord("SELECT") || (peek().isSymbol("(") && peek(1).isWord("SELECT"))) {
+                auto e = std::make_unique<InSubqueryExpr>(pos);
+                e->negated = negated;
+                e->value = std::move(left);
+                e->query = query();
+                expectSymbol(")");
+                return e;
+            }
+            auto e = std::make_unique<InListExpr>(pos);
+            e->negated = negated;
+            e->value = std::move(left);
+            do {
+                e->list.push_back(expression());
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+            return e;
+        }
+        return left;
+    }
+
+    ExprPtr additive()
+    {
+        auto left = multiplicative();
+        for (;;) {
+            BinaryOp op;
+            if (peek().isSymbol("+")) op = BinaryOp::Add;
+            else if (peek().isSymbol("-")) op = BinaryOp::Sub;
+            else if (peek().isSymbol("||")) op = BinaryOp::Concat;
+            else return left;
+            const SourcePos pos = next().pos;
+            left = std::make_unique<BinaryExpr>(pos, op, std::move(left), multiplicative());
+        }
+    }
+
+    ExprPtr multiplicative()
+    {
+        auto left = unary();
+        for (;;) {
+            BinaryOp op;
+            if (peek().isSymbol("*")) op = BinaryOp::Mul;
+            else if (peek().isSymbol("/")) op = BinaryOp::Div;
+            else return left;
+            const SourcePos pos = next().pos;
+            left = std::make_unique<BinaryExpr>(pos, op, std::move(left), unary());
+        }
+    }
+
+    ExprPtr unary()
+    {
+        if (peek().isSymbol("-") || peek().isSymbol("+")) {
+            const Token& t = next();
+            return std::make_unique<UnaryExpr>(t.pos, t.text == "-" ? UnaryExpr::Op::Minus : UnaryExpr::Op::Plus, unary());
+        }
+        return primary();
+    }
+
+    ExprPtr primary()
+    {
+        const Token& t = peek();
+        switch (t.kind) {
+        case TokenKind::Number:
+            next();
+            return std::make_unique<LiteralExpr>(t.pos, LiteralExpr::Value::Number, t.text);
+        case TokenKind::String:
+            next();
+            // The empty string is NULL in Oracle.
+            if (t.text.isEmpty())
+                return std::make_unique<LiteralExpr>(t.pos, LiteralExpr::Value::Null, QString());
+            return std::make_unique<LiteralExpr>(t.pos, LiteralExpr::Value::String, t.text);
+        case TokenKind::Param:
+            next();
+            return std::make_unique<ParamExpr>(t.pos, t.text);
+        case TokenKind::Symbol:
+            if (t.isSymbol("(")) {
+                next();
+                if (peek().isWord("SELECT") || (peek().isSymbol("(") && peek(1).isWord("SELECT"))) {
+                    auto e = std::make_unique<SubqueryExpr>(t.pos);
+                    e->query = query();
+                    expectSymbol(")");
+                    return e;
+                }
+                auto e = expression();
+                expectSymbol(")");
+                return e;
+            }
+            break;
+        case TokenKind::Word:
+            if (t.isWord("NULL")) {
+                next();
+                return std::make_unique<LiteralExpr>(t.pos, LiteralExpr::Value::Null, QString());
+            }
+            if (t.isWord("CASE"))
+                return caseExpr();
+            if (kReserved.contains(t.text))
+                break;
+            return nameOrCall();
+        case TokenKind::QuotedWord:
+            return nameOrCall();
+        case TokenKind::End:
+            break;
+        }
+        raise(ora::MissingExpression, "missing expression", t.pos);
+    }
+
+    ExprPtr caseExpr()
+    {
+        auto e = std::make_unique<CaseExpr>(next().pos);
+        if (!peek().isWord("WHEN"))
+            e->operand = expression();
+        if (!peek().isWord("WHEN"))
+            raise(ora::MissingKeyword, "missing keyword", peek().pos);
+        while (acceptWord("WHEN")) {
+            CaseExpr::When w;
+            w.condition = expression();
+            expectWord("THEN");
+            w.result = expression();
+            e->whens.push_back(std::move(w));
+        }
+        if (acceptWord("ELSE"))
+            e->elseResult = expression();
+        expectWord("END");
+        return e;
+    }
+
+    ExprPtr nameOrCall()
+    {
+        const SourcePos pos = peek().pos;
+        QStringList parts;
+        std::vector<bool> quoted;
+        do {
+            quoted.push_back(peek().kind == TokenKind::QuotedWord);
+            parts << name();
+        } while (peek().isSymbol(".") && isName(peek(1)) && (next(), true));
+
+        // col(+): the old-style outer-join mark
+        if (peek().isSymbol("(") && peek(1).isSymbol("+") && peek(2).isSymbol(")")) {
+            next(); next(); next();
+            auto c = std::make_unique<ColumnExpr>(pos, parts, quoted);
+            c->outerJoinMark = true;
+            return c;
+        }
+        if (!peek().isSymbol("("))
+            return std::make_unique<ColumnExpr>(pos, parts, quoted);
+        next();
+        if (parts.size() == 1 && parts[0] == "DECODE" && !quoted[0])
+            return decode(pos);
+        if (parts.size() == 1 && parts[0] == "NVL" && !quoted[0])
+            parts[0] = "COALESCE";  // NVL(a, b) is COALESCE(a, b) with two arguments
+        auto f = std::make_unique<FunctionExpr>(pos, parts);
+        if (peek().isSymbol("*")) {
+            next();
+            f->starArg = true;
+        } else if (!peek().isSymbol(")")) {
+            if (acceptWord("DISTINCT"))
+                f->distinct = true;
+            else
+                acceptWord("ALL");
+            do {
+                f->args.push_back(expression());
+            } while (acceptSymbol(","));
+        }
+        expectSymbol(")");
+        if (acceptWord("OVER"))
+            f->over = windowSpec();
+        return f;
+    }
+
+    std::unique_ptr<WindowSpec> windowSpec()
+    {
+        expectSymbol("(");
+        auto w = std::make_unique<WindowSpec>();
+        if (acceptWord("PARTITION")) {
+            expectWord("BY");
+            do {
+                w->partitionBy.push_back(expression());
+            } while (acceptSymbol(","));
+        }
+        if (acceptWord("ORDER")) {
+            expectWord("BY");
+            do {
+                auto e = expression();
+                const bool desc = acceptWord("DESC");
+                if (!desc)
+                    acceptWord("ASC");
+                w->orderBy.emplace_back(std::move(e), desc);
+            } while (acceptSymbol(","));
+        }
+        expectSymbol(")");
+        return w;
+    }
+
+    // DECODE(expr, search1, result1, ..., [default]): a CASE on expr whose
+    // searches match NULL with NULL, unlike CASE's own equality.
+    ExprPtr decode(SourcePos pos)
+    {
+        std::vector<ExprPtr> args;
+        if (!peek().isSymbol(")")) {
+            do {
+                args.push_back(expression());
+            } while (acceptSymbol(","));
+        }
+        expectSymbol(")");
+        if (args.size() < 3)
+            raise(ora::NotEnoughArguments, "not enough arguments for function", pos);
+        auto e = std::make_unique<CaseExpr>(pos);
+        e->matchNulls = true;
+        e->operand = std::move(args[0]);
+        size_t k = 1;
+        for (; k + 1 < args.size(); k += 2)
+            e->whens.push_back({std::move(args[k]), std::move(args[k + 1])});
+        if (k < args.size())
+            e->elseResult = std::move(args[k]);
+        return e;
+    }
+
+    // ---- DML ----
+    std::unique_ptr<TableRef> dmlTarget()
+    {
+        auto ref = std::make_unique<TableRef>();
+        ref->pos = peek().pos;
+        ref->nameParts << name();
+        while (acceptSymbol("."))
+            ref->nameParts << name();
+        if (ref->nameParts.size() > 2)
+            raise(ora::NotProperlyEnded, "SQL command not properly ended", ref->pos);
+        if (isName(peek()))
+            ref->alias = next().text;
+        return ref;
+    }
+
+    std::unique_ptr<Statement> insertStatement()
+    {
+        auto s = std::make_unique<InsertStatement>(next().pos);
+        expectWord("INTO");
+        s->target = dmlTarget();
+        if (acceptSymbol("(")) {
+            do {
+                const SourcePos pos = peek().pos;
+                s->columns.emplace_back(name(), pos);
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+        }
+        if (acceptWord("VALUES")) {
+            expectSymbol("(");
+            do {
+                s->values.push_back(expression());
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+        } else if (peek().isWord("SELECT") || peek().isSymbol("(")) {
+            s->query = query();
+        } else {
+            raise(ora::MissingKeyword, "missing VALUES keyword", peek().pos);
+        }
+        return s;
+    }
+
+    std::unique_ptr<Statement> updateStatement()
+    {
+        auto s = std::make_unique<UpdateStatement>(next().pos);
+        s->target = dmlTarget();
+        expectWord("SET");
+        do {
+            UpdateStatement::Assignment a;
+            a.pos = peek().pos;
+            a.column = name();
+            if (acceptSymbol(".")) {  // alias.column
+                a.column = name();
+            }
+            expectSymbol("=");
+            a.value = expression();
+            s->assignments.push_back(std::move(a));
+        } while (acceptSymbol(","));
+        if (acceptWord("WHERE"))
+            s->where = expression();
+        return s;
+    }
+
+    // DELETE [FROM] table [alias] [WHERE ...]: Oracle lets FROM out.
+    std::unique_ptr<Statement> deleteStatement()
+    {
+        auto s = std::make_unique<DeleteStatement>(next().pos);
+        acceptWord("FROM");
+        s->target = dmlTarget();
+        if (acceptWord("WHERE"))
+            s->where = expression();
+        return s;
+    }
+
+    // ---- anonymous block: BEGIN call; DML; NULL; END; ----
+    std::unique_ptr<Statement> block()
+    {
+        auto b = std::make_unique<BlockStatement>(next().pos);
+        while (!peek().isWord("END")) {
+            const Token& t = peek();
+            if (t.kind == TokenKind::End)
+                raise(ora::PlSqlError, "PL/SQL: encountered the end of the input where END was expected", t.pos);
+            if (t.isWord("NULL")) {
+                next();
+                b->body.push_back(std::make_unique<NullStatement>(t.pos));
+            } else if (t.isWord("INSERT")) {
+                b->body.push_back(insertStatement());
+            } else if (t.isWord("UPDATE")) {
+                b->body.push_back(updateStatement());
+            } else if (t.isWord("DELETE")) {
+                b->body.push_back(deleteStatement());
+            } else if (t.isWord("BEGIN")) {
+                auto inner = block();
+                b->body.push_back(std::move(inner));
+                continue;  // the inner block took its own semicolon
+            } else if (isName(t)) {
+                b->body.push_back(call());
+            } else {
+                raise(ora::PlSqlError, QString("PL/SQL: encountered the symbol \"%1\" where a statement was expected").arg(t.text), t.pos);
+            }
+            if (!acceptSymbol(";"))
+                raise(ora::PlSqlError, QString("PL/SQL: encountered the symbol \"%1\" when expecting \";\"").arg(peek().text), peek().pos);
+        }
+        next();  // END
+        acceptSymbol(";");
+        return b;
+    }
+
+    std::unique_ptr<Statement> call()
+    {
+        auto c = std::make_unique<CallStatement>(peek().pos);
+        c->name << name();
+        while (acceptSymbol("."))
+            c->name << name();
+        if (acceptSymbol("(")) {
+            if (!peek().isSymbol(")")) {
+                do {
+                    c->args.push_back(expression());
+                } while (acceptSymbol(","));
+            }
+            expectSymbol(")");
+        }
+        if (peek().isSymbol(":="))
+            raise(ora::PlSqlError, "PL/SQL: assignments are not supported in an anonymous block", peek().pos);
+        return c;
+    }
+
+    // SET ROLE role [IDENTIFIED BY password]: the password is taken as
+    // written, case kept.
+    std::unique_ptr<Statement> setRole()
+    {
+        auto s = std::make_unique<SetRoleStatement>(next().pos);
+        if (!acceptWord("ROLE"))
+            raise(ora::InvalidStatement, "invalid SQL statement", s->pos);
+        s->role = name();
+        if (acceptWord("IDENTIFIED")) {
+            expectWord("BY");
+            const Token& pwd = peek();
+            if (pwd.kind == TokenKind::End)
+                raise(ora::MissingExpression, "missing or invalid password", pwd.pos);
+            if (pwd.kind == TokenKind::QuotedWord) {
+                s->password = pwd.text;
+                next();
+            } else {
+                // Letters and digits as typed, whatever the tokenizer made of them.
+                int end = pwd.offset;
+                while (peek().kind == TokenKind::Word || peek().kind == TokenKind::Number) {
+                    if (peek().offset != end && end != pwd.offset)
+                        break;
+                    end = peek().offset + peek().length;
+                    next();
+                }
+                s->password = sql_.mid(pwd.offset, end - pwd.offset);
+                if (s->password.isEmpty())
+                    raise(ora::MissingExpression, "missing or invalid password", pwd.pos);
+            }
+        }
+        return s;
+    }
+
+    const QString& sql_;
+    std::vector<Token> t_;
+    size_t i_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Statement> parseStatement(const QString& sql)
+{
+    return Parser(sql, tokenize(sql)).statement();
+}
+
+}  // namespace alvor::oradb::sql

@@ -1,0 +1,402 @@
+// Rewrite passes: outer-join marks to LEFT JOINs, implicit conversions made
+// explicit (see rewrites.h).
+#include "rewrites.h"
+
+#include <QSet>
+#include <map>
+
+#include "dialect.h"
+#include "tree_walk.h"
+
+namespace alvor::oradb::sql {
+namespace {
+
+// ---- eliminateJoinMarks ------------------------------------------------
+
+void splitConjuncts(ExprPtr e, std::vector<ExprPtr>& out)
+{
+    if (auto* b = e->as<BinaryExpr>(); b && b->op == BinaryOp::And) {
+        splitConjuncts(std::move(b->left), out);
+        splitConjuncts(std::move(b->right), out);
+        return;
+    }
+    out.push_back(std::move(e));
+}
+
+ExprPtr joinConjuncts(std::vector<ExprPtr>& parts)
+{
+    ExprPtr result;
+    for (ExprPtr& p : parts) {
+        if (!result) {
+            result = std::move(p);
+        } else {
+            const SourcePos pos = p->pos;
+            result = std::make_unique<BinaryExpr>(pos, BinaryOp::And, std::move(result), std::move(p));
+        }
+    }
+    return result;
+}
+
+struct ConjunctSources {
+    QSet<TableRef*> marked;
+    QSet<TableRef*> plain;
+};
+
+// The sources of this query block that a conjunct names, with or without
+// (+). Subqueries are their own blocks and are not looked into.
+void collectSources(Expr& e, const QSet<TableRef*>& local, bool underOr, ConjunctSources& out)
+{
+    if (auto* c = e.as<ColumnExpr>()) {
+        if (!local.contains(c->source))
+            return;
+        if (c->outerJoinMark) {
+            if (underOr)
+                raise(ora::OuterJoinInOr, "outer join operator (+) not allowed in operand of OR or IN", c->pos);
+            out.marked.insert(c->source);
+        } else {
+            out.plain.insert(c->source);
+        }
+        return;
+    }
+    const bool orHere = underOr || (e.as<BinaryExpr>() && e.as<BinaryExpr>()->op == BinaryOp::Or) || e.kind == ExprKind::InList;
+    forEachChild(e, [&](ExprPtr& child) { collectSources(*child, local, orHere, out); }, [](QueryExpr&) {});
+}
+
+bool hasMark(Expr& e)
+{
+    if (auto* c = e.as<ColumnExpr>())
+        return c->outerJoinMark;
+    bool found = false;
+    forEachChild(e, [&](ExprPtr& child) { found = found || hasMark(*child); }, [](QueryExpr&) {});
+    return found;
+}
+
+void eliminateJoinMarksIn(SelectCore& core)
+{
+    if (!core.where || !hasMark(*core.where))
+        return;
+    QSet<TableRef*> local;
+    for (auto& ref : core.from) {
+        if (ref->join != JoinKind::First && ref->join != JoinKind::Comma)
+            raise(ora::OuterJoinWithAnsi, "old style outer join (+) cannot be used with ANSI joins", ref->pos);
+        local.insert(ref.get());
+    }
+    std::vector<ExprPtr> conjuncts;
+    splitConjuncts(std::move(core.where), conjuncts);
+
+    std::vector<ExprPtr> filters;
+    std::map<TableRef*, std::vector<ExprPtr>> joinConditions;
+    std::map<TableRef*, QSet<TableRef*>> dependsOn;
+    for (ExprPtr& conjunct : conjuncts) {
+        ConjunctSources sources;
+        collectSources(*conjunct, local, false, sources);
+        if (sources.marked.isEmpty()) {
+            filters.push_back(std::move(conjunct));
+            continue;
+        }
+        if (sources.marked.size() > 1)
+            raise(ora::OuterJoinTwoTables, "a predicate may reference only one outer-joined table", conjunct->pos);
+        TableRef* optional = *sources.marked.begin();
+        sources.plain.remove(optional);
+        dependsOn[optional].unite(sources.plain);
+        joinConditions[optional].push_back(std::move(conjunct));
+    }
+
+    // Inner tables first, in the order written; then each optional table
+    // once every table its join condition names is placed.
+    std::vector<std::unique_ptr<TableRef>> pending = std::move(core.from);
+    core.from.clear();
+    QSet<TableRef*> placed;
+    for (auto& ref : pending)
+        if (ref && !joinConditions.count(ref.get())) {
+            placed.insert(ref.get());
+            core.from.push_back(std::move(ref));
+        }
+    for (size_t remaining = joinConditions.size(); remaining > 0;) {
+        bool progress = false;
+        for (auto& ref : pending) {
+            if (!ref || !dependsOn[ref.get()].subtract(placed).isEmpty())
+                continue;
+            ref->join = JoinKind::Left;
+            ref->on = joinConjuncts(joinConditions[ref.get()]);
+            placed.insert(ref.get());
+            core.from.push_back(std::move(ref));
+            --remaining;
+            progress = true;
+        }
+        if (!progress) {
+            for (auto& ref : pending)
+                if (ref)
+                    raise(ora::OuterJoinCycle, "two tables cannot be outer-joined to each other", ref->pos);
+        }
+    }
+    if (core.from.empty())
+        return;
+    core.from.front()->join = JoinKind::First;
+    for (size_t k = 1; k < core.from.size(); ++k)
+        if (core.from[k]->join == JoinKind::First)
+            core.from[k]->join = JoinKind::Comma;
+    // A (+)-only block whose first table became optional (all tables marked)
+    if (core.from.front()->on)
+        core.from.front()->on.reset();
+    core.where = joinConjuncts(filters);
+}
+
+// ---- insertImplicitConversions -----------------------------------------
+
+bool isUntypedParam(const Expr& e)
+{
+    const auto* p = e.as<ParamExpr>();
+    return p && !p->typeKnown;
+}
+
+void convert(ExprPtr& slot, SqlType to)
+{
+    if (!conversionFunction(slot->type, to))
+        return;
+    slot = std::make_unique<ConversionExpr>(std::move(slot), to);
+}
+
+[[noreturn]] void inconsistent(SqlType expected, SqlType got, SourcePos pos)
+{
+    raise(ora::InconsistentTypes, QString("inconsistent datatypes: expected %1 got %2").arg(typeName(expected), typeName(got)), pos);
+}
+
+// Make `slot` a value of type `to`, as Oracle does when a value of one type
+// is used where another is expected.
+void coerceTo(ExprPtr& slot, SqlType to)
+{
+    const SqlType from = slot->type;
+    if (from == to || to == SqlType::Unknown)
+        return;
+    if (from == SqlType::Unknown) {
+        if (isUntypedParam(*slot) && (to == SqlType::Number || to == SqlType::Date))
+            convert(slot, to);
+        return;
+    }
+    if ((from == SqlType::Date && to == SqlType::Number) || (from == SqlType::Number && to == SqlType::Date))
+        inconsistent(to, from, slot->pos);
+    if (from == SqlType::Blob || to == SqlType::Blob)
+        inconsistent(to, from, slot->pos);
+    convert(slot, to);
+}
+
+// Oracle compares text with a number as numbers, text with a date as dates.
+void unifyForComparison(ExprPtr& a, ExprPtr& b)
+{
+    const SqlType ta = a->type, tb = b->type;
+    if (ta == tb)
+        return;
+    auto numericOrDate = [](SqlType t) { return t == SqlType::Number || t == SqlType::Date || t == SqlType::Rowid; };
+    if (numericOrDate(ta) && (tb == SqlType::Varchar || isUntypedParam(*b)))
+        coerceTo(b, ta == SqlType::Rowid ? SqlType::Number : ta);
+    else if (numericOrDate(tb) && (ta == SqlType::Varchar || isUntypedParam(*a)))
+        coerceTo(a, tb == SqlType::Rowid ? SqlType::Number : tb);
+    else if (ta != SqlType::Unknown && tb != SqlType::Unknown && ta != SqlType::Rowid && tb != SqlType::Rowid)
+        inconsistent(ta, tb, b->pos);
+}
+
+bool isComparison(BinaryOp op)
+{
+    return op == BinaryOp::Eq || op == BinaryOp::Ne || op == BinaryOp::Lt || op == BinaryOp::Le || op == BinaryOp::Gt
+           || op == BinaryOp::Ge;
+}
+
+void convertExpr(ExprPtr& slot);
+void convertQuery(QueryExpr& q);
+
+void convertChildren(Expr& e)
+{
+    forEachChild(e, [](ExprPtr& child) { convertExpr(child); }, [](QueryExpr& q) { convertQuery(q); });
+}
+
+void convertBinary(BinaryExpr& b)
+{
+    if (isComparison(b.op)) {
+        unifyForComparison(b.left, b.right);
+        return;
+    }
+    switch (b.op) {
+    case BinaryOp::Add:
+    case BinaryOp::Sub:
+        // date ± days keeps the date; text takes part as a number
+        if (b.left->type != SqlType::Date) coerceTo(b.left, SqlType::Number);
+        if (b.right->type != SqlType::Date) coerceTo(b.right, SqlType::Number);
+        break;
+    case BinaryOp::Mul:
+    case BinaryOp::Div:
+        coerceTo(b.left, SqlType::Number);
+        coerceTo(b.right, SqlType::Number);
+        break;
+    case BinaryOp::Concat:
+        // numbers are written by the concatenation itself; dates need the
+        // session's date format, which only the static type reveals
+        if (b.left->type == SqlType::Date) coerceTo(b.left, SqlType::Varchar);
+        if (b.right->type == SqlType::Date) coerceTo(b.right, SqlType::Varchar);
+        break;
+    default:
+        break;
+    }
+}
+
+SqlType argTarget(ArgRule rule, SqlType resultType)
+{
+    switch (rule) {
+    case ArgRule::Text: return SqlType::Varchar;
+    case ArgRule::Number: return SqlType::Number;
+    case ArgRule::Date: return SqlType::Date;
+    case ArgRule::SameAsResult: return resultType;
+    case ArgRule::Any: break;
+    }
+    return SqlType::Unknown;
+}
+
+void convertFunction(FunctionExpr& f)
+{
+    if (!f.builtin)
+        return;
+    const auto& rules = f.builtin->args;
+    for (size_t k = 0; k < f.args.size(); ++k) {
+        const ArgRule rule = rules.empty() ? ArgRule::Any : rules[std::min(k, rules.size() - 1)];
+        const SqlType target = argTarget(rule, f.type);
+        // A Varchar result type of COALESCE takes numbers as text; other mixes convert to the result.
+        if (target != SqlType::Unknown && f.args[k]->type != SqlType::Unknown)
+            coerceTo(f.args[k], target);
+    }
+}
+
+void convertExpr(ExprPtr& slot)
+{
+    Expr& e = *slot;
+    convertChildren(e);
+    switch (e.kind) {
+    case ExprKind::Binary: convertBinary(*e.as<BinaryExpr>()); break;
+    case ExprKind::Between: {
+        auto* b = e.as<BetweenExpr>();
+        unifyForComparison(b->value, b->low);
+        unifyForComparison(b->value, b->high);
+        break;
+    }
+    case ExprKind::InList: {
+        auto* in = e.as<InListExpr>();
+        for (ExprPtr& item : in->list)
+            unifyForComparison(in->value, item);
+        break;
+    }
+    case ExprKind::InSubquery: {
+        auto* in = e.as<InSubqueryExpr>();
+        const SqlType column = in->query->columns.empty() ? SqlType::Unknown : in->query->columns[0].type;
+        if (column == SqlType::Number || column == SqlType::Date)
+            coerceTo(in->value, column);
+        break;
+    }
+    case ExprKind::Like: {
+        auto* l = e.as<LikeExpr>();
+        coerceTo(l->value, SqlType::Varchar);
+        coerceTo(l->pattern, SqlType::Varchar);
+        break;
+    }
+    case ExprKind::Case: {
+        auto* c = e.as<CaseExpr>();
+        if (c->operand)
+            for (auto& w : c->whens)
+                unifyForComparison(c->operand, w.condition);
+        break;
+    }
+    case ExprKind::Function: convertFunction(*e.as<FunctionExpr>()); break;
+    default: break;
+    }
+}
+
+void convertCore(SelectCore& c)
+{
+    for (auto& ref : c.from) {
+        if (ref->subquery) convertQuery(*ref->subquery);
+        if (ref->on) convertExpr(ref->on);
+    }
+    for (SelectItem& item : c.items) convertExpr(item.expr);
+    if (c.where) convertExpr(c.where);
+    for (ExprPtr& g : c.groupBy) convertExpr(g);
+    if (c.having) convertExpr(c.having);
+}
+
+void convertQuery(QueryExpr& q)
+{
+    if (q.core) {
+        convertCore(*q.core);
+    } else {
+        convertQuery(*q.left);
+        convertQuery(*q.right);
+    }
+    for (OrderItem& o : q.orderBy)
+        if (o.position < 0) convertExpr(o.expr);
+}
+
+SqlType columnType(const TableRef& target, const QString& column)
+{
+    const CatalogColumn* c = target.table ? target.table->column(column) : nullptr;
+    return c ? c->type : SqlType::Unknown;
+}
+
+// A value stored into a column takes the column's type.
+void coerceForStore(ExprPtr& value, SqlType columnType)
+{
+    if (columnType == SqlType::Varchar && (value->type == SqlType::Number || value->type == SqlType::Date))
+        convert(value, SqlType::Varchar);
+    else if (columnType == SqlType::Number || columnType == SqlType::Date)
+        coerceTo(value, columnType);
+}
+
+void convertStatement(Statement& s)
+{
+    switch (s.type) {
+    case StatementType::Select: convertQuery(*static_cast<SelectStatement&>(s).query); break;
+    case StatementType::Insert: {
+        auto& ins = static_cast<InsertStatement&>(s);
+        if (ins.query) {
+            convertQuery(*ins.query);
+            break;
+        }
+        for (size_t k = 0; k < ins.values.size(); ++k) {
+            convertExpr(ins.values[k]);
+            coerceForStore(ins.values[k], columnType(*ins.target, ins.columns[k].first));
+        }
+        break;
+    }
+    case StatementType::Update: {
+        auto& up = static_cast<UpdateStatement&>(s);
+        for (auto& a : up.assignments) {
+            convertExpr(a.value);
+            coerceForStore(a.value, columnType(*up.target, a.column));
+        }
+        if (up.where) convertExpr(up.where);
+        break;
+    }
+    case StatementType::Delete:
+        if (auto& w = static_cast<DeleteStatement&>(s).where) convertExpr(w);
+        break;
+    case StatementType::Call:
+        for (ExprPtr& a : static_cast<CallStatement&>(s).args) convertExpr(a);
+        break;
+    case StatementType::Block:
+        for (auto& inner : static_cast<BlockStatement&>(s).body) convertStatement(*inner);
+        break;
+    case StatementType::SetRole:
+    case StatementType::Null:
+        break;
+    }
+}
+
+}  // namespace
+
+void eliminateJoinMarks(Statement& statement)
+{
+    forEachCore(statement, eliminateJoinMarksIn);
+}
+
+void insertImplicitConversions(Statement& statement)
+{
+    convertStatement(statement);
+}
+
+}  // namespace alvor::oradb::sql

@@ -1,0 +1,26 @@
+// Rewrite passes over a bound statement. Each pass keeps one Oracle
+// behaviour that SQLite would not give by itself.
+#pragma once
+
+#include "syntax_tree.h"
+
+namespace alvor::oradb::sql {
+
+// eliminateJoinMarks: Oracle's old-style outer joins, "A.X = B.X(+)", become
+// "LEFT JOIN B ON A.X = B.X". Every WHERE conjunct that marks a table with
+// (+) moves into that table's ON clause (so "B.Y(+) = 'C'" restricts the
+// join instead of the rows); conjuncts naming an optional table without the
+// mark stay filters in WHERE, as Oracle evaluates them after the join.
+// Chains (B(+) on A, C(+) on B) join in dependency order.
+void eliminateJoinMarks(Statement& statement);
+
+// insertImplicitConversions: where Oracle converts a value implicitly, make
+// the conversion explicit: text compared with a number or a date is read as
+// one under the session's NLS settings (and text that is no number raises
+// ORA-01722 at run time), numbers and dates become text where text is
+// expected, values inserted or assigned take the column's type. Values of
+// the same type stay untouched, so SQLite compares them natively and uses
+// its indexes.
+void insertImplicitConversions(Statement& statement);
+
+}  // namespace alvor::oradb::sql

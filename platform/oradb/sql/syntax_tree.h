@@ -1,0 +1,306 @@
+// The syntax tree of one Oracle-dialect statement. The parser builds it with
+// Oracle's own spellings already turned into standard nodes (NVL is a
+// COALESCE call, DECODE a CASE that matches NULL with NULL, '' a NULL
+// literal); the binder fills in what names refer to and each expression's
+// type; rewrite passes reshape it; the generator writes SQLite text from it.
+// Children are owned through std::unique_ptr.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "../catalog.h"
+#include "source_error.h"
+
+namespace alvor::oradb::sql {
+
+struct QueryExpr;
+struct TableRef;
+struct FunctionSpec;
+
+enum class ExprKind {
+    Literal, Param, Column, Unary, Binary, Like, Between, InList, InSubquery, Exists, IsNull,
+    Case, Function, Subquery, Conversion
+};
+
+struct Expr {
+    explicit Expr(ExprKind k, SourcePos p) : kind(k), pos(p) {}
+    virtual ~Expr() = default;
+    const ExprKind kind;
+    SourcePos pos;
+    SqlType type = SqlType::Unknown;  // set by the binder
+
+    template <class T> T* as() { return kind == T::Kind ? static_cast<T*>(this) : nullptr; }
+    template <class T> const T* as() const { return kind == T::Kind ? static_cast<const T*>(this) : nullptr; }
+};
+using ExprPtr = std::unique_ptr<Expr>;
+
+struct LiteralExpr : Expr {
+    static constexpr ExprKind Kind = ExprKind::Literal;
+    enum class Value { Null, Number, String };
+    LiteralExpr(SourcePos p, Value v, QString t) : Expr(Kind, p), value(v), text(std::move(t)) {}
+    Value value;
+    QString text;  // number as written, or the string's content
+};
+
+struct ParamExpr : Expr {
+    static constexpr ExprKind Kind = ExprKind::Param;
+    ParamExpr(SourcePos p, QString n) : Expr(Kind, p), name(std::move(n)) {}
+    QString name;      // upper-cased
+    bool typeKnown = false;  // the caller said what type of value it binds
+};
+
+// What a name in an expression turned out to be.
+enum class ColumnBinding { Unbound, TableColumn, Rowid, Sysdate, User };
+
+struct ColumnExpr : Expr {
+    static constexpr ExprKind Kind = ExprKind::Column;
+    ColumnExpr(SourcePos p, QStringList n, std::vector<bool> q) : Expr(Kind, p), parts(std::move(n)), quoted(std::move(q)) {}
+    QStringList parts;          // as normalised: unquoted upper-cased, quoted as written
+    std::vector<bool> quoted;
+    bool outerJoinMark = false;  // written with (+)
+    ColumnBinding binding = ColumnBinding::Unbound;
+    TableRef* source = nullptr;  // TableColumn, Rowid
+    QString column;              // TableColumn: the column's name in its source
+    int selectItem = -1;         // ORDER BY naming an item of the select list (0-based)
+};
+
+struct UnaryExpr : Expr {
+    static constexpr ExprKind Kind = ExprKind::Unary;
+    enum class Op { Minus, Plus, Not };
+    UnaryExpr(SourcePos p, Op o, ExprPtr e) : Expr(Kind, p), op(o), operand(std::move(e)) {}
+    Op op;
+    ExprPtr operand;
+};
+
+enum class BinaryOp { Add, Sub, Mul, Div, Concat, Eq, Ne, Lt, Le, Gt, Ge, And, Or };
+
+struct BinaryExpr : Expr {
+    static constexpr ExprKind Kind = ExprKind::Binary;
+    BinaryExpr(SourcePos p, BinaryOp o, ExprPtr l, ExprPtr r) : Expr(Kind, p), op(o), left(std::move(l)), right(std::move(r)) {}
+    BinaryOp op;
+    ExprPtr left, right;
+};
+
+struct LikeExpr : Expr {
+    static constexpr ExprKind Kind = ExprKind::Like;
+    explicit LikeExpr(SourcePos p) : Expr(Kind, p) {}
+    ExprPtr value, pattern, escape;
+    bool negated = false;
+};
+
+struct BetweenExpr : Expr {
+    static constexpr ExprKind Kind = ExprKind::Between;
+    explicit BetweenExpr(SourcePos p) : Expr(Kind, p) {}
+    ExprPtr value, low, high;
+    bool negated = false;
+};
+
+struct InListExpr : Expr {
+    static constexpr ExprKind Kind = ExprKind::InList;
+    explicit InListExpr(SourcePos p) : Expr(Kind, p) {}
+    ExprPtr value;
+    std::vector<ExprPtr> list;
+    bool negated = false;
+};
+
+struct InSubqueryExpr : Expr {
+    static constexpr ExprKind Kind = ExprKind::InSubquery;
+    explicit InSubqueryExpr(SourcePos p) : Expr(Kind, p) {}
+    ExprPtr value;
+    std::unique_ptr<QueryExpr> query;
+    bool negated = false;
+};
+
+struct ExistsExpr : Expr {
+    static constexpr ExprKind Kind = ExprKind::Exists;
+    explicit ExistsExpr(SourcePos p) : Expr(Kind, p) {}
+    std::unique_ptr<QueryExpr> query;
+};
+
+struct IsNullExpr : Expr {
+    static constexpr ExprKind Kind = ExprKind::IsNull;
+    IsNullExpr(SourcePos p, ExprPtr e, bool n) : Expr(Kind, p), value(std::move(e)), negated(n) {}
+    ExprPtr value;
+    bool negated;
+};
+
+struct CaseExpr : Expr {
+    static constexpr ExprKind Kind = ExprKind::Case;
+    explicit CaseExpr(SourcePos p) : Expr(Kind, p) {}
+    ExprPtr operand;  // simple CASE and DECODE; null for a searched CASE
+    struct When {
+        ExprPtr condition;  // or the value compared with the operand
+        ExprPtr result;
+    };
+    std::vector<When> whens;
+    ExprPtr elseResult;
+    bool matchNulls = false;  // DECODE: a NULL operand matches a NULL search value
+};
+
+struct WindowSpec {
+    std::vector<ExprPtr> partitionBy;
+    std::vector<std::pair<ExprPtr, bool>> orderBy;  // expression, descending
+};
+
+struct FunctionExpr : Expr {
+    static constexpr ExprKind Kind = ExprKind::Function;
+    FunctionExpr(SourcePos p, QStringList n) : Expr(Kind, p), name(std::move(n)) {}
+    QStringList name;  // upper-cased parts as written
+    std::vector<ExprPtr> args;
+    bool distinct = false;
+    bool starArg = false;  // COUNT(*)
+    bool parenthesised = true;
+    std::unique_ptr<WindowSpec> over;
+    // Bound: a built-in function of the dialect, or a package routine.
+    const FunctionSpec* builtin = nullptr;
+    const CatalogRoutine* routine = nullptr;
+};
+
+struct SubqueryExpr : Expr {
+    static constexpr ExprKind Kind = ExprKind::Subquery;
+    explicit SubqueryExpr(SourcePos p) : Expr(Kind, p) {}
+    std::unique_ptr<QueryExpr> query;
+};
+
+// An implicit conversion Oracle would make, inserted by a rewrite pass.
+struct ConversionExpr : Expr {
+    static constexpr ExprKind Kind = ExprKind::Conversion;
+    ConversionExpr(ExprPtr e, SqlType to) : Expr(Kind, e->pos), from(e->type), value(std::move(e)) { type = to; }
+    SqlType from;
+    ExprPtr value;
+};
+
+// ---- Queries ----------------------------------------------------------
+
+enum class JoinKind { First, Comma, Inner, Left, Right, Full, Cross };
+
+struct OutputColumn {
+    QString name;
+    SqlType type = SqlType::Unknown;
+};
+
+struct TableRef {
+    SourcePos pos;
+    JoinKind join = JoinKind::First;
+    ExprPtr on;
+    QStringList nameParts;              // table: [schema.]name as written (normalised)
+    std::unique_ptr<QueryExpr> subquery; // inline view
+    QString alias;                      // as written (normalised); empty when none
+    // Bound:
+    bool isDual = false;
+    const CatalogTable* table = nullptr;
+    std::vector<OutputColumn> columns;  // what the source offers
+    QString sqlAlias;                   // unique in the statement
+    QString referenceName() const { return !alias.isEmpty() ? alias : (nameParts.isEmpty() ? QString() : nameParts.last()); }
+};
+
+struct SelectItem {
+    ExprPtr expr;        // null for a star
+    bool star = false;
+    QStringList starQualifier;  // t.* / schema.t.*
+    QString alias;
+    bool aliasGiven = false;
+    QString sourceText;  // the expression as written, for naming an unaliased expression
+    SourcePos pos;
+    QString outputName;  // bound
+};
+
+struct SelectCore {
+    bool distinct = false;
+    std::vector<SelectItem> items;
+    std::vector<std::unique_ptr<TableRef>> from;
+    ExprPtr where;
+    std::vector<ExprPtr> groupBy;
+    ExprPtr having;
+    bool grouped = false;  // bound: GROUP BY or an aggregate in select/having
+};
+
+enum class SetOp { UnionAll, Union, Intersect, Minus };
+
+struct OrderItem {
+    ExprPtr expr;
+    bool descending = false;
+    std::optional<bool> nullsFirst;
+    int position = -1;  // bound: ORDER BY n, or a select-list name (0-based)
+};
+
+struct QueryExpr {
+    SourcePos pos;
+    std::unique_ptr<SelectCore> core;  // a plain query block, or
+    SetOp op = SetOp::UnionAll;        // a set operation of two queries
+    std::unique_ptr<QueryExpr> left, right;
+    std::vector<OrderItem> orderBy;
+    std::vector<OutputColumn> columns;  // bound
+};
+
+// ---- Statements -------------------------------------------------------
+
+enum class StatementType { Select, Insert, Update, Delete, Call, Block, SetRole, Null };
+
+struct Statement {
+    explicit Statement(StatementType t, SourcePos p) : type(t), pos(p) {}
+    virtual ~Statement() = default;
+    const StatementType type;
+    SourcePos pos;
+};
+
+struct SelectStatement : Statement {
+    explicit SelectStatement(SourcePos p) : Statement(StatementType::Select, p) {}
+    std::unique_ptr<QueryExpr> query;
+};
+
+struct InsertStatement : Statement {
+    explicit InsertStatement(SourcePos p) : Statement(StatementType::Insert, p) {}
+    std::unique_ptr<TableRef> target;
+    std::vector<std::pair<QString, SourcePos>> columns;
+    std::vector<ExprPtr> values;
+    std::unique_ptr<QueryExpr> query;
+};
+
+struct UpdateStatement : Statement {
+    explicit UpdateStatement(SourcePos p) : Statement(StatementType::Update, p) {}
+    std::unique_ptr<TableRef> target;
+    struct Assignment {
+        QString column;
+        SourcePos pos;
+        ExprPtr value;
+    };
+    std::vector<Assignment> assignments;
+    ExprPtr where;
+};
+
+struct DeleteStatement : Statement {
+    explicit DeleteStatement(SourcePos p) : Statement(StatementType::Delete, p) {}
+    std::unique_ptr<TableRef> target;
+    ExprPtr where;
+};
+
+// A procedure call inside an anonymous block.
+struct CallStatement : Statement {
+    explicit CallStatement(SourcePos p) : Statement(StatementType::Call, p) {}
+    QStringList name;
+    std::vector<ExprPtr> args;
+    const CatalogRoutine* routine = nullptr;
+};
+
+struct BlockStatement : Statement {
+    explicit BlockStatement(SourcePos p) : Statement(StatementType::Block, p) {}
+    std::vector<std::unique_ptr<Statement>> body;
+};
+
+struct SetRoleStatement : Statement {
+    explicit SetRoleStatement(SourcePos p) : Statement(StatementType::SetRole, p) {}
+    QString role;
+    QString password;
+};
+
+// NULL; inside a block.
+struct NullStatement : Statement {
+    explicit NullStatement(SourcePos p) : Statement(StatementType::Null, p) {}
+};
+
+}  // namespace alvor::oradb::sql

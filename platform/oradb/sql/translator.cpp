@@ -1,0 +1,86 @@
+// The translation pipeline and its cache: parse, bind names and types,
+// rewrite (outer-join marks, implicit conversions), generate SQLite text.
+#include "translator.h"
+
+#include <QHash>
+#include <mutex>
+
+#include "binder.h"
+#include "generator.h"
+#include "parser.h"
+#include "rewrites.h"
+
+namespace alvor::oradb {
+
+namespace {
+
+StatementKind kindOf(const sql::Statement& s)
+{
+    switch (s.type) {
+    case sql::StatementType::Select: return StatementKind::Query;
+    case sql::StatementType::Block: return StatementKind::Block;
+    case sql::StatementType::SetRole: return StatementKind::SetRole;
+    default: return StatementKind::Dml;
+    }
+}
+
+QString cacheKey(const QString& oracleSql, const NlsSettings& nls, const ParamTypes& paramTypes)
+{
+    QString key = nls.key();
+    for (const auto& [name, type] : paramTypes)
+        key += QString("|%1=%2").arg(name).arg(int(type));
+    return key + '\x1f' + oracleSql;
+}
+
+std::shared_ptr<const Translation> compile(const QString& oracleSql, const Catalog& catalog, const ParamTypes& paramTypes)
+{
+    std::unique_ptr<sql::Statement> statement = sql::parseStatement(oracleSql);
+    sql::bindStatement(*statement, catalog, paramTypes);
+    sql::eliminateJoinMarks(*statement);
+    sql::insertImplicitConversions(*statement);
+
+    auto t = std::make_shared<Translation>();
+    t->kind = kindOf(*statement);
+    for (sql::GeneratedSql& g : sql::generateSqlite(*statement))
+        t->statements.push_back({std::move(g.sql), std::move(g.params)});
+    if (t->kind == StatementKind::Query)
+        for (const sql::OutputColumn& c : static_cast<sql::SelectStatement&>(*statement).query->columns)
+            t->columns.push_back({c.name, c.type});
+    if (t->kind == StatementKind::SetRole) {
+        const auto& role = static_cast<sql::SetRoleStatement&>(*statement);
+        t->role = role.role;
+        t->password = role.password;
+    }
+    return t;
+}
+
+}  // namespace
+
+struct Translator::Cache {
+    std::mutex mutex;
+    QHash<QString, std::shared_ptr<const Translation>> entries;
+    static constexpr int kMaxEntries = 2000;
+};
+
+Translator::Translator(const Catalog& catalog) : catalog_(catalog), cache_(std::make_unique<Cache>()) {}
+
+Translator::~Translator() = default;
+
+std::shared_ptr<const Translation> Translator::translate(const QString& oracleSql, const NlsSettings& nls,
+                                                         const ParamTypes& paramTypes)
+{
+    const QString key = cacheKey(oracleSql, nls, paramTypes);
+    {
+        std::lock_guard lock(cache_->mutex);
+        if (auto it = cache_->entries.constFind(key); it != cache_->entries.constEnd())
+            return it.value();
+    }
+    auto translation = compile(oracleSql, catalog_, paramTypes);
+    std::lock_guard lock(cache_->mutex);
+    if (cache_->entries.size() >= Cache::kMaxEntries)
+        cache_->entries.clear();
+    cache_->entries.insert(key, translation);
+    return translation;
+}
+
+}  // namespace alvor::oradb

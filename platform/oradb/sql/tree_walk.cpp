@@ -1,0 +1,120 @@
+// Child visiting of the syntax tree (see tree_walk.h).
+#include "tree_walk.h"
+
+namespace alvor::oradb::sql {
+
+void forEachChild(Expr& e, const ExprSlotVisitor& onExpr, const QueryVisitor& onQuery)
+{
+    auto visit = [&](ExprPtr& slot) { if (slot) onExpr(slot); };
+    switch (e.kind) {
+    case ExprKind::Literal:
+    case ExprKind::Param:
+    case ExprKind::Column:
+        break;
+    case ExprKind::Unary: visit(e.as<UnaryExpr>()->operand); break;
+    case ExprKind::Binary: visit(e.as<BinaryExpr>()->left); visit(e.as<BinaryExpr>()->right); break;
+    case ExprKind::Like: {
+        auto* l = e.as<LikeExpr>();
+        visit(l->value); visit(l->pattern); visit(l->escape);
+        break;
+    }
+    case ExprKind::Between: {
+        auto* b = e.as<BetweenExpr>();
+        visit(b->value); visit(b->low); visit(b->high);
+        break;
+    }
+    case ExprKind::InList: {
+        auto* in = e.as<InListExpr>();
+        visit(in->value);
+        for (ExprPtr& item : in->list) visit(item);
+        break;
+    }
+    case ExprKind::InSubquery:
+        visit(e.as<InSubqueryExpr>()->value);
+        onQuery(*e.as<InSubqueryExpr>()->query);
+        break;
+    case ExprKind::Exists: onQuery(*e.as<ExistsExpr>()->query); break;
+    case ExprKind::IsNull: visit(e.as<IsNullExpr>()->value); break;
+    case ExprKind::Case: {
+        auto* c = e.as<CaseExpr>();
+        visit(c->operand);
+        for (auto& w : c->whens) { visit(w.condition); visit(w.result); }
+        visit(c->elseResult);
+        break;
+    }
+    case ExprKind::Function: {
+        auto* f = e.as<FunctionExpr>();
+        for (ExprPtr& a : f->args) visit(a);
+        if (f->over) {
+            for (ExprPtr& p : f->over->partitionBy) visit(p);
+            for (auto& o : f->over->orderBy) visit(o.first);
+        }
+        break;
+    }
+    case ExprKind::Subquery: onQuery(*e.as<SubqueryExpr>()->query); break;
+    case ExprKind::Conversion: visit(e.as<ConversionExpr>()->value); break;
+    }
+}
+
+namespace {
+
+void coresInExpr(ExprPtr& e, const std::function<void(SelectCore&)>& fn)
+{
+    if (!e)
+        return;
+    forEachChild(*e, [&](ExprPtr& child) { coresInExpr(child, fn); },
+                 [&](QueryExpr& q) { forEachCore(q, fn); });
+}
+
+}  // namespace
+
+void forEachCore(QueryExpr& q, const std::function<void(SelectCore&)>& fn)
+{
+    if (!q.core) {
+        forEachCore(*q.left, fn);
+        forEachCore(*q.right, fn);
+    } else {
+        SelectCore& c = *q.core;
+        for (auto& ref : c.from) {
+            if (ref->subquery) forEachCore(*ref->subquery, fn);
+            coresInExpr(ref->on, fn);
+        }
+        for (SelectItem& item : c.items) coresInExpr(item.expr, fn);
+        coresInExpr(c.where, fn);
+        for (ExprPtr& g : c.groupBy) coresInExpr(g, fn);
+        coresInExpr(c.having, fn);
+        fn(c);
+    }
+    for (OrderItem& o : q.orderBy) coresInExpr(o.expr, fn);
+}
+
+void forEachCore(Statement& s, const std::function<void(SelectCore&)>& fn)
+{
+    switch (s.type) {
+    case StatementType::Select: forEachCore(*static_cast<SelectStatement&>(s).query, fn); break;
+    case StatementType::Insert: {
+        auto& ins = static_cast<InsertStatement&>(s);
+        for (ExprPtr& v : ins.values) coresInExpr(v, fn);
+        if (ins.query) forEachCore(*ins.query, fn);
+        break;
+    }
+    case StatementType::Update: {
+        auto& up = static_cast<UpdateStatement&>(s);
+        for (auto& a : up.assignments) coresInExpr(a.value, fn);
+        coresInExpr(up.where, fn);
+        break;
+    }
+    case StatementType::Delete: coresInExpr(static_cast<DeleteStatement&>(s).where, fn); break;
+    case StatementType::Call:
+        for (ExprPtr& a : static_cast<CallStatement&>(s).args) coresInExpr(a, fn);
+        break;
+    case StatementType::Block:
+        for (auto& inner : static_cast<BlockStatement&>(s).body) forEachCore(*inner, fn);
+        break;
+    case StatementType::SetRole:
+    case StatementType::Null:
+        break;
+    }
+}
+
+}  // namespace alvor::oradb::sql
