@@ -1,0 +1,105 @@
+// The base window of the module's report dialogs: a white toolbar with the
+// standard buttons (captions in Portuguese, Spanish and English), the guard
+// that runs a report action once at a time, Enter moving to the next control,
+// the printer setup dialog and a preview of a report. A derived dialog puts
+// its filter controls into Panel_Client and supplies the report actions by
+// overriding B_VisualizaClick (and B_ImprimeClick, or binding both buttons to
+// its B_VisualizaClick through the window definition it passes in).
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QFrame;
+class QKeyEvent;
+class QPrinter;
+class QToolButton;
+class QWidget;
+
+namespace alvor::forms { class TranslationComponent; }
+namespace alvor::report { class Report; }
+
+// A click action: the handler and the object that raised the event.
+using TNotifyEvent = std::function<void(QObject* Sender)>;
+
+class TF_Print_Form5 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Print_Form5(QWidget* parent = nullptr);
+    ~TF_Print_Form5() override;
+
+    // Controls, named as the window definition names them.
+    QFrame* Panel_ToolBar = nullptr;
+    QFrame* Panel_TopToolBar = nullptr;
+    QWidget* ToolBar1 = nullptr;
+    QToolButton* B_Visualiza = nullptr;
+    QToolButton* B_Imprime = nullptr;
+    QToolButton* B_Exportar = nullptr;  // hidden; a derived dialog may show it and give it an action
+    QToolButton* B_Envia = nullptr;     // hidden, likewise
+    QToolButton* B_Sair = nullptr;
+    QFrame* ToolButton1 = nullptr;      // divider after B_Sair
+    QFrame* Bevel_Panel = nullptr;
+    QWidget* Panel_Client = nullptr;    // where a derived dialog lays out its filters
+    std::unique_ptr<QPrinter> PrintDialog1;  // the settings the printer setup dialog edits
+    alvor::forms::TranslationComponent* siLang_F_Print_Form5 = nullptr;
+
+    // True exactly while a report action started from B_Visualiza or
+    // B_Imprime is running.
+    bool BotaoClicado = false;
+    // The click actions the window definition bound to the two report
+    // buttons, kept by FormCreate when it put the guard in front of them.
+    TNotifyEvent EventoVisualizaFilho;
+    TNotifyEvent EventoImprimeFilho;
+
+    // The click action of a button, run inside the application's exception
+    // dispatch when the button is clicked.
+    void setOnClick(QToolButton* button, TNotifyEvent action);
+    TNotifyEvent onClick(QToolButton* button) const;
+
+    // Event handlers.
+    void FormCreate(QObject* Sender);
+    virtual void FormShow(QObject* Sender);
+    // Key is the character typed; setting it to QChar() consumes the key.
+    virtual void FormKeyPress(QObject* Sender, QChar& Key);
+    virtual void B_VisualizaClick(QObject* Sender);
+    virtual void B_ImprimeClick(QObject* Sender);
+    virtual void B_SairClick(QObject* Sender);
+    virtual void ToolButton6Click(QObject* Sender);
+    virtual void B_ConfiguraClick(QObject* Sender);
+
+    // The guarded report actions bound to B_Visualiza and B_Imprime.
+    void DisparaVisualiza(QObject* Sender);
+    void DisparaImprime(QObject* Sender);
+
+    // Shows `Report` (whose device is already the screen) in a new preview
+    // window owned by the application, released on every path.
+    void Preview(QObject* Sender, alvor::report::Report& Report);
+
+protected:
+    // What the window definition of a derived dialog binds: the click
+    // handlers of the two report buttons (called virtually, so a derived
+    // override is the one that runs) and, when the dialog has a caption of
+    // its own, that caption, which the base's translations then leave alone.
+    struct DefinicaoJanela {
+        void (TF_Print_Form5::*visualiza)(QObject*) = &TF_Print_Form5::B_VisualizaClick;
+        void (TF_Print_Form5::*imprime)(QObject*) = &TF_Print_Form5::B_ImprimeClick;
+        QString titulo;
+    };
+    TF_Print_Form5(QWidget* parent, const DefinicaoJanela& definicao);
+
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void criaControles();
+    void criaTraducoes(bool traduzTitulo);
+    void ligaDefinicao(const DefinicaoJanela& definicao);
+    void dispara(QObject* Sender, const TNotifyEvent& evento);
+    bool teclaDaJanela(QObject* watched, QKeyEvent* event);
+
+    std::map<QToolButton*, TNotifyEvent> acoes_;
+    bool centralizada_ = false;
+};
