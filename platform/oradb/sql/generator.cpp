@@ -172,13 +172,10 @@ private:
         for (const SelectItem& item : c.items)
             items << expr(*item.expr) + " AS " + quoteIdent(item.outputName);
         QString sql = QString("SELECT ") + (c.distinct ? "DISTINCT " : "") + items.join(", ");
-        const bool onlyDual = c.from.size() == 1 && c.from[0]->isDual;
-        if (!onlyDual) {
-            sql += " FROM ";
-            for (const auto& ref : c.from) {
-                sql += joinKeyword(ref->join) + tableRef(*ref);
-                if (ref->on) sql += " ON " + expr(*ref->on);
-            }
+        sql += " FROM ";
+        for (const auto& ref : c.from) {
+            sql += joinKeyword(ref->join) + tableRef(*ref);
+            if (ref->on) sql += " ON " + expr(*ref->on);
         }
         if (c.where) sql += " WHERE " + expr(*c.where);
         if (!c.groupBy.empty()) {
