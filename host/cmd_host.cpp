@@ -1,0 +1,246 @@
+// `alvor host`: the desktop stand-in for the ERP executable. It opens its own
+// database connection, writes its connection parameters into the session
+// table, loads the module library, calls DBSync with its connection handle,
+// and offers the trip-closing statement from a menu (modal or modeless); on
+// quit it calls LibExit and unloads the library.
+#include <QAction>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "commands.h"
+#include "module/U_Datamodule_Library.h"
+#include "module/module_settings.h"
+#include "platform/data/database.h"
+#include "platform/data/errors.h"
+#include "platform/data/query.h"
+#if __has_include("platform/oradb/ora_connection.h")
+#include "platform/oradb/ora_connection.h"
+#define ALVOR_HOST_HAS_ORADB 1
+#endif
+
+namespace {
+
+using DBSyncEntry = void (*)(void*, std::uintptr_t, void*);
+using StatementEntry = void (*)(void*, unsigned char);
+using LibExitEntry = void (*)();
+
+constexpr const char* kHostAlias = "ALVOR_HOST";
+
+struct HostOptions {
+    QString databasePath;
+    int language = 1;
+    double company = 1;
+    double clockOffsetSeconds = 0;
+    QString openMode;  // "", "modal", "modeless"
+    QString modulePath;
+};
+
+void fail(const QString& message) {
+    std::fprintf(stderr, "alvor host: %s\n", message.toLocal8Bit().constData());
+}
+
+// The host's connection: the embedded ERP database file, or a real Oracle
+// through Qt's QOCI/QODBC when ALVOR_HOST_QT_DRIVER names one (PATH is then
+// the server's database name; login from the settings).
+QStringList connectionParams(const HostOptions& options) {
+    const TModuleSettings settings = TModuleSettings::load();
+    QStringList params;
+    const QString qtDriver = qEnvironmentVariable("ALVOR_HOST_QT_DRIVER");
+    if (!qtDriver.isEmpty()) params << "QT DRIVER=" + qtDriver;
+    params << "SERVER NAME=" + options.databasePath;
+    if (!settings.userName.isEmpty()) params << "USER NAME=" + settings.userName;
+    params << "PASSWORD=" + settings.password;
+    if (qtDriver.isEmpty()) params << "CLOCK OFFSET=" + QString::number(options.clockOffsetSeconds, 'f', 3);
+    params << "DEFAULT COMPANY=" + QString::number(options.company, 'g', 15)
+           << "LANGUAGE=" + QString::number(options.language);
+    return params;
+}
+
+// Opens the host's session as the ERP does: role, NLS settings, company.
+void openHostDatabase(alvor::data::Database& database, const HostOptions& options) {
+    database.setAliasName(kHostAlias);
+    database.setDriverName(qEnvironmentVariableIsEmpty("ALVOR_HOST_QT_DRIVER") ? "ORACLE" : "QT");
+    database.params() = connectionParams(options);
+    database.open();
+    alvor::data::Query query(kHostAlias);
+    query.setSql(TDataModule_Library::setRoleStatement(TModuleSettings::load().rolePassword));
+    query.execSql();
+    query.setSql("BEGIN ALVOR.SET_NLS_PARAMETERS; END;");
+    query.execSql();
+    query.setSql("BEGIN ALVOR.PKG_ALVOR.SET_EMPRESA(:empresa); END;");
+    query.paramByName("empresa").setAsFloat(options.company);
+    query.execSql();
+}
+
+// One session row per connection parameter, in order; secrets stay out.
+void writeSessionParams(const alvor::data::Database& database) {
+    alvor::data::Query query(kHostAlias);
+    query.setSql("INSERT INTO alvor.alvor_session (name, c_value, n_value) VALUES (:name, :valor, :ordem)");
+    int position = 0;
+    for (const QString& line : database.params()) {
+        const QString name = line.section('=', 0, 0);
+        if (name.compare("PASSWORD", Qt::CaseInsensitive) == 0 ||
+            name.compare("ROLE PASSWORD", Qt::CaseInsensitive) == 0)
+            continue;
+        query.paramByName("name").setAsString("*BDE*" + name);
+        query.paramByName("valor").setAsString(line.section('=', 1));
+        query.paramByName("ordem").setAsInteger(++position);
+        query.execSql();
+    }
+}
+
+class ModuleLibrary {
+public:
+    explicit ModuleLibrary(const QString& path) : library_(path) {}
+    ~ModuleLibrary() { release(); }
+
+    bool load(QString& error) {
+        if (!library_.load()) {
+            error = "não foi possível carregar o módulo " + library_.fileName() + ": " + library_.errorString();
+            return false;
+        }
+        dbSync_ = reinterpret_cast<DBSyncEntry>(library_.resolve("DBSync"));
+        statement_ = reinterpret_cast<StatementEntry>(library_.resolve("Ex_F_RAcertoPastaFechamentoViagem"));
+        libExit_ = reinterpret_cast<LibExitEntry>(library_.resolve("LibExit"));
+        if (!dbSync_ || !statement_ || !libExit_) {
+            error = "o módulo " + library_.fileName() + " não exporta DBSync, "
+                    "Ex_F_RAcertoPastaFechamentoViagem e LibExit";
+            library_.unload();
+            return false;
+        }
+        return true;
+    }
+
+    void dbSync(alvor::data::ConnectionHandle handle) { dbSync_(nullptr, handle, nullptr); }
+    void openStatement(bool modal) { statement_(nullptr, modal ? 1 : 0); }
+
+    // LibExit, then unload: the last call the host makes.
+    void release() {
+        if (!libExit_) return;
+        libExit_();
+        libExit_ = nullptr;
+        library_.unload();
+    }
+
+private:
+    QLibrary library_;
+    DBSyncEntry dbSync_ = nullptr;
+    StatementEntry statement_ = nullptr;
+    LibExitEntry libExit_ = nullptr;
+};
+
+std::unique_ptr<QMainWindow> makeMainWindow(ModuleLibrary& module, const HostOptions& options) {
+    auto window = std::make_unique<QMainWindow>();
+    window->setWindowTitle("ALVOR - " + QFileInfo(options.databasePath).fileName());
+    QMenu* reports = window->menuBar()->addMenu("&Relatórios");
+    QObject::connect(reports->addAction("Demonstrativo Fechamento Viagem (&modal)"), &QAction::triggered,
+                     [&module] { module.openStatement(true); });
+    QObject::connect(reports->addAction("Demonstrativo Fechamento Viagem (&não modal)"),
+                     &QAction::triggered, [&module] { module.openStatement(false); });
+    reports->addSeparator();
+    QObject::connect(reports->addAction("&Sair"), &QAction::triggered, [] { QApplication::quit(); });
+    window->statusBar()->showMessage(QString("Empresa %1, idioma %2").arg(options.company).arg(options.language));
+    window->resize(640, 360);
+    return window;
+}
+
+bool parseOptions(const QStringList& args, HostOptions& options) {
+    QCommandLineParser parser;
+    parser.addPositionalArgument("PATH", "the ERP database file (or the server's database name)");
+    parser.addOption({"language", "language handed to the module: 1 Portuguese, 2 Spanish, 3 English", "N", "1"});
+    parser.addOption({"company", "the session's company code", "N", "1"});
+    parser.addOption({"clock-offset", "seconds the database clock is ahead (negative: behind)", "SECONDS", "0"});
+    parser.addOption({"open", "open the statement as soon as the host is ready", "modal|modeless"});
+    parser.addOption({"module", "the module library (default: beside this program)", "PATH"});
+    parser.addHelpOption();
+    if (!parser.parse(QStringList{"alvor host"} + args)) {
+        fail(parser.errorText());
+        return false;
+    }
+    if (parser.isSet("help")) {
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        std::exit(0);
+    }
+    if (parser.positionalArguments().size() != 1) {
+        fail("informe o arquivo do banco de dados: alvor host PATH [opções]");
+        return false;
+    }
+    options.databasePath = parser.positionalArguments().first();
+    bool ok = false;
+    options.language = parser.value("language").toInt(&ok);
+    if (!ok || options.language < 1 || options.language > 3) {
+        fail("--language deve ser 1, 2 ou 3");
+        return false;
+    }
+    options.company = parser.value("company").toDouble(&ok);
+    if (!ok) {
+        fail("--company deve ser um número");
+        return false;
+    }
+    options.clockOffsetSeconds = parser.value("clock-offset").toDouble(&ok);
+    if (!ok) {
+        fail("--clock-offset deve ser um número de segundos");
+        return false;
+    }
+    options.openMode = parser.value("open");
+    if (!options.openMode.isEmpty() && options.openMode != "modal" && options.openMode != "modeless") {
+        fail("--open deve ser modal ou modeless");
+        return false;
+    }
+    options.modulePath = parser.isSet("module")
+                             ? parser.value("module")
+                             : QCoreApplication::applicationDirPath() + "/libalvor_fechamento_viagem.so";
+    return true;
+}
+
+int runHost(const QStringList& args) {
+    HostOptions options;
+    if (!parseOptions(args, options)) return 2;
+#ifdef ALVOR_HOST_HAS_ORADB
+    alvor::oradb::registerEmbeddedDriver();
+#endif
+    alvor::data::Database database;
+    try {
+        openHostDatabase(database, options);
+        writeSessionParams(database);
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+        return 1;
+    }
+    int exitCode = 0;
+    {
+        ModuleLibrary module(options.modulePath);
+        QString error;
+        if (!module.load(error)) {
+            fail(error);
+            return 1;
+        }
+        module.dbSync(database.handle());
+        auto window = makeMainWindow(module, options);
+        window->show();
+        if (!options.openMode.isEmpty())
+            QTimer::singleShot(0, window.get(), [&module, &options] { module.openStatement(options.openMode == "modal"); });
+        exitCode = QApplication::exec();
+        window.reset();
+        module.release();
+    }
+    database.close();
+    return exitCode;
+}
+
+const bool registered = alvor::host::registerCommand(
+    {"host",
+     "host PATH [--language 1|2|3] [--company N] [--clock-offset SECONDS] [--open modal|modeless] "
+     "[--module PATH]   run the module as the ERP executable does",
+     runHost});
+
+}  // namespace
