@@ -157,8 +157,9 @@ QFont qtFont(const FontSpec& spec)
 {
     bool deviceFont = false;
     QFont font(installedFamily(spec.family, &deviceFont));
-    // The printer's 10 characters-per-inch font is a 12 point fixed-pitch face.
-    const double points = deviceFont ? 12.0 : spec.pointSize;
+    // The printer's resident fixed-pitch font is drawn with a metric-compatible
+    // fixed-pitch face at the size the layout gives it.
+    const double points = spec.pointSize;
     font.setPixelSize(std::max(1, qRound(points * kPointMm * kFontUnitsPerMm)));
     font.setBold(spec.bold);
     font.setItalic(spec.italic);

@@ -21,7 +21,8 @@ void paintPage(const Page& page, QPainter& painter, double pixelsPerMm,
 
 // The installed face a layout font is drawn with: "Arial" (and other
 // proportional families) map to Liberation Sans, "Courier New" to Liberation
-// Mono, the printer's "Device Font 10cpi" to Liberation Mono at 12 point.
+// Mono, the printer's "Device Font 10cpi" to Liberation Mono (at the layout's
+// size: 12 point is 10 characters per inch).
 // Sizes are in the painter's internal unit (see kFontUnitsPerMm), so layout
 // and painting measure text the same way on every device.
 QFont qtFont(const FontSpec& spec);

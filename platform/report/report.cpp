@@ -133,7 +133,6 @@ private:
         startPage();
         if (pipeline && pipeline->first())
             printRows(*pipeline);
-        context_.row = nullptr;
         place(report_.summary());
         finishPage();
     }
@@ -141,11 +140,11 @@ private:
     void printRows(DataPipeline& pipeline)
     {
         const auto& groups = report_.groups();
-        std::vector<data::Variant> row = readRow(pipeline);
-        std::vector<QString> keys = groupKeys(row);
+        row_ = readRow(pipeline);
+        std::vector<QString> keys = groupKeys(row_);
         size_t firstBreak = 0;  // groups from here inwards start with this row
         for (;;) {
-            context_.row = &row;
+            context_.row = &row_;
             for (size_t level = firstBreak; level < groups.size(); ++level)
                 startGroup(*groups[level]);
             for (DBCalc* calc : calcs_)
@@ -164,8 +163,8 @@ private:
             for (size_t level = groups.size(); level-- > firstBreak;)
                 place(groups[level]->footer());
             if (!more)
-                return;
-            row = std::move(nextRow);
+                return;  // the last row stays current for the summary and page footer
+            row_ = std::move(nextRow);
             keys = std::move(nextKeys);
         }
     }
@@ -290,6 +289,7 @@ private:
     std::vector<DBCalc*> calcs_;
     RenderContext context_;
     std::shared_ptr<Page> page_;
+    std::vector<data::Variant> row_;  // the current row, kept past the last one
     int pageNumber_ = 0;
     double y_ = 0;
     bool pageHasBody_ = false;

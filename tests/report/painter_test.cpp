@@ -109,7 +109,7 @@ TEST(Painter, LayoutFontsMapToInstalledMetricCompatibleFaces)
     };
     const std::vector<Case> cases = {
         {"Arial", 8, "Liberation Sans", 8},
-        {"Device Font 10cpi", 8, "Liberation Mono", 12},
+        {"Device Font 10cpi", 8, "Liberation Mono", 8},
         {"Courier New", 10, "Liberation Mono", 10},
     };
     for (const Case& c : cases) {
@@ -120,9 +120,10 @@ TEST(Painter, LayoutFontsMapToInstalledMetricCompatibleFaces)
         EXPECT_EQ(QFontInfo(font).family(), c.face) << c.family.toStdString();
         EXPECT_NEAR(font.pixelSize() / kFontUnitsPerMm, c.expectedPoints * 25.4 / 72, 0.01);
     }
-    // 10 characters per inch: ten characters of the device font span 25.4 mm.
+    // At 12 point the fixed-pitch face prints 10 characters per inch.
     FontSpec device;
     device.family = "Device Font 10cpi";
+    device.pointSize = 12;
     EXPECT_NEAR(QFontMetricsF(qtFont(device)).horizontalAdvance("0123456789") / kFontUnitsPerMm, 25.4, 0.1);
 }
 

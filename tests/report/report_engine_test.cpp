@@ -62,6 +62,7 @@ struct TripReport {
         report.footer().add<SystemVariable>("pages", QRectF(200, 0, 80, 5), SystemVariableKind::PageNofM);
         report.footer().add<SystemVariable>("printed", QRectF(0, 0, 80, 5),
                                             SystemVariableKind::PrintDateTime);
+        report.footer().add<DBText>("lastTrip", QRectF(100, 0, 80, 5), "TRIP");
     }
 
     const Document& generate()
@@ -121,6 +122,9 @@ TEST(ReportGeneration, EveryGroupGetsOneFooterWithItsOwnSumAndTheSummaryComesOnc
     EXPECT_EQ(texts[texts.indexOf("TOTAL") + 1], "1.234,10");
     EXPECT_TRUE(texts.contains("Página 1 de 1"));
     EXPECT_TRUE(texts.contains("05/03/2024 14:07:09"));
+    // The page footer after the summary still reads the last row.
+    EXPECT_EQ(texts.count("101"), 1);
+    EXPECT_EQ(texts.count("102"), 1);
 
     // Order: header of 101, its lines, its footer, then 102, then the empty trip.
     const qsizetype header101 = texts.indexOf("101");
@@ -152,7 +156,9 @@ TEST(ReportGeneration, LongReportsBreakPagesWithHeaderAndFooterOnEachAndPageNofM
         for (const Primitive& primitive : page->items) {
             const auto* text = std::get_if<TextPrimitive>(&primitive);
             if (text && text->box.top() >= bodyBottom - 1e-6) {
-                EXPECT_TRUE(text->text.contains("2024") || text->text.startsWith("Página")) << text->text.toStdString();
+                EXPECT_TRUE(text->text.contains("2024") || text->text.startsWith("Página") || text->text == "7"
+                            || text->text == "8")
+                    << text->text.toStdString();
             }
         }
     }
@@ -219,8 +225,9 @@ TEST(ReportGeneration, BeforePrintFiresOnTheReportOnceAndOnEachBandForEachPrint)
     EXPECT_EQ(groupFooterEvents, 2);
     EXPECT_EQ(summaryEvents, 1);
     EXPECT_EQ(rowsSeen, (std::vector<size_t>{0, 1, 2}));
-    // Invoice numbers are "1", "2" (trip 1) and "1" (trip 2); the second line hid its number.
-    EXPECT_EQ(trips.allTexts().count("2"), 1);  // only trip 2's group header
+    // Invoice numbers are "1", "2" (trip 1) and "1" (trip 2); the second line
+    // hid its number, so "2" is only trip 2's group header and the page footer.
+    EXPECT_EQ(trips.allTexts().count("2"), 2);
 }
 
 TEST(ReportGeneration, AnInvisibleBandIsNotPrintedAndTakesNoSpace)
