@@ -81,11 +81,15 @@ std::optional<double> parseNlsNumber(const QString& input, const NlsSettings& nl
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
+// Beyond ten decimals a business figure is only the residue of binary
+// arithmetic (0.3 - 0.1 - 0.2), so it prints as zero.
+constexpr int kMaxDecimals = 10;
+
 QString formatPlainNumber(double value, QChar decimalChar) {
     if (!std::isfinite(value)) return value != value ? "NaN" : (value > 0 ? "~" : "-~");
     if (value == 0.0) return "0";
     const int integerDigits = int(std::floor(std::log10(std::fabs(value)))) + 1;
-    const int decimals = std::clamp(15 - integerDigits, 0, 40);
+    const int decimals = std::clamp(15 - integerDigits, 0, kMaxDecimals);
     QString text = QString::number(value, 'f', decimals);
     if (text.contains('.')) {
         while (text.endsWith('0')) text.chop(1);

@@ -20,8 +20,9 @@ std::optional<double> parseNlsDate(const QString& text, const NlsSettings& nls);
 std::optional<double> parseNlsNumber(const QString& text, const NlsSettings& nls);
 
 // A number as plain decimal text: at most 15 significant digits (so sums of
-// cents never show binary noise: 0.1 + 0.2 gives "0.3"), no exponent, no
-// group separators, no trailing zeros, never "-0".
+// cents never show binary noise: 0.1 + 0.2 gives "0.3") and at most ten
+// decimals (0.3 - 0.1 - 0.2 gives "0"), no exponent, no group separators, no
+// trailing zeros, never "-0".
 QString formatPlainNumber(double value, QChar decimalChar = '.');
 
 }  // namespace alvor::oradb
