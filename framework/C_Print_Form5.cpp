@@ -22,10 +22,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/language_dispatcher.h"
 #include "platform/forms/message_service.h"
-#if __has_include("U_Preview.h")
 #include "U_Preview.h"
-#define ALVOR_HAS_PREVIEW 1
-#endif
 
 using alvor::forms::Application;
 using alvor::forms::StandardMessageTexts;
@@ -334,12 +331,8 @@ void TF_Print_Form5::B_ConfiguraClick(QObject*) {
 }
 
 void TF_Print_Form5::Preview(QObject*, alvor::report::Report& Report) {
-#ifdef ALVOR_HAS_PREVIEW
     std::unique_ptr<TF_Preview> janela(Application::instance().own(new TF_Preview()));
     janela->Execute(Report);
-#else
-    (void)Report;
-#endif
 }
 
 // ---------------------------------------------------------------------------
