@@ -1,0 +1,195 @@
+// The built module library driven through its three exports as the host
+// drives it: load it, write the host's parameters into the session table,
+// DBSync with the host's connection handle, open the statement, LibExit.
+// Each case runs in a process of its own, so each loads the library afresh.
+#include <QApplication>
+#include <QLibrary>
+#include <QProcess>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "erp_fixture.h"
+#include "platform/data/database.h"
+#include "platform/data/query.h"
+#include "platform/forms/application.h"
+#include "platform/forms/language_dispatcher.h"
+#include "platform/forms/message_service.h"
+#include "platform/forms/toolkit.h"
+#include "platform/oradb/ora_connection.h"
+
+using alvor::forms::MessageIcon;
+
+namespace {
+
+using DBSyncEntry = void (*)(void*, std::uintptr_t, void*);
+using StatementEntry = void (*)(void*, unsigned char);
+using LibExitEntry = void (*)();
+
+class ModuleExports : public ::testing::Test, public ErpFixture {
+protected:
+    alvor::forms::ScriptedMessages messages;
+    alvor::data::Database host{"HOST"};
+    QLibrary library{ALVOR_MODULE_LIBRARY};
+    DBSyncEntry dbSync = nullptr;
+    StatementEntry statement = nullptr;
+    LibExitEntry libExit = nullptr;
+
+    void SetUp() override {
+        alvor::oradb::registerEmbeddedDriver();
+        ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+        dbSync = reinterpret_cast<DBSyncEntry>(library.resolve("DBSync"));
+        statement = reinterpret_cast<StatementEntry>(library.resolve("Ex_F_RAcertoPastaFechamentoViagem"));
+        libExit = reinterpret_cast<LibExitEntry>(library.resolve("LibExit"));
+        ASSERT_TRUE(dbSync && statement && libExit);
+    }
+
+    void TearDown() override { libExit(); }
+
+    void openHost(double clockOffsetSeconds = 0) {
+        host.setDriverName("ORACLE");
+        host.params() = {"SERVER NAME=" + path, "CLOCK OFFSET=" + QString::number(clockOffsetSeconds)};
+        host.open();
+    }
+
+    void writeSession(const std::vector<std::pair<QString, QString>>& params) {
+        alvor::data::Query query("HOST");
+        query.setSql("INSERT INTO alvor.alvor_session (name, c_value, n_value) VALUES (:n, :v, :o)");
+        int order = 0;
+        for (const auto& [name, value] : params) {
+            query.paramByName("n").setAsString("*BDE*" + name);
+            query.paramByName("v").setAsString(value);
+            query.paramByName("o").setAsInteger(++order);
+            query.execSql();
+        }
+    }
+
+    void sync() { dbSync(nullptr, host.handle(), nullptr); }
+
+    static alvor::data::Database* moduleDatabase() { return alvor::data::Database::find("Data_Base"); }
+    static int moduleLanguage() {
+        auto* dispatcher = alvor::forms::Application::instance().findChild<alvor::forms::LanguageDispatcher*>(
+            "siLangDispatcher_Main");
+        return dispatcher ? dispatcher->activeLanguage() : -1;
+    }
+
+    // Opens the statement modally; closes whatever modal window appears and
+    // tells whether one did.
+    bool openModalAndClose() {
+        bool shown = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                shown = true;
+                modal->close();
+            }
+        });
+        poll.start(20);
+        statement(nullptr, 1);
+        return shown;
+    }
+};
+
+}  // namespace
+
+TEST(ModuleLibrarySymbols, ExportsExactlyTheThreeEntries) {
+    QProcess nm;
+    nm.start("nm", {"-D", "--defined-only", ALVOR_MODULE_LIBRARY});
+    ASSERT_TRUE(nm.waitForFinished(30000));
+    QStringList names;
+    for (const QString& line : QString::fromUtf8(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        names << line.section(' ', -1);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"DBSync", "Ex_F_RAcertoPastaFechamentoViagem", "LibExit"}));
+}
+
+TEST_F(ModuleExports, StartUpMakesTheGlobalsAndLibExitReleasesThem) {
+    auto& application = alvor::forms::Application::instance();
+    EXPECT_EQ(application.ownedWindowCount(), 5);
+    EXPECT_EQ(alvor::forms::toolkitInitCount(), 1);
+    ASSERT_NE(moduleDatabase(), nullptr);
+    EXPECT_FALSE(moduleDatabase()->connected());
+    EXPECT_EQ(moduleLanguage(), 1);
+    libExit();
+    EXPECT_EQ(application.ownedWindowCount(), 0);
+    EXPECT_EQ(moduleDatabase(), nullptr);
+    EXPECT_EQ(alvor::forms::toolkitInitCount(), 0);
+    libExit();  // a second one is refused quietly, the toolkit is not finalised twice
+    EXPECT_TRUE(messages.service().recorded().empty());
+}
+
+TEST_F(ModuleExports, DBSyncTakesTheHostParametersAndLanguage) {
+    openHost();
+    writeSession({{"SERVER NAME", path}, {"DEFAULT COMPANY", "5"}, {"LANGUAGE", "3"}});
+    sync();
+    ASSERT_TRUE(messages.service().recorded().empty()) << messages.service().recorded()[0].text.toStdString();
+    alvor::data::Database* database = moduleDatabase();
+    ASSERT_NE(database, nullptr);
+    EXPECT_EQ(database->params(), (QStringList{"SERVER NAME=" + path, "DEFAULT COMPANY=5", "LANGUAGE=3"}));
+    EXPECT_EQ(database->handle(), host.handle());
+    EXPECT_EQ(moduleLanguage(), 3);
+    EXPECT_TRUE(alvor::forms::Application::instance().hasExceptionHandler());
+    EXPECT_TRUE(alvor::forms::Application::instance().hasOwnWindow());
+
+    // The rows were consumed: a second DBSync finds none.
+    sync();
+    EXPECT_TRUE(database->params().isEmpty());
+    EXPECT_EQ(moduleLanguage(), 1);
+}
+
+TEST_F(ModuleExports, LanguageMissingOrNotANumberIsPortuguese) {
+    openHost();
+    struct Case { std::vector<std::pair<QString, QString>> rows; int expected; };
+    const Case cases[] = {{{{"LANGUAGE", "2"}}, 2},
+                          {{{"LANGUAGE", "espanhol"}}, 1},
+                          {{{"LANGUAGE", "3"}}, 3},
+                          {{{"LANGUAGE", "9"}}, 3},  // outside 1..3: the language stays as it was
+                          {{{"DEFAULT COMPANY", "1"}}, 1}};
+    for (const Case& c : cases) {
+        writeSession(c.rows);
+        sync();
+        EXPECT_EQ(moduleLanguage(), c.expected) << c.rows.front().second.toStdString();
+    }
+}
+
+TEST_F(ModuleExports, ForeignHandleIsRefusedWithoutCrashing) {
+    dbSync(nullptr, 0x7fff1234, nullptr);
+    ASSERT_EQ(messages.service().recorded().size(), 1u);
+    EXPECT_TRUE(messages.service().recorded()[0].text.contains("Handle de conexão inválido"))
+        << messages.service().recorded()[0].text.toStdString();
+    EXPECT_FALSE(moduleDatabase()->connected());
+}
+
+TEST_F(ModuleExports, ModalStatementChecksTheClockWithinThreeHours) {
+    openHost(3 * 3600);  // exactly three hours ahead (the server clock counts whole seconds)
+    sync();
+    messages.service().clearRecord();
+    EXPECT_TRUE(openModalAndClose());
+    EXPECT_TRUE(messages.service().recorded().empty());
+}
+
+TEST_F(ModuleExports, ModalStatementWarnsWhenTheClocksDifferMore) {
+    openHost(-(3 * 3600 + 1));
+    sync();
+    messages.service().clearRecord();
+    EXPECT_FALSE(openModalAndClose());
+    ASSERT_EQ(messages.service().recorded().size(), 1u);
+    const auto& warning = messages.service().recorded()[0];
+    EXPECT_EQ(warning.text, "Data/hora do servidor é muito diferente do computador local.");
+    EXPECT_EQ(warning.icon, MessageIcon::Warning);
+    EXPECT_EQ(warning.buttons, alvor::forms::MessageButtons(alvor::forms::MessageButton::Ok));
+    // The dialog made for the call is gone again.
+    EXPECT_EQ(alvor::forms::Application::instance().ownedWindowCount(), 5);
+}
+
+TEST_F(ModuleExports, ModelessStatementSkipsTheClockAndLivesOn) {
+    openHost(24 * 3600);
+    sync();
+    messages.service().clearRecord();
+    statement(nullptr, 0);
+    statement(nullptr, 0);
+    EXPECT_TRUE(messages.service().recorded().empty());
+    auto& application = alvor::forms::Application::instance();
+    EXPECT_EQ(application.ownedWindowCount(), 7);  // two dialogs, none reused
+    libExit();
+    EXPECT_EQ(application.ownedWindowCount(), 2);  // LibExit does not free them; unloading does
+}
