@@ -17,6 +17,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
+#include "module/module_globals.h"
 #include "platform/forms/abort.h"
 #include "platform/forms/application.h"
 #include "platform/forms/screen_cursor.h"
@@ -25,6 +28,11 @@ using alvor::data::Variant;
 using alvor::forms::Application;
 
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
+
+// Library start-up makes the one instance; LibExit frees it.
+static const bool registrado = registerGlobalForm(
+    "TF_PesquisaGlobal5", [] { return F_PesquisaGlobal5 = new TF_PesquisaGlobal5; },
+    [] { delete std::exchange(F_PesquisaGlobal5, nullptr); });
 
 namespace {
 
