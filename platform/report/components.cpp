@@ -73,6 +73,7 @@ void TextComponent::render(const RenderContext& context, QPointF origin, double,
     item.hAlign = alignment;
     item.vAlign = verticalAlignment;
     item.wordWrap = wordWrap;
+    item.shrinkToFit = shrinkToFit;
     item.background = background;
     out.push_back(std::move(item));
 }

@@ -61,6 +61,7 @@ public:
     VAlign verticalAlignment = VAlign::Top;
     bool wordWrap = false;
     bool stretch = false;
+    bool shrinkToFit = false;  // see TextPrimitive::shrinkToFit
     std::optional<QColor> background;  // none: transparent
 
     double requiredHeight(const RenderContext& context) const override;

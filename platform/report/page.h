@@ -47,6 +47,9 @@ struct TextPrimitive {
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = false;  // multi-line: break at words inside the box width
+    // A single line wider than its box is drawn in a smaller size that fits,
+    // instead of clipped (figures must never lose digits).
+    bool shrinkToFit = false;
     std::optional<QColor> background;  // none: transparent
 };
 

@@ -4,6 +4,7 @@
 #include "platform/report/painter.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPainterPath>
 
 namespace alvor::report {
@@ -37,6 +38,23 @@ int qtAlignment(HAlign h, VAlign v)
     return flags;
 }
 
+// A single line wider than its box keeps only the characters that fit whole:
+// the start of left-aligned and centred text, the end of right-aligned text.
+// Clipping alone would hide the rest on paper but leave it in a PDF's text.
+QString fittingText(const QString& text, const QFontMetricsF& metrics, double width, HAlign alignment)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    QString kept = text;
+    while (!kept.isEmpty() && metrics.horizontalAdvance(kept) > width) {
+        if (alignment == HAlign::Right)
+            kept.remove(0, 1);
+        else
+            kept.chop(1);
+    }
+    return kept;
+}
+
 void paint(const TextPrimitive& item, QPainter& painter, const PaintContext& context)
 {
     const QRectF box = toUnits(item.box);
@@ -48,7 +66,15 @@ void paint(const TextPrimitive& item, QPainter& painter, const PaintContext& con
                      context.pageCount > 0 ? QString::number(context.pageCount) : QStringLiteral("?"));
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
-    painter.setFont(qtFont(item.font));
+    QFont font = qtFont(item.font);
+    if (item.shrinkToFit && !item.wordWrap) {
+        const double width = QFontMetricsF(font).horizontalAdvance(text);
+        if (width > box.width() && width > 0)
+            font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * box.width() / width)));
+    }
+    if (!item.wordWrap)
+        text = fittingText(text, QFontMetricsF(font), box.width(), item.hAlign);
+    painter.setFont(font);
     painter.setPen(item.font.color);
     int flags = qtAlignment(item.hAlign, item.vAlign);
     flags |= item.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;

@@ -130,17 +130,23 @@ private:
         DataPipeline* pipeline = report_.pipeline_;
         if (pipeline)
             context_.fieldNames = pipeline->fieldNames();
+        const bool hasRows = pipeline && pipeline->first();
+        if (hasRows) {
+            // The first page header already shows the first row's values.
+            row_ = readRow(*pipeline);
+            context_.row = &row_;
+        }
         startPage();
-        if (pipeline && pipeline->first())
+        if (hasRows)
             printRows(*pipeline);
         place(report_.summary());
         finishPage();
     }
 
+    // Prints the rows from the current one (already read into row_) to the end.
     void printRows(DataPipeline& pipeline)
     {
         const auto& groups = report_.groups();
-        row_ = readRow(pipeline);
         std::vector<QString> keys = groupKeys(row_);
         size_t firstBreak = 0;  // groups from here inwards start with this row
         for (;;) {
