@@ -117,6 +117,8 @@ const Case kNumbersAndDates[] = {
     {"aggregates_group_by_having",
      "SELECT CODIGO_EMPRESA, COUNT(*), SUM(VALOR_FRETE), MAX(DATA), MIN(OBSERVACOES) FROM ALVOR_VEN.ROMANEIO GROUP BY CODIGO_EMPRESA HAVING COUNT(*) >= 1 ORDER BY CODIGO_EMPRESA",
      {}, "1|2|100.5|2024-01-20|Rota norte;2|1|10|2024-02-01|ção"},
+    {"listagg_orders_within_group", "SELECT LISTAGG(K.SEQUENCIAL_ROMANEIO, ', ') WITHIN GROUP (ORDER BY K.SEQUENCIAL_ROMANEIO DESC) FROM ALVOR_VEN.ROMANEIO K", {}, "12, 11, 10"},
+    {"group_by_constant_is_not_a_position", "SELECT COUNT(*) FROM ALVOR_VEN.ROMANEIO GROUP BY 1", {}, "3"},
     {"window_sum_over_all_rows", "SELECT SEQUENCIAL_ROMANEIO, SUM(VALOR_FRETE) OVER() FROM ALVOR_VEN.ROMANEIO ORDER BY 1", {}, "10|110.5;11|110.5;12|110.5"},
     {"distinct_and_union_all", "SELECT DISTINCT CODIGO_EMPRESA FROM ALVOR_VEN.ROMANEIO UNION ALL SELECT 1 FROM DUAL ORDER BY 1", {}, "1;1;2"},
     {"exists_in_subquery_between_is_null",

@@ -660,10 +660,14 @@ private:
                 raise(ora::GroupFunctionNotAllowed, "group function is not allowed here", f->pos);
         }
         Scope argScope = scope;
-        if (f->builtin && f->builtin->aggregate)
-            argScope.aggregatesAllowed = false;  // no aggregate inside an aggregate
+        if (f->builtin && f->builtin->aggregate && !f->over)
+            argScope.aggregatesAllowed = false;  // no aggregate inside an aggregate (a window over one is fine)
         for (ExprPtr& a : f->args)
             bindExpr(a, argScope);
+        if (!f->withinGroup.empty() && (!f->builtin || QLatin1String(f->builtin->oracleName) != QLatin1String("LISTAGG")))
+            raise(ora::NotProperlyEnded, "SQL command not properly ended", f->pos);
+        for (auto& o : f->withinGroup)
+            bindExpr(o.first, argScope);
         if (f->over) {
             for (ExprPtr& p : f->over->partitionBy) bindExpr(p, scope);
             for (auto& o : f->over->orderBy) bindExpr(o.first, scope);

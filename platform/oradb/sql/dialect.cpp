@@ -48,6 +48,7 @@ const FunctionSpec kBuiltins[] = {
     {"AVG",            1,  1, true,  R::Fixed,         N, {A::Number},                            "avg",             nullptr,              nullptr},
     {"MAX",            1,  1, true,  R::FirstArg,      U, {A::Any},                               "max",             nullptr,              nullptr},
     {"MIN",            1,  1, true,  R::FirstArg,      U, {A::Any},                               "min",             nullptr,              nullptr},
+    {"LISTAGG",        1,  2, true,  R::Fixed,         V, {A::Text},                              "ora_listagg",     nullptr,              nullptr},
     {"ROW_NUMBER",     0,  0, false, R::Fixed,         N, {A::Any},                               "row_number",      nullptr,              nullptr},
     {"RANK",           0,  0, false, R::Fixed,         N, {A::Any},                               "rank",            nullptr,              nullptr},
     {"DENSE_RANK",     0,  0, false, R::Fixed,         N, {A::Any},                               "dense_rank",      nullptr,              nullptr},

@@ -181,11 +181,20 @@ private:
         if (!c.groupBy.empty()) {
             QStringList groups;
             for (const ExprPtr& g : c.groupBy)
-                groups << expr(*g);
+                groups << groupTerm(*g);
             sql += " GROUP BY " + groups.join(", ");
         }
         if (c.having) sql += " HAVING " + expr(*c.having);
         return sql;
+    }
+
+    // SQLite reads an integer constant in GROUP BY as a column position;
+    // Oracle groups by the constant.
+    QString groupTerm(const Expr& e)
+    {
+        if (e.kind == ExprKind::Literal)
+            return "coalesce(" + expr(e) + ", NULL)";
+        return expr(e);
     }
 
     QString tableRef(const TableRef& ref)
@@ -344,11 +353,29 @@ private:
             QStringList args;
             for (const ExprPtr& a : f.args)
                 args << expr(*a);
+            if (!f.withinGroup.empty() || QLatin1String(spec.oracleName) == QLatin1String("LISTAGG"))
+                args = listaggArgs(f, args);
             sql += args.join(", ");
         }
         sql += ")";
         if (f.over) sql += " OVER (" + window(*f.over) + ")";
         return sql;
+    }
+
+    // ora_listagg(value, separator, directions, key...): the aggregate sorts
+    // by the WITHIN GROUP keys itself (directions: one 'A' or 'D' per key).
+    QStringList listaggArgs(const FunctionExpr& f, QStringList args)
+    {
+        if (args.size() < 2)
+            args << "NULL";
+        QString directions;
+        QStringList keys;
+        for (const auto& [e, desc] : f.withinGroup) {
+            directions += desc ? 'D' : 'A';
+            keys << expr(*e);
+        }
+        args << quoteString(directions) << keys;
+        return args;
     }
 
     QString window(const WindowSpec& w)

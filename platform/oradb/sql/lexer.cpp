@@ -62,7 +62,7 @@ private:
                 while (i_ < s_.size() && !(peek() == '*' && peek(1) == '/'))
                     advance();
                 if (i_ >= s_.size())
-                    raise(ora::InvalidCharacter, "invalid character", start);
+                    raise(ora::CommentNotTerminated, "comment not terminated properly", start);
                 advance(2);
             } else {
                 return;

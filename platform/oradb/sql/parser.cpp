@@ -527,6 +527,20 @@ private:
             } while (acceptSymbol(","));
         }
         expectSymbol(")");
+        if (acceptWord("WITHIN")) {
+            expectWord("GROUP");
+            expectSymbol("(");
+            expectWord("ORDER");
+            expectWord("BY");
+            do {
+                auto e = expression();
+                const bool desc = acceptWord("DESC");
+                if (!desc)
+                    acceptWord("ASC");
+                f->withinGroup.emplace_back(std::move(e), desc);
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+        }
         if (acceptWord("OVER"))
             f->over = windowSpec();
         return f;

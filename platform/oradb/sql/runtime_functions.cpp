@@ -4,6 +4,9 @@
 // and the session's SYSDATE and USER. Failures report the ORA text through
 // sqlite3_result_error so the connection can raise it as OraError.
 #include <QDateTime>
+#include <QStringList>
+#include <algorithm>
+#include <memory>
 #include <cmath>
 #include <optional>
 #include <sqlite3.h>
@@ -392,6 +395,81 @@ void like(Call& c)
     c.resultNumber(likeMatch(c.text(0), 0, c.text(1), 0, escape) ? 1.0 : 0.0);
 }
 
+// LISTAGG(value, separator) WITHIN GROUP (ORDER BY keys): the values of the
+// group, NULLs left out, joined in the keys' order (NULL keys last
+// ascending, first descending, as Oracle sorts).
+struct ListaggKey {
+    int kind = 0;  // 0 NULL, 1 number, 2 text
+    double number = 0;
+    QString text;
+};
+
+struct ListaggState {
+    QString separator;
+    QString directions;
+    std::vector<std::pair<std::vector<ListaggKey>, QString>> items;
+};
+
+int compareKeys(const ListaggKey& a, const ListaggKey& b, bool descending)
+{
+    if (a.kind == 0 || b.kind == 0) {
+        if (a.kind == b.kind) return 0;
+        const int nullLast = a.kind == 0 ? 1 : -1;
+        return descending ? -nullLast : nullLast;
+    }
+    int c = 0;
+    if (a.kind != b.kind) c = a.kind < b.kind ? -1 : 1;
+    else if (a.kind == 1) c = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    else c = QString::compare(a.text, b.text) < 0 ? -1 : (a.text == b.text ? 0 : 1);
+    return descending ? -c : c;
+}
+
+void listaggStep(sqlite3_context* ctx, int n, sqlite3_value** v)
+{
+    auto** slot = static_cast<ListaggState**>(sqlite3_aggregate_context(ctx, sizeof(ListaggState*)));
+    if (!slot) return sqlite3_result_error_nomem(ctx);
+    Call call(ctx, n, v);
+    try {
+        if (!*slot) {
+            *slot = new ListaggState;
+            (*slot)->separator = call.optionalText(1);
+            (*slot)->directions = call.optionalText(2);
+        }
+        if (call.isNull(0)) return;
+        std::vector<ListaggKey> keys;
+        for (int k = 3; k < n; ++k) {
+            ListaggKey key;
+            if (call.isNull(k)) key.kind = 0;
+            else if (call.type(k) == SQLITE_INTEGER || call.type(k) == SQLITE_FLOAT) { key.kind = 1; key.number = sqlite3_value_double(v[k]); }
+            else { key.kind = 2; key.text = call.text(k); }
+            keys.push_back(std::move(key));
+        }
+        (*slot)->items.emplace_back(std::move(keys), call.text(0));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void listaggFinal(sqlite3_context* ctx)
+{
+    auto** slot = static_cast<ListaggState**>(sqlite3_aggregate_context(ctx, 0));
+    if (!slot || !*slot) return sqlite3_result_null(ctx);
+    std::unique_ptr<ListaggState> state(*slot);
+    *slot = nullptr;
+    std::stable_sort(state->items.begin(), state->items.end(), [&](const auto& a, const auto& b) {
+        for (size_t k = 0; k < a.first.size() && k < b.first.size(); ++k) {
+            const bool desc = int(k) < state->directions.size() && state->directions[int(k)] == 'D';
+            if (const int c = compareKeys(a.first[k], b.first[k], desc)) return c < 0;
+        }
+        return false;
+    });
+    QStringList values;
+    for (const auto& item : state->items) values << item.second;
+    const QByteArray utf8 = values.join(state->separator).toUtf8();
+    if (utf8.isEmpty()) return sqlite3_result_null(ctx);
+    sqlite3_result_text(ctx, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+}
+
 template <Body F>
 void entry(sqlite3_context* ctx, int n, sqlite3_value** v)
 {
@@ -456,6 +534,7 @@ void registerRuntimeFunctions(sqlite3* db, const RuntimeContext* ctx)
         const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, r.name, r.args, flags, const_cast<RuntimeContext*>(ctx), r.fn, nullptr, nullptr, nullptr);
     }
+    sqlite3_create_function_v2(db, "ora_listagg", -1, SQLITE_UTF8, const_cast<RuntimeContext*>(ctx), nullptr, listaggStep, listaggFinal, nullptr);
 }
 
 }  // namespace alvor::oradb

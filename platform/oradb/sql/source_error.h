@@ -39,6 +39,7 @@ inline constexpr int NotGroupBy = 979;                // not a GROUP BY expressi
 inline constexpr int InvalidIdentifier = 904;         // "X": invalid identifier
 inline constexpr int QueryBlockColumnsMismatch = 1789; // query block has incorrect number of result columns
 inline constexpr int UnterminatedString = 1756;       // quoted string not properly terminated
+inline constexpr int CommentNotTerminated = 1742;     // comment not terminated properly
 inline constexpr int ZeroLengthIdentifier = 1741;     // illegal zero-length identifier
 inline constexpr int OuterJoinTwoTables = 1468;       // a predicate may reference only one outer-joined table
 inline constexpr int OuterJoinCycle = 1416;           // two tables cannot be outer-joined to each other

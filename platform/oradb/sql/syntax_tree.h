@@ -155,6 +155,7 @@ struct FunctionExpr : Expr {
     bool starArg = false;  // COUNT(*)
     bool parenthesised = true;
     std::unique_ptr<WindowSpec> over;
+    std::vector<std::pair<ExprPtr, bool>> withinGroup;  // LISTAGG ... WITHIN GROUP (ORDER BY expr [DESC], ...)
     // Bound: a built-in function of the dialect, or a package routine.
     const FunctionSpec* builtin = nullptr;
     const CatalogRoutine* routine = nullptr;

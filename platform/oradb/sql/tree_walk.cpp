@@ -45,6 +45,7 @@ void forEachChild(Expr& e, const ExprSlotVisitor& onExpr, const QueryVisitor& on
     case ExprKind::Function: {
         auto* f = e.as<FunctionExpr>();
         for (ExprPtr& a : f->args) visit(a);
+        for (auto& o : f->withinGroup) visit(o.first);
         if (f->over) {
             for (ExprPtr& p : f->over->partitionBy) visit(p);
             for (auto& o : f->over->orderBy) visit(o.first);

@@ -1,0 +1,1 @@
+SELECT 1.e5, .5, 5., 1e-3 FROM DUAL

@@ -1,0 +1,1 @@
+SELECT :D + 1, :D - :D, :T || :D, :N / 0 FROM DUAL WHERE :T = :N AND :D = '01/01/2024'

@@ -1,0 +1,35 @@
+// Shared part of the fuzz target and the replay runner (see fuzz_support.h).
+#include "fuzz_support.h"
+
+#include "platform/oradb/ora_error.h"
+#include "platform/oradb/sql/translator.h"
+
+using namespace alvor::oradb;
+
+namespace {
+
+Catalog makeCatalog()
+{
+    Catalog c;
+    c.addTable({"ALVOR_VEN", "ROMANEIO", {{"SEQUENCIAL_ROMANEIO", SqlType::Number}, {"DATA", SqlType::Date}, {"OBSERVACOES", SqlType::Varchar}, {"CODIGO_EMPRESA", SqlType::Number}}, "ALVOR_VEN.ROMANEIO", false});
+    c.addTable({"ALVOR_MAT", "NOTA_SAIDA", {{"SEQUENCIAL_NOTA_SAIDA", SqlType::Number}, {"SEQUENCIAL_ROMANEIO", SqlType::Number}, {"VALOR_TOTAL", SqlType::Number}}, "ALVOR_MAT.NOTA_SAIDA", false});
+    c.addTable({"ALVOR", "CLAUSULA_IN", {{"CHAVE", SqlType::Number}, {"NUMERO", SqlType::Number}, {"DATA", SqlType::Date}, {"CARACTER", SqlType::Varchar}}, "ALVOR.CLAUSULA_IN", true});
+    c.addRoutine({"ALVOR", "PKG_ALVOR", "GET_EMPRESA", false, 0, 0, SqlType::Number, "get_empresa"});
+    c.addRoutine({"ALVOR", "PKG_ALVOR", "SET_EMPRESA", true, 1, 1, SqlType::Unknown, "set_empresa"});
+    return c;
+}
+
+}  // namespace
+
+bool translateOnce(const QString& text)
+{
+    static const Catalog catalog = makeCatalog();
+    Translator translator(catalog);  // a fresh cache each time: every input is compiled
+    ParamTypes types{{"D", SqlType::Date}, {"N", SqlType::Number}, {"T", SqlType::Varchar}};
+    try {
+        translator.translate(text, NlsSettings(), types);
+        return true;
+    } catch (const OraError&) {
+        return false;
+    }
+}
