@@ -8,15 +8,17 @@
 
 namespace {
 
-struct Run {
+struct ProgramRun {
     int exitCode = -1;
     QString out, err;
 };
 
-Run alvor(const QStringList& args) {
+ProgramRun alvor(const QStringList& args) {
+    static QTemporaryDir runtimeDir;  // keeps Qt's warning about a missing runtime folder off stderr
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", runtimeDir.path());
     env.remove("ALVOR_CLOCK_OFFSET");
     env.remove("ALVOR_ROLE_PASSWORD");
     process.setProcessEnvironment(env);
@@ -39,27 +41,27 @@ protected:
 }  // namespace
 
 TEST_F(CommandLineTest, DemoDatabaseAnswersAQueryAsCsv) {
-    const Run created = alvor({"db", "create", db, "--demo"});
+    const ProgramRun created = alvor({"db", "create", db, "--demo"});
     ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
-    const Run query = alvor({"sql", db, "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM ALVOR_FIS.EMPRESA ORDER BY CODIGO_EMPRESA"});
+    const ProgramRun query = alvor({"sql", db, "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM ALVOR_FIS.EMPRESA ORDER BY CODIGO_EMPRESA"});
     EXPECT_EQ(query.exitCode, 0) << query.err.toStdString();
     EXPECT_EQ(query.out, "CODIGO_EMPRESA,RAZAO_SOCIAL\n"
                          "1,Frigorífico Alvorada Ltda\n"
                          "2,Alvorada Distribuidora de Alimentos S.A.\n"
                          "3,Frangos e Pães Comércio de Alimentos Ltda\n");
-    const Run permitted =
+    const ProgramRun permitted =
         alvor({"sql", db, "--user", "vendedor",
                "SELECT CODIGO_EMPRESA FROM ALVOR_FIS.EMPRESA WHERE ALVOR.PERMISSAO_EMPRESA(EMPRESA.CODIGO_EMPRESA) = 1"});
     EXPECT_EQ(permitted.out, "CODIGO_EMPRESA\n2\n") << permitted.err.toStdString();
 
-    const Run again = alvor({"db", "create", db, "--demo"});
+    const ProgramRun again = alvor({"db", "create", db, "--demo"});
     EXPECT_NE(again.exitCode, 0);
     EXPECT_TRUE(again.err.contains("já existe")) << again.err.toStdString();
 }
 
 TEST_F(CommandLineTest, StatementsRunInOrderAndResultsAreSeparated) {
     ASSERT_EQ(alvor({"db", "create", db}).exitCode, 0);
-    const Run run = alvor({"sql", db, "--param", "D=05/10/2026:date", "--param", "T=2026-10-05:date",
+    const ProgramRun run = alvor({"sql", db, "--param", "D=05/10/2026:date", "--param", "T=2026-10-05:date",
                            "--param", "N=2.50:number", "--param", "NOME=Casa \"Boi\", Filial",
                            "INSERT INTO ALVOR_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (1, :NOME);",
                            "SELECT CODIGO_CLIENTE, RAZAO_SOCIAL FROM ALVOR_FIN.CLIENTE",
@@ -76,19 +78,19 @@ TEST_F(CommandLineTest, StatementsRunInOrderAndResultsAreSeparated) {
 
 TEST_F(CommandLineTest, FailingStatementStopsTheRun) {
     ASSERT_EQ(alvor({"db", "create", db}).exitCode, 0);
-    const Run run = alvor({"sql", db, "SELECT 1 UM FROM DUAL", "SELECT * FROM ALVOR.NAO_EXISTE",
+    const ProgramRun run = alvor({"sql", db, "SELECT 1 UM FROM DUAL", "SELECT * FROM ALVOR.NAO_EXISTE",
                            "INSERT INTO ALVOR_FIN.CLIENTE (CODIGO_CLIENTE) VALUES (1)"});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_EQ(run.out, "UM\n1\n");
     EXPECT_TRUE(run.err.startsWith("ORA-00942")) << run.err.toStdString();
     EXPECT_EQ(alvor({"sql", db, "SELECT COUNT(*) N FROM ALVOR_FIN.CLIENTE"}).out, "N\n0\n");
 
-    const Run role = alvor({"sql", db, "SET ROLE ALVOR_USER IDENTIFIED BY ERRADA"});
+    const ProgramRun role = alvor({"sql", db, "SET ROLE ALVOR_USER IDENTIFIED BY ERRADA"});
     EXPECT_NE(role.exitCode, 0);
     EXPECT_EQ(role.err.trimmed(), "ORA-01979: invalid password for role");
     EXPECT_EQ(alvor({"sql", db, "SET ROLE ALVOR_USER IDENTIFIED BY QZ7RW03PLM5KV8DN2TY6BH4XC9GJE"}).exitCode, 0);
 
-    const Run missing = alvor({"sql", dir.filePath("nada.db"), "SELECT 1 FROM DUAL"});
+    const ProgramRun missing = alvor({"sql", dir.filePath("nada.db"), "SELECT 1 FROM DUAL"});
     EXPECT_NE(missing.exitCode, 0);
     EXPECT_TRUE(missing.err.contains("não existe")) << missing.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("nada.db")));
@@ -103,7 +105,7 @@ TEST_F(CommandLineTest, StatementsComeFromAFileSeparatedBySlashLines) {
                "BEGIN\n  ALVOR.PKG_ALVOR.SET_EMPRESA(3);\nEND;\n/\n"
                "SELECT RAZAO_SOCIAL, ALVOR.PKG_ALVOR.GET_EMPRESA E\n  FROM ALVOR_FIN.CLIENTE\n/\n");
     file.close();
-    const Run run = alvor({"sql", db, "-f", script});
+    const ProgramRun run = alvor({"sql", db, "-f", script});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "RAZAO_SOCIAL,E\nAçougue / Central,3\n");
 }

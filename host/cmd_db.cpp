@@ -1,0 +1,133 @@
+// `alvor db create`: creates an embedded ERP database file, empty or filled
+// with the demo distributor (or generated data of a given size).
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <cstdio>
+#include <optional>
+
+#include "commands.h"
+#include "platform/data/errors.h"
+#include "platform/oradb/demo_data.h"
+#include "platform/oradb/erp_database.h"
+
+namespace {
+
+using namespace alvor::oradb;
+
+const char* const kUsage =
+    "usage: alvor db create PATH [--demo | --trips N [--seed S]] [--user NAME] [--force]\n"
+    "\n"
+    "Creates the embedded ERP database file PATH with the ERP schema.\n"
+    "  --demo        fill it with the demo distributor (120 trips, seed 1)\n"
+    "  --trips N     fill it with N generated trips (about 22 invoices each)\n"
+    "  --seed S      seed of the generated data (default 1); same seed, same data\n"
+    "  --user NAME   database user granted every company created (default ALVOR)\n"
+    "  --force       replace PATH when it exists\n"
+    "\n"
+    "The role ALVOR_USER gets the password of the setting ALVOR_ROLE_PASSWORD\n"
+    "(environment), or the ERP's default when it is not set.\n"
+    "Demo trips lie between 01/09/2026 and 30/11/2026.\n";
+
+struct CreateRequest {
+    QString path;
+    bool fill = false;
+    DemoOptions demo;
+    bool force = false;
+};
+
+int usageError(const QString& message) {
+    std::fprintf(stderr, "alvor db: %s\n\n%s", message.toUtf8().constData(), kUsage);
+    return 2;
+}
+
+// Reads the arguments after "create"; returns an error text or nothing.
+QString parseCreate(const QStringList& args, CreateRequest& request) {
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        auto value = [&](const char* option) -> std::optional<QString> {
+            if (i + 1 >= args.size()) return std::nullopt;
+            Q_UNUSED(option);
+            return args[++i];
+        };
+        auto positive = [&](const char* option, qint64& target, qint64 minimum) -> QString {
+            const auto text = value(option);
+            bool ok = false;
+            const qint64 number = text ? text->toLongLong(&ok) : 0;
+            if (!ok || number < minimum) return QString("%1 needs a whole number of at least %2").arg(option).arg(minimum);
+            target = number;
+            return {};
+        };
+        if (arg == "--demo") {
+            request.fill = true;
+        } else if (arg == "--trips") {
+            qint64 trips = 0;
+            if (QString error = positive("--trips", trips, 1); !error.isEmpty()) return error;
+            request.demo.trips = int(std::min<qint64>(trips, 10'000'000));
+            request.fill = true;
+        } else if (arg == "--seed") {
+            qint64 seed = 0;
+            if (QString error = positive("--seed", seed, 0); !error.isEmpty()) return error;
+            request.demo.seed = std::uint64_t(seed);
+        } else if (arg == "--user") {
+            const auto user = value("--user");
+            if (!user || user->trimmed().isEmpty()) return "--user needs a name";
+            request.demo.user = user->trimmed().toUpper();
+        } else if (arg == "--force") {
+            request.force = true;
+        } else if (arg.startsWith('-')) {
+            return "unknown option " + arg;
+        } else if (request.path.isEmpty()) {
+            request.path = arg;
+        } else {
+            return "more than one PATH given";
+        }
+    }
+    return request.path.isEmpty() ? QString("PATH is missing") : QString();
+}
+
+int createDatabase(const CreateRequest& request) {
+    QElapsedTimer timer;
+    timer.start();
+    CreateOptions options;
+    options.replaceExisting = request.force;
+    options.deferIndexes = request.fill;
+    auto database = ErpDatabaseWriter::create(request.path, options);
+    QTextStream out(stdout);
+    if (request.fill) {
+        const DemoCounts counts = generateDemoData(*database, request.demo);
+        database->createIndexes();
+        database->execute("ANALYZE");
+        out << QString("%1: %2 trips, %3 invoices, %4 settlement rows (seed %5)")
+                   .arg(request.path)
+                   .arg(counts.count("ALVOR_VEN.ROMANEIO") ? counts.at("ALVOR_VEN.ROMANEIO") : 0)
+                   .arg(counts.count("ALVOR_MAT.NOTA_SAIDA") ? counts.at("ALVOR_MAT.NOTA_SAIDA") : 0)
+                   .arg(counts.count("ALVOR_VEN.ROMANEIO_ACERTO_PASTA") ? counts.at("ALVOR_VEN.ROMANEIO_ACERTO_PASTA") : 0)
+                   .arg(request.demo.seed)
+            << QString(" in %1 s\n").arg(timer.elapsed() / 1000.0, 0, 'f', 1);
+    } else {
+        out << request.path << ": empty ERP schema\n";
+    }
+    database->execute("PRAGMA journal_mode=WAL");
+    return 0;
+}
+
+int run(const QStringList& args) {
+    if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
+        std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
+        return args.isEmpty() ? 2 : 0;
+    }
+    if (args.first() != "create") return usageError("unknown action '" + args.first() + "'");
+    CreateRequest request;
+    if (const QString error = parseCreate(args.mid(1), request); !error.isEmpty()) return usageError(error);
+    try {
+        return createDatabase(request);
+    } catch (const alvor::data::DataError& e) {
+        std::fprintf(stderr, "alvor db: %s\n", e.message().toUtf8().constData());
+        return 1;
+    }
+}
+
+const bool registered = alvor::host::registerCommand(
+    {"db", "db create PATH [--demo|--trips N --seed S]  create the embedded ERP database", run});
+
+}  // namespace
