@@ -138,3 +138,25 @@ TEST(Painter, UncheckedBoxIsAnOutlineAndACheckedOneHasATick)
     const QImage ticked = renderPageImage(pageWith({box}), kDpi);
     EXPECT_TRUE(hasInk(ticked, QRect(110, 60, 30, 30)));
 }
+
+TEST(Painter, FiguresTooWideShrinkInsteadOfLosingDigitsAndOtherTextKeepsWhatFits)
+{
+    // A right-aligned figure in a box too narrow for it: with shrinkToFit it
+    // is drawn whole inside the box; without, its leading digits are dropped.
+    TextPrimitive figure;
+    figure.box = QRectF(5, 5, 12, 5);
+    figure.text = "1.234.567,89";
+    figure.font.family = "Device Font 10cpi";
+    figure.font.pointSize = 8;
+    figure.hAlign = HAlign::Right;
+    figure.shrinkToFit = true;
+    QImage image = renderPageImage(pageWith({figure}), kDpi);
+    EXPECT_TRUE(hasInk(image, QRect(50, 50, 10, 50)));   // the first digit reaches the left of the box
+    EXPECT_FALSE(hasInk(image, QRect(0, 0, 49, 200)));
+    EXPECT_FALSE(hasInk(image, QRect(171, 0, 429, 200)));
+
+    figure.shrinkToFit = false;
+    image = renderPageImage(pageWith({figure}), kDpi);
+    EXPECT_FALSE(hasInk(image, QRect(0, 0, 49, 200)));
+    EXPECT_FALSE(hasInk(image, QRect(171, 0, 429, 200)));
+}
