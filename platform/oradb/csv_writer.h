@@ -2,8 +2,8 @@
 // a header with the column names as the database names them, RFC 4180
 // quoting (a field holding a comma, a double quote or a line break is quoted,
 // quotes doubled), NULL as an empty field, numbers with '.' as the decimal
-// point and no grouping, at most 15 significant digits and ten decimals, no
-// trailing zeros (0.1 + 0.2 prints 0.3), dates as DD/MM/YYYY, or DD/MM/YYYY HH24:MI:SS when
+// point and no grouping, no binary noise (0.1 + 0.2 prints 0.3, see
+// formatPlainNumber), no trailing zeros, dates as DD/MM/YYYY, or DD/MM/YYYY HH24:MI:SS when
 // they hold a time of day, blobs as hexadecimal digits. Lines end with "\n".
 #pragma once
 

@@ -84,13 +84,19 @@ std::optional<double> parseNlsNumber(const QString& input, const NlsSettings& nl
 // Beyond ten decimals a business figure is only the residue of binary
 // arithmetic (0.3 - 0.1 - 0.2), so it prints as zero.
 constexpr int kMaxDecimals = 10;
+// A difference this small relative to the value is binary noise (a window
+// sum of cents drifting in its fifteenth digit), never a figure.
+constexpr double kNoise = 1e-13;
 
 QString formatPlainNumber(double value, QChar decimalChar) {
     if (!std::isfinite(value)) return value != value ? "NaN" : (value > 0 ? "~" : "-~");
-    if (value == 0.0) return "0";
-    const int integerDigits = int(std::floor(std::log10(std::fabs(value)))) + 1;
-    const int decimals = std::clamp(15 - integerDigits, 0, kMaxDecimals);
-    QString text = QString::number(value, 'f', decimals);
+    // The fewest decimals that give the value back up to the noise.
+    const double tolerance = kNoise * std::max(1.0, std::fabs(value));
+    QString text;
+    for (int decimals = 0; decimals <= kMaxDecimals; ++decimals) {
+        text = QString::number(value, 'f', decimals);
+        if (std::fabs(text.toDouble() - value) <= tolerance) break;
+    }
     if (text.contains('.')) {
         while (text.endsWith('0')) text.chop(1);
         if (text.endsWith('.')) text.chop(1);

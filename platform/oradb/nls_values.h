@@ -19,10 +19,11 @@ std::optional<double> parseNlsDate(const QString& text, const NlsSettings& nls);
 // around it allowed, no group separators); nullopt when it is no number.
 std::optional<double> parseNlsNumber(const QString& text, const NlsSettings& nls);
 
-// A number as plain decimal text: at most 15 significant digits (so sums of
-// cents never show binary noise: 0.1 + 0.2 gives "0.3") and at most ten
-// decimals (0.3 - 0.1 - 0.2 gives "0"), no exponent, no group separators, no
-// trailing zeros, never "-0".
+// A number as plain decimal text with the fewest decimals (at most ten)
+// that give the value back to within one part in 10^13, so binary noise
+// never shows: 0.1 + 0.2 gives "0.3", 0.3 - 0.1 - 0.2 gives "0", a sum of
+// cents off in its fifteenth digit prints as the cents. No exponent, no group
+// separators, no trailing zeros, never "-0".
 QString formatPlainNumber(double value, QChar decimalChar = '.');
 
 }  // namespace alvor::oradb

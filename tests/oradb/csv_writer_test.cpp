@@ -23,6 +23,9 @@ TEST(CsvWriter, FieldsAreWrittenAsTheCommandLinePrintsThem) {
         {Variant(-12.5), FieldType::Float, "-12.5"},
         {Variant(-0.0), FieldType::Float, "0"},
         {Variant(0.3 - 0.1 - 0.2), FieldType::Float, "0"},
+        {Variant(2262097.03 - 1869572.93), FieldType::Float, "392524.1"},  // a window sum's residue
+        {Variant(1.0 / 3), FieldType::Float, "0.3333333333"},
+        {Variant(1234567890.12), FieldType::Float, "1234567890.12"},
         {Variant(0.0000001), FieldType::Float, "0.0000001"},
         {Variant(1e15), FieldType::Float, "1000000000000000"},
         {Variant(std::int32_t(42)), FieldType::Float, "42"},
