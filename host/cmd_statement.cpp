@@ -1,7 +1,9 @@
 // `alvor statement`: the trip-closing statement without any window. Opens the
 // embedded ERP database the way the module's data module connects, performs
 // the dialog's run (period checks, packing lists through the key table, the
-// chosen statement) in that one session and writes the statement's rows.
+// chosen statement) in that one session, and writes the statement's rows as
+// CSV, prints its layout to a PDF file or a printer, or shows it in the
+// preview window.
 #include <QDate>
 #include <QFile>
 #include <QTextStream>
@@ -9,11 +11,16 @@
 #include <optional>
 
 #include "commands.h"
+#include "framework/preview_show.h"
+#include "module/U_VariaveisGlobais.h"
 #include "module/U_Datamodule_Library.h"
 #include "platform/data/errors.h"
 #include "platform/data/query.h"
 #include "platform/oradb/csv_writer.h"
 #include "platform/oradb/ora_connection.h"
+#include "platform/report/report.h"
+#include "platform/report/report_error.h"
+#include "reports/layouts/acerto_pasta_layouts.h"
 #include "reports/run/acerto_pasta_run.h"
 #include "reports/statements/statements.h"
 
@@ -26,14 +33,22 @@ namespace {
 
 const char* const kSynopsis =
     "statement PATH --layout analitico|sintetico --from DD/MM/YYYY --to DD/MM/YYYY "
-    "[--company N] [--date-kind E|F] [--romaneio TEXT]... --csv FILE|-";
+    "[--company N] [--date-kind E|F] [--romaneio TEXT]... "
+    "[--csv FILE|-] [--pdf FILE] [--print [PRINTER]] [--preview]";
 
 const char* const kHelp =
     "usage: alvor statement PATH --layout analitico|sintetico --from DD/MM/YYYY --to DD/MM/YYYY\n"
-    "                       [--company N] [--date-kind E|F] [--romaneio TEXT]... --csv FILE|-\n"
+    "                       [--company N] [--date-kind E|F] [--romaneio TEXT]...\n"
+    "                       [--csv FILE|-] [--pdf FILE] [--print [PRINTER]] [--preview]\n"
     "\n"
-    "Runs the trip-closing statement on the embedded ERP database PATH and writes\n"
-    "its rows as CSV (as `alvor sql` does), FILE or '-' for standard output.\n"
+    "Runs the trip-closing statement on the embedded ERP database PATH, as the\n"
+    "dialog's preview and print buttons do, and sends it to one or more outputs:\n"
+    "  --csv FILE|-      the statement's rows as CSV (as `alvor sql` writes them),\n"
+    "                    '-' for standard output\n"
+    "  --pdf FILE        the printed layout as a PDF file\n"
+    "  --print [PRINTER] the printed layout on PRINTER, or on the default printer\n"
+    "                    (a PRINTER name is only taken once PATH was given)\n"
+    "  --preview         the printed layout in the preview window\n"
     "\n"
     "  --layout     analitico: one row per invoice (58 columns);\n"
     "               sintetico: one row per trip (18 columns)\n"
@@ -55,6 +70,10 @@ struct Options {
     QString dateKind = "E";
     QStringList romaneios;
     QString csv;
+    QString pdf;
+    bool print = false;
+    QString printer;
+    bool preview = false;
 };
 
 class UsageError : public std::runtime_error {
@@ -100,6 +119,14 @@ Options parseOptions(const QStringList& args) {
             options.romaneios << value();
         } else if (arg == "--csv") {
             options.csv = value();
+        } else if (arg == "--pdf") {
+            options.pdf = value();
+        } else if (arg == "--print") {
+            options.print = true;
+            if (!options.path.isEmpty() && i + 1 < args.size() && !args.at(i + 1).startsWith("--"))
+                options.printer = args.at(++i);
+        } else if (arg == "--preview") {
+            options.preview = true;
         } else if (arg.startsWith("--")) {
             throw UsageError("opção desconhecida: " + arg);
         } else if (options.path.isEmpty()) {
@@ -110,7 +137,8 @@ Options parseOptions(const QStringList& args) {
     }
     if (options.path.isEmpty()) throw UsageError("informe o arquivo do banco de dados");
     if (!options.analitico) throw UsageError("informe --layout analitico ou --layout sintetico");
-    if (options.csv.isEmpty()) throw UsageError("informe --csv FILE ou --csv -");
+    if (options.csv.isEmpty() && options.pdf.isEmpty() && !options.print && !options.preview)
+        throw UsageError("informe uma saída: --csv FILE|-, --pdf FILE, --print [PRINTER] ou --preview");
     return options;
 }
 
@@ -142,6 +170,27 @@ void writeRows(Query& statement, const QString& target) {
     out.flush();
     if (out.status() != QTextStream::Ok || file.error() != QFile::NoError)
         throw DataError("Não foi possível gravar \"" + target + "\": " + file.errorString());
+}
+
+// The layout of the chosen statement on each asked device, as the dialog's
+// buttons send it (the preview window, the printer) plus a PDF file.
+void printLayout(const Options& options, const AcertoPastaResultado& resultado) {
+    if (options.pdf.isEmpty() && !options.print && !options.preview) return;
+    const QString legenda = options.dateKind == "F" ? "Fechamento" : "Emissão";
+    AcertoPastaLayouts layouts(LogotipoEmpresa, [legenda] { return legenda; });
+    const auto layout = resultado.analitico ? AcertoPastaLayouts::Layout::Analitico
+                                            : AcertoPastaLayouts::Layout::Sintetico;
+    if (!options.pdf.isEmpty()) renderAcertoPastaPdf(layouts, layout, resultado.relatorio, options.pdf);
+    if (options.print) {
+        layouts.report(layout).printerName = options.printer;
+        printAcertoPasta(layouts, layout, resultado.relatorio, false);
+    }
+    if (options.preview) {
+        alvor::report::QueryPipeline pipeline(resultado.relatorio);
+        layouts.setData(layout, &pipeline);
+        showPreviewWindow(layouts.report(layout));
+        layouts.setData(layout, nullptr);
+    }
 }
 
 int run(const QStringList& args) {
@@ -177,11 +226,15 @@ int run(const QStringList& args) {
     try {
         const AcertoPastaResultado resultado =
             ExecutaAcertoPasta(escolha, {validaRomaneio, analitico, sintetico});
-        writeRows(resultado.relatorio, options.csv);
+        if (!options.csv.isEmpty()) writeRows(resultado.relatorio, options.csv);
+        printLayout(options, resultado);
     } catch (const AcertoPastaRecusa& recusa) {
         printError(recusa.mensagem());
         return 1;
     } catch (const DataError& e) {
+        printError(e.message());
+        return 1;
+    } catch (const alvor::report::ReportError& e) {
         printError(e.message());
         return 1;
     }

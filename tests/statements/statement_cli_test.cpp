@@ -1,0 +1,80 @@
+// `alvor statement` end to end on the hand-made database: the built program
+// writes the statements' rows as CSV, prints the layout to PDF, and reports a
+// refused run with the dialog's message on standard error and a failure code.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "statement_fixture.h"
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+class StatementCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = QDir(dir_.path()).filePath("statements.db");
+        writeHandMadeDatabase(path_);
+    }
+
+    ProgramRun alvor(QStringList args) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", dir_.path());  // keeps Qt's own notices off stderr
+        process.setProcessEnvironment(env);
+        args.prepend(path_);
+        args.prepend("statement");
+        process.start(ALVOR_BINARY, args);
+        process.waitForFinished(60000);
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+TEST_F(StatementCommand, WritesEachLayoutsRowsAsCsv) {
+    const ProgramRun sintetico =
+        alvor({"--layout", "sintetico", "--from", "01/03/2025", "--to", "31/03/2025", "--csv", "-"});
+    ASSERT_EQ(sintetico.exitCode, 0) << sintetico.err.toStdString();
+    const QStringList lines = sintetico.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0].split(',').size(), 18);
+    EXPECT_TRUE(lines[1].startsWith("100,03/03/2025 08:15:00,03/03/2025,3,Transportes Rápidos,7 - JOAO MOTORISTA,"
+                                    "ABC1D23,3,1420,05/03/2025,ANA,BRUNO,315,250,"))
+        << lines[1].toStdString();
+
+    const ProgramRun analitico = alvor({"--layout", "analitico", "--from", "01/03/2025", "--to", "31/03/2025",
+                                        "--company", "2", "--csv", "-"});
+    ASSERT_EQ(analitico.exitCode, 0) << analitico.err.toStdString();
+    const QStringList rows = analitico.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 4);  // trip 200's two invoices and the re-invoiced one of trip 100
+    EXPECT_EQ(rows[0].split(',').size(), 58);
+}
+
+TEST_F(StatementCommand, RefusedRunPrintsTheMessageAndFails) {
+    const ProgramRun run = alvor({"--layout", "analitico", "--from", "01/03/2025", "--to", "31/03/2025",
+                                  "--date-kind", "F", "--romaneio", "400", "--csv", "-"});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(run.err, "Romaneio (400) não cadastrado no periodo!\n");
+    EXPECT_TRUE(run.out.isEmpty());
+}
+
+TEST_F(StatementCommand, PrintsTheLayoutToPdf) {
+    const QString pdf = QDir(dir_.path()).filePath("sintetico.pdf");
+    const ProgramRun run = alvor({"--layout", "sintetico", "--from", "01/03/2025", "--to", "31/03/2025", "--pdf", pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+}
+
+}  // namespace
