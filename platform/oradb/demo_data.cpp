@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "../data/datetime.h"
 #include "erp_database.h"
@@ -234,7 +235,7 @@ private:
     };
 
     Order writeOrder(const Trip& trip, std::optional<qint64> tripId, int customer, double date, bool toInvoice) {
-        Order order{++lastOrder_, customer, &kChargingKinds[random_.weighted({40, 20, 15, 20, 5})], 0};
+        Order order{++lastOrder_, customer, &kChargingKinds[random_.weighted({40, 20, 15, 24, 1})], 0};
         put("ALVOR_VEN.PEDIDO",
             {"SEQUENCIAL_PEDIDO", "CODIGO_EMPRESA", "SEQUENCIAL_ROMANEIO", "CODIGO_CLIENTE", "ID_ESPECIE_COBRANCA",
              "SEQUENCIAL_CATEGORIA_PEDIDO", "DATA_PEDIDO"},
@@ -267,6 +268,24 @@ private:
         return id;
     }
 
+    // Returns of one invoice: each incoming invoice's entry date and value.
+    struct Returned {
+        std::vector<std::pair<double, qint64>> entries;
+        qint64 before(std::optional<double> closing) const {
+            qint64 cents = 0;
+            for (const auto& [entered, value] : entries)
+                if (!closing || entered <= *closing) cents += value;
+            return cents;
+        }
+    };
+
+    // What the receivable title of an invoice says at the closing.
+    struct Titled {
+        bool hasTitle = false;
+        qint64 paidToDriver = 0;  // the customer paid the driver on delivery
+        bool inCash = true;
+    };
+
     void generateInvoice(const Trip& trip) {
         const int customer = 10000 + random_.between(0, customers_ - 1);
         const Order order = writeOrder(trip, trip.id, customer, trip.emitted, !random_.chance(3));
@@ -280,27 +299,33 @@ private:
         const char* origin = origins[random_.weighted({85, 10, 5})];
         const qint64 invoice = writeInvoice(trip, order, trip.id, trip.emitted, situation, cancelled, origin);
 
-        const qint64 returnedCents = returns(trip, order);
+        const Returned returned = returns(trip, order);
+        const Titled titled = titles(trip, order, invoice, returned);
         if (trip.closed || (trip.returned && random_.chance(50))) {
-            if (random_.chance(96)) settlement(trip, order, invoice, returnedCents);
+            if (random_.chance(96)) settlement(trip, order, invoice, returned.before(trip.closed), titled);
             if (random_.chance(75))
                 put("ALVOR_MAT.NOTA_SAIDA_CANHOTO", {"SEQUENCIAL_NOTA_SAIDA_CANHOTO", "SEQUENCIAL_NOTA_SAIDA",
                                                      "DATA_RECEBIMENTO"},
                     {number(++lastStub_), number(invoice), day(std::floor(*trip.returned))});
         }
-        titles(trip, order, invoice);
     }
 
-    // The driver's settlement of one invoice: what he brought back per kind,
-    // now and then a surplus or a shortfall.
-    void settlement(const Trip& trip, const Order& order, qint64 invoice, qint64 returnedCents) {
+    // The driver's settlement of one invoice. Bank-slip and account invoices
+    // are settled by their titles; a cheque invoice with a title (a pre-dated
+    // cheque) brings its cheque; a cash invoice and a cheque invoice without
+    // title count their total. The row's cash and cheque amounts carry what a
+    // customer paid the driver instead of the title. Now and then a surplus
+    // or a short cheque.
+    void settlement(const Trip& trip, const Order& order, qint64 invoice, qint64 returnedCents,
+                    const Titled& titled) {
         const qint64 due = std::max<qint64>(0, order.cents - returnedCents);
         qint64 boleto = 0, carteira = 0, cheque = 0, dinheiro = 0, cashSurplus = 0, chequeSurplus = 0;
         const QString type = order.kind->type;
         if (type == "CO") boleto = due;
         else if (type == "CA") carteira = due;
-        else if (type == "CH") cheque = random_.chance(5) ? due - random_.between(100, 5000) : due;
-        else if (type == "AV") dinheiro = random_.chance(5) ? due - random_.between(100, 3000) : due;
+        else if (type == "CH" && titled.hasTitle)
+            cheque = random_.chance(5) ? std::max<qint64>(0, due - random_.between(100, 5000)) : due;
+        if (titled.paidToDriver) (titled.inCash ? dinheiro : cheque) += titled.paidToDriver;
         if (type == "AV" && random_.chance(6)) cashSurplus = random_.between(50, 5000);
         if (type == "CH" && random_.chance(6)) chequeSurplus = random_.between(100, 8000);
         // Rarely the invoice was settled on a later trip of the same driver.
@@ -311,19 +336,23 @@ private:
              "VALOR_ACERTO_CARTEIRA", "VALOR_ACERTO_CHEQUE", "VALOR_ACERTO_DINHEIRO", "VALOR_SOBRA_DINHEIRO",
              "VALOR_SOBRA_CHEQUE"},
             {number(++lastSettlement_), number(settledOn), number(invoice), money(boleto), money(carteira),
-             money(std::max<qint64>(0, cheque)), money(std::max<qint64>(0, dinheiro)),
-             cashSurplus ? money(cashSurplus) : null, chequeSurplus ? money(chequeSurplus) : null});
+             money(cheque), money(dinheiro), cashSurplus ? money(cashSurplus) : null,
+             chequeSurplus ? money(chequeSurplus) : null});
         if (type == "AV" && random_.chance(60))
             put("ALVOR_VEN.ROMANEIO_ACERTO_PASTA_DINHEIRO",
                 {"ID_ROMANEIO_ACERTO_PASTA_DINHEIRO", "ID_ROMANEIO_ACERTO_PASTA", "VALOR"},
-                {number(++lastCash_), number(row), money(std::max<qint64>(0, dinheiro))});
+                {number(++lastCash_), number(row), money(due)});
     }
 
-    // Receivable titles of bank-slip and account invoices (and some cheques),
-    // linked to the invoice and its order, with payments and bank slips.
-    void titles(const Trip& trip, const Order& order, qint64 invoice) {
+    // Receivable titles of bank-slip and account invoices (and of cheque
+    // invoices paid with a pre-dated cheque), linked to the invoice and its
+    // order, with bank slips and payments: mostly after the closing, now and
+    // then to the driver on delivery, and an abatement for each return.
+    Titled titles(const Trip& trip, const Order& order, qint64 invoice, const Returned& returned) {
         const QString type = order.kind->type;
-        if (!(type == "CO" || type == "CA" || (type == "CH" && random_.chance(30)))) return;
+        Titled titled;
+        if (!(type == "CO" || type == "CA" || (type == "CH" && random_.chance(30)))) return titled;
+        titled.hasTitle = true;
         const double issued = std::floor(trip.emitted);
         const qint64 title = writeTitle(trip, order.customer, std::nullopt, issued, order.cents,
                                         issued + random_.between(14, 28));
@@ -331,15 +360,27 @@ private:
             {"ID_RELACIONAMENTO_TITULO_RECEBER", "SEQUENCIAL_TITULO_RECEBER", "SEQUENCIAL_NOTA_SAIDA",
              "SEQUENCIAL_PEDIDO"},
             {number(++lastTitleLink_), number(title), number(invoice), number(order.id)});
-        switch (random_.weighted({45, 20, 35})) {
-        case 0: payment(title, issued + random_.between(2, 35), order.cents); break;  // paid in full
-        case 1: {                                                                      // partly paid
-            const qint64 part = order.cents * random_.between(20, 80) / 100;
-            payment(title, issued + random_.between(1, 10), part);
-            if (random_.chance(50)) payment(title, issued + random_.between(11, 40), order.cents - part);
-            break;
+        qint64 open = order.cents;
+        for (const auto& [entered, cents] : returned.entries) {
+            const qint64 abated = std::min(open, cents);
+            if (abated > 0) payment(title, entered, abated);
+            open -= abated;
         }
-        default: break;  // still open
+        if (type != "CH" && trip.returned && open > 0 && random_.chance(3)) {
+            titled.paidToDriver = open;
+            titled.inCash = random_.chance(60);
+            payment(title, issued, open);
+        } else if (open > 0) {
+            switch (random_.weighted({60, 20, 20})) {
+            case 0: payment(title, issued + random_.between(12, 40), open); break;  // paid when due
+            case 1: {                                                              // partly paid
+                const qint64 part = open * random_.between(20, 80) / 100;
+                payment(title, issued + random_.between(10, 25), part);
+                if (random_.chance(50)) payment(title, issued + random_.between(26, 45), open - part);
+                break;
+            }
+            default: break;  // still open
+            }
         }
         if (type == "CO") {
             const int slips = random_.chance(10) ? 2 : 1;
@@ -349,6 +390,7 @@ private:
                     {number(++lastSlip_), number(title), day(issued + i * random_.between(2, 9) + 0.45 + i * 0.1),
                      QString("%1").arg(2400000000LL + lastSlip_)});
         }
+        return titled;
     }
 
     qint64 writeTitle(const Trip& trip, std::optional<int> customer, std::optional<qint64> reimbursedTrip,
@@ -370,11 +412,9 @@ private:
 
     // Returns of an order: bulletins, most with their incoming invoice (some
     // entered after the trip closed), some re-invoiced on a new order.
-    // Gives the amount returned up to the closing, which the driver did not
-    // have to settle.
-    qint64 returns(const Trip& trip, const Order& order) {
-        if (!trip.returned || !random_.chance(8)) return 0;
-        qint64 deducted = 0;
+    Returned returns(const Trip& trip, const Order& order) {
+        Returned returned;
+        if (!trip.returned || !random_.chance(8)) return returned;
         const int bulletins = random_.chance(15) ? 2 : 1;
         for (int b = 0; b < bulletins; ++b) {
             const double occurred = std::floor(*trip.returned);
@@ -387,7 +427,7 @@ private:
                 put("ALVOR_MAT.NOTA_ENTRADA",
                     {"SEQUENCIAL_NOTA_ENTRADA", "CODIGO_EMPRESA", "NOTA_ENTRADA", "DATA_ENTRADA", "VALOR_TOTAL"},
                     {number(*incoming), trip.company, number(500000 + *incoming), day(entered), money(cents)});
-                if (!trip.closed || entered <= *trip.closed) deducted += cents;
+                returned.entries.emplace_back(entered, cents);
             }
             const qint64 bulletin = ++lastBulletin_;
             put("ALVOR_VEN.BOLETIM_OCORRENCIA_DEV",
@@ -397,7 +437,7 @@ private:
                  random_.pick(kReturnReasons)});
             if (random_.chance(30)) reinvoice(trip, order, bulletin, cents ? cents : order.cents / 2);
         }
-        return deducted;
+        return returned;
     }
 
     void reinvoice(const Trip& trip, const Order& original, qint64 bulletin, qint64 cents) {
