@@ -261,6 +261,7 @@ void TF_PesquisaGlobal5::criaControles() {
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     DBGrid1->horizontalHeader()->setHighlightSections(true);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     DBGrid1->verticalHeader()->setMinimumWidth(14);
 
@@ -438,6 +439,7 @@ void TF_PesquisaGlobal5::QueryAfterOpen(alvor::data::Query& DataSet) {
         DBGrid1->setColumnHidden(c, rowid);
         if (!rowid && primeiraVisivel < 0) primeiraVisivel = c;
     }
+    DBGrid1->resizeColumnsToContents();
     if (model_->rowCount() > 0 && primeiraVisivel >= 0)
         DBGrid1->setCurrentIndex(model_->index(0, primeiraVisivel));
 }
