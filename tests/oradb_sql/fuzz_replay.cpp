@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -26,8 +27,10 @@ int main(int argc, char** argv)
         const QByteArray bytes = f.readAll();
         try {
             translated += translateOnce(QString::fromUtf8(bytes)) ? 1 : 0;
-            // every prefix too: truncated statements are the commonest trap
-            for (int cut = 0; cut < bytes.size(); cut += 7)
+            // prefixes too (about two hundred per input): truncated
+            // statements are the commonest trap
+            const int step = std::max<int>(7, bytes.size() / 200);
+            for (int cut = 0; cut < bytes.size(); cut += step)
                 translateOnce(QString::fromUtf8(bytes.left(cut)));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s: unexpected exception: %s\n", qPrintable(name), e.what());

@@ -17,6 +17,10 @@ const QSet<QString> kReserved = {
     "DISTINCT", "UNIQUE", "ALL", "INTO", "VALUES", "SET", "CONNECT", "START", "WITH", "PRIOR",
     "FOR", "ESCAPE", "OVER", "PARTITION", "ASC", "DESC", "NULLS"};
 
+// How deep expressions and queries may nest: the tree is walked
+// recursively, so its height stays bounded whatever the input.
+constexpr int kMaxNesting = 1000;
+
 class Parser {
 public:
     Parser(const QString& sql, std::vector<Token> tokens) : sql_(sql), t_(std::move(tokens)) {}
@@ -50,6 +54,24 @@ public:
     }
 
 private:
+    // One more level of the syntax tree's height; released on scope exit.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& p) : p_(p) { add(1); }
+        ~Nesting() { p_.depth_ -= levels_; }
+        void add(int more)
+        {
+            levels_ += more;
+            p_.depth_ += more;
+            if (p_.depth_ > kMaxNesting)
+                raise(ora::InvalidStatement, "invalid SQL statement: nested too deeply", p_.peek().pos);
+        }
+
+    private:
+        Parser& p_;
+        int levels_ = 0;
+    };
+
     // ---- token helpers ----
     const Token& peek(int ahead = 0) const { return t_[std::min<size_t>(i_ + ahead, t_.size() - 1)]; }
     const Token& next() { const Token& t = t_[i_]; if (i_ + 1 < t_.size()) ++i_; return t; }
@@ -105,6 +127,7 @@ private:
     // ---- queries ----
     std::unique_ptr<QueryExpr> query()
     {
+        Nesting nesting(*this);
         auto q = setTerm();
         for (;;) {
             SetOp op;
@@ -118,6 +141,7 @@ private:
             } else {
                 break;
             }
+            nesting.add(1);
             auto set = std::make_unique<QueryExpr>();
             set->pos = q->pos;
             set->op = op;
@@ -287,8 +311,10 @@ private:
 
     ExprPtr orExpr()
     {
+        Nesting nesting(*this);
         auto left = andExpr();
         while (peek().isWord("OR")) {
+            nesting.add(1);
             const SourcePos pos = next().pos;
             left = std::make_unique<BinaryExpr>(pos, BinaryOp::Or, std::move(left), andExpr());
         }
@@ -297,8 +323,10 @@ private:
 
     ExprPtr andExpr()
     {
+        Nesting nesting(*this);
         auto left = notExpr();
         while (peek().isWord("AND")) {
+            nesting.add(1);
             const SourcePos pos = next().pos;
             left = std::make_unique<BinaryExpr>(pos, BinaryOp::And, std::move(left), notExpr());
         }
@@ -308,6 +336,7 @@ private:
     ExprPtr notExpr()
     {
         if (peek().isWord("NOT")) {
+            Nesting nesting(*this);
             const SourcePos pos = next().pos;
             return std::make_unique<UnaryExpr>(pos, UnaryExpr::Op::Not, notExpr());
         }
@@ -387,6 +416,7 @@ private:
 
     ExprPtr additive()
     {
+        Nesting nesting(*this);
         auto left = multiplicative();
         for (;;) {
             BinaryOp op;
@@ -394,6 +424,7 @@ private:
             else if (peek().isSymbol("-")) op = BinaryOp::Sub;
             else if (peek().isSymbol("||")) op = BinaryOp::Concat;
             else return left;
+            nesting.add(1);
             const SourcePos pos = next().pos;
             left = std::make_unique<BinaryExpr>(pos, op, std::move(left), multiplicative());
         }
@@ -401,12 +432,14 @@ private:
 
     ExprPtr multiplicative()
     {
+        Nesting nesting(*this);
         auto left = unary();
         for (;;) {
             BinaryOp op;
             if (peek().isSymbol("*")) op = BinaryOp::Mul;
             else if (peek().isSymbol("/")) op = BinaryOp::Div;
             else return left;
+            nesting.add(1);
             const SourcePos pos = next().pos;
             left = std::make_unique<BinaryExpr>(pos, op, std::move(left), unary());
         }
@@ -415,6 +448,7 @@ private:
     ExprPtr unary()
     {
         if (peek().isSymbol("-") || peek().isSymbol("+")) {
+            Nesting nesting(*this);
             const Token& t = next();
             return std::make_unique<UnaryExpr>(t.pos, t.text == "-" ? UnaryExpr::Op::Minus : UnaryExpr::Op::Plus, unary());
         }
@@ -670,6 +704,7 @@ private:
     // ---- anonymous block: BEGIN call; DML; NULL; END; ----
     std::unique_ptr<Statement> block()
     {
+        Nesting nesting(*this);
         auto b = std::make_unique<BlockStatement>(next().pos);
         while (!peek().isWord("END")) {
             const Token& t = peek();
@@ -756,6 +791,7 @@ private:
     const QString& sql_;
     std::vector<Token> t_;
     size_t i_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace

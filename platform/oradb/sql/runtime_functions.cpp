@@ -9,6 +9,8 @@
 #include <memory>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <sqlite3.h>
 
 #include "format_models.h"
@@ -59,6 +61,11 @@ public:
             return sqlite3_value_double(v_[k]);
         return sql::textToDate(text(k), QString(), nls());
     }
+    qint64 int64(int k) const { return sqlite3_value_int64(v_[k]); }
+    std::string_view utf8(int k) const
+    {
+        return {reinterpret_cast<const char*>(sqlite3_value_text(v_[k])), size_t(sqlite3_value_bytes(v_[k]))};
+    }
     QString optionalText(int k) const { return k < n_ && !isNull(k) ? text(k) : QString(); }
 
     void resultNull() { sqlite3_result_null(c_); }
@@ -68,6 +75,11 @@ public:
         if (s.isEmpty()) { sqlite3_result_null(c_); return; }
         const QByteArray utf8 = s.toUtf8();
         sqlite3_result_text(c_, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+    }
+    void resultUtf8(const std::string& s)
+    {
+        if (s.empty()) { sqlite3_result_null(c_); return; }
+        sqlite3_result_text(c_, s.data(), int(s.size()), SQLITE_TRANSIENT);
     }
     void resultNumber(double d)
     {
@@ -164,9 +176,15 @@ void power(Call& c) { if (c.anyNull()) return c.resultNull(); c.resultNumber(std
 
 // ---- dates ----
 
+// TRUNC(date): the day, time of day cut off (computed on the serial itself,
+// as it runs for every row of a period filter).
 void truncDate(Call& c)
 {
     if (c.isNull(0)) return c.resultNull();
+    if (c.count() < 2 || c.isNull(1)) {
+        const double ms = std::round(c.date(0) * 86400000.0);
+        return c.resultNumber(std::floor(ms / 86400000.0));
+    }
     c.resultDate(sql::truncDate(c.date(0), c.optionalText(1)));
 }
 
@@ -223,13 +241,22 @@ void user(Call& c) { c.resultText(c.context().user); }
 // ---- text ----
 
 // || skips NULLs: 'A' || NULL is 'A'; only an all-NULL result is NULL.
+// Text arguments are copied as UTF-8 bytes (the common case, row by row);
+// numbers are written as Oracle writes them.
 void concat(Call& c)
 {
-    QString out;
-    for (int k = 0; k < c.count(); ++k)
-        if (!c.isNull(k))
-            out += c.text(k);
-    c.resultText(out);
+    std::string out;
+    for (int k = 0; k < c.count(); ++k) {
+        if (c.isNull(k))
+            continue;
+        if (c.type(k) == SQLITE_TEXT || c.type(k) == SQLITE_BLOB)
+            out.append(c.utf8(k));
+        else if (c.type(k) == SQLITE_INTEGER)
+            out.append(std::to_string(c.int64(k)));
+        else
+            out.append(c.text(k).toStdString());
+    }
+    c.resultUtf8(out);
 }
 
 void upper(Call& c) { if (c.isNull(0)) return c.resultNull(); c.resultText(c.text(0).toUpper()); }
@@ -507,8 +534,10 @@ const Registration kFunctions[] = {
     {"ora_add_months", 2, true, entry<addMonths>},
     {"ora_last_day", 1, true, entry<lastDay>},
     {"ora_months_between", 2, true, entry<monthsBetween>},
-    {"ora_sysdate", 0, false, entry<sysdate>},
-    {"ora_user", 0, false, entry<user>},
+    // Constant within one execution of a statement, as Oracle keeps them:
+    // SQLite evaluates a deterministic function without arguments once per run.
+    {"ora_sysdate", 0, true, entry<sysdate>},
+    {"ora_user", 0, true, entry<user>},
     {"ora_concat", -1, true, entry<concat>},
     {"ora_upper", 1, true, entry<upper>},
     {"ora_lower", 1, true, entry<lower>},
