@@ -90,7 +90,7 @@ void TDataModule_Library::Database1AfterConnect(alvor::data::Database& Sender) {
     const QStringList& params = Sender.params();
 
     query.setSql(setRoleStatement(alvor::data::paramValue(params, "ROLE PASSWORD",
-                                                          TModuleSettings::defaultRolePassword())));
+                                                          TModuleSettings::load().rolePassword)));
     query.execSql();
 
     query.setSql("BEGIN ALVOR.SET_NLS_PARAMETERS; END;");

@@ -3,10 +3,11 @@
 // database server's network alias, the login and the password of the role
 // the connect routine enables.
 //
-// Sources, later ones winning: built-in defaults; the INI file named by the
-// environment variable ALVOR_SETTINGS (section [Database], keys ServerName,
-// UserName, Password, RolePassword); the environment variables
-// ALVOR_SERVER_NAME, ALVOR_USER_NAME, ALVOR_PASSWORD, ALVOR_ROLE_PASSWORD.
+// They are site settings (platform/data/site_settings.h): alvor.ini beside the
+// program (the shipped copy names the role password the ERP installs with),
+// then the INI file named by ALVOR_SETTINGS, then the environment variables
+// ALVOR_SERVER_NAME, ALVOR_USER_NAME, ALVOR_PASSWORD, ALVOR_ROLE_PASSWORD;
+// section [Database], keys ServerName, UserName, Password, RolePassword.
 //
 // Passwords are secrets: nothing in the module logs or shows them.
 #pragma once
@@ -20,6 +21,4 @@ struct TModuleSettings {
     QString rolePassword;
 
     static TModuleSettings load();
-    // The role password's value when no setting names one.
-    static QString defaultRolePassword();
 };

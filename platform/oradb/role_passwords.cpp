@@ -7,14 +7,11 @@
 #include <sqlite3.h>
 
 #include "../data/errors.h"
+#include "../data/site_settings.h"
 
 namespace alvor::oradb {
 
 namespace {
-
-// The password the ERP ships for its role; a site changes it through the
-// ALVOR_ROLE_PASSWORD setting.
-constexpr const char* kDefaultRolePassword = "QZ7RW03PLM5KV8DN2TY6BH4XC9GJE";
 
 QString digest(const QString& salt, const QString& password) {
     return QString::fromLatin1(
@@ -45,8 +42,12 @@ struct Statement {
 }  // namespace
 
 QString configuredRolePassword() {
-    const QByteArray setting = qgetenv("ALVOR_ROLE_PASSWORD");
-    return setting.isEmpty() ? QString(kDefaultRolePassword) : QString::fromUtf8(setting);
+    const QString password = alvor::data::siteSetting("Database/RolePassword", "ALVOR_ROLE_PASSWORD");
+    if (password.isEmpty())
+        throw alvor::data::DataError(
+            "Nenhuma senha configurada para o papel ALVOR_USER: informe RolePassword na seção "
+            "[Database] de alvor.ini ou a variável de ambiente ALVOR_ROLE_PASSWORD.");
+    return password;
 }
 
 void storeRolePassword(sqlite3* db, const QString& role, const QString& password) {

@@ -12,8 +12,9 @@ namespace alvor::oradb {
 // The role the ERP's connect routine enables.
 inline constexpr const char* kErpRole = "ALVOR_USER";
 
-// The password `alvor db create` gives the role: the setting
-// ALVOR_ROLE_PASSWORD from the environment when set, else the ERP's default.
+// The password `alvor db create` gives the role: the site setting
+// Database/RolePassword (alvor.ini, or ALVOR_ROLE_PASSWORD). Raises DataError
+// when no source names one.
 QString configuredRolePassword();
 
 // Stores (or replaces) the role's password.

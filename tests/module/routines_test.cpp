@@ -239,7 +239,9 @@ TEST(ModuleSettings, EnvironmentOverridesTheFileWhichOverridesDefaults) {
     EXPECT_TRUE(TDataModule_Library::storedParams().contains("ROLE PASSWORD=DOAMBIENTE"));
     qunsetenv("ALVOR_ROLE_PASSWORD");
     qunsetenv("ALVOR_SETTINGS");
-    EXPECT_EQ(TModuleSettings::load().rolePassword, TModuleSettings::defaultRolePassword());
+    // Without either, the copy of config/alvor.ini beside the program holds the
+    // value the ERP installs with.
+    EXPECT_EQ(TModuleSettings::load().rolePassword, "QZ7RW03PLM5KV8DN2TY6BH4XC9GJE");
 }
 
 TEST(DataModuleCreation, TranslationFileBesideTheHost) {
