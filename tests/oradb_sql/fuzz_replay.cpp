@@ -27,6 +27,7 @@ int main(int argc, char** argv)
         const QByteArray bytes = f.readAll();
         try {
             translated += translateOnce(QString::fromUtf8(bytes)) ? 1 : 0;
+            convertOnce(QString::fromUtf8(bytes));
             // prefixes too (about two hundred per input): truncated
             // statements are the commonest trap
             const int step = std::max<int>(7, bytes.size() / 200);

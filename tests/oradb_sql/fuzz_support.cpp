@@ -2,6 +2,7 @@
 #include "fuzz_support.h"
 
 #include "platform/oradb/ora_error.h"
+#include "platform/oradb/sql/format_models.h"
 #include "platform/oradb/sql/translator.h"
 
 using namespace alvor::oradb;
@@ -32,4 +33,24 @@ bool translateOnce(const QString& text)
     } catch (const OraError&) {
         return false;
     }
+}
+
+void convertOnce(const QString& text)
+{
+    const int bar = text.indexOf('|');
+    const QString value = bar < 0 ? text : text.left(bar);
+    const QString model = bar < 0 ? QString() : text.mid(bar + 1);
+    const NlsSettings nls;
+    auto attempt = [](auto&& conversion) {
+        try {
+            conversion();
+        } catch (const sql::ConversionError&) {
+        }
+    };
+    attempt([&] { sql::textToNumber(value, model, nls); });
+    attempt([&] { sql::textToDate(value, model, nls); });
+    attempt([&] { sql::numberToText(-1234.5678, model, nls); });
+    attempt([&] { sql::numberToText(1e300, model, nls); });
+    attempt([&] { sql::dateToText(45322.75, model, nls); });
+    attempt([&] { sql::truncDate(45322.75, model); });
 }

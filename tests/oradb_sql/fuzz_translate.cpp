@@ -1,6 +1,7 @@
 // libFuzzer target of the translator's front end: any text through the
 // tokenizer, parser, binder, rewrites and generator must end in a
-// translation or an OraError, never a crash, a hang or a leak.
+// translation or an OraError, and through the format-model conversions in a
+// result or a ConversionError: never a crash, a hang or a leak.
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    translateOnce(QString::fromUtf8(reinterpret_cast<const char*>(data), int(size)));
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), int(size));
+    translateOnce(text);
+    convertOnce(text);
     return 0;
 }
