@@ -1,0 +1,243 @@
+// Writing the analytic trip-closing statement's PDF: pages per second and
+// peak memory on generated databases of several sizes, against a baseline
+// that paints the same rows as plain text lines straight onto a QPdfWriter
+// (one line per row, the same page count). Both run the statement the same
+// way first (the run code, the five parameters, every company, the whole demo
+// period), so what differs is the printing. Each measurement runs in a child
+// process of its own, so its peak memory is its own.
+//
+//   report_bench [--sizes 1000,10000] [--workdir DIR] [--outdir DIR] [--keep-pdf]
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "platform/data/database.h"
+#include "platform/data/query.h"
+#include "platform/oradb/demo_data.h"
+#include "platform/oradb/erp_database.h"
+#include "platform/oradb/ora_connection.h"
+#include "platform/report/painter.h"
+#include "platform/report/report.h"
+#include "reports/layouts/acerto_pasta_layouts.h"
+#include "reports/run/acerto_pasta_run.h"
+#include "reports/statements/statements.h"
+
+using alvor::data::DateTime;
+using alvor::data::Query;
+
+namespace {
+
+long peakKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long residentKb() {
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+double seconds(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e9; }
+
+// What one child reports.
+struct Measurement {
+    double querySeconds = 0, printSeconds = 0;
+    long rows = 0, pages = 0;
+    long residentBeforePrintKb = 0, peakBeforePrintKb = 0, peakKb = 0;
+    qint64 pdfBytes = 0;
+};
+
+// The statement as the dialog opens it: analytic, every company, the whole
+// demo period by emission date, every packing list.
+struct OpenStatement {
+    alvor::data::Database database{"Data_Base"};
+    Query valida{"Data_Base"}, analitico{"Data_Base"}, sintetico{"Data_Base"};
+
+    explicit OpenStatement(const QString& path) {
+        alvor::oradb::registerEmbeddedDriver();
+        database.setDriverName("ORACLE");
+        database.params() = {"SERVER NAME=" + path};
+        loadStatement(valida, StatementId::ValidaRomaneio);
+        loadStatement(analitico, StatementId::RelatorioAnalitico);
+        loadStatement(sintetico, StatementId::RelatorioSintetico);
+    }
+    Query& open() {
+        AcertoPastaEscolha escolha;
+        escolha.dataInicial = DateTime::fromDate(alvor::oradb::kDemoFirstDay);
+        escolha.dataFinal = DateTime::fromDate(alvor::oradb::kDemoLastDay);
+        escolha.modoImpressao = 1;
+        Query& q = ExecutaAcertoPasta(escolha, {valida, analitico, sintetico}).relatorio;
+        (void)q.recordCount();  // every row fetched before the printing is timed
+        return q;
+    }
+};
+
+// The module's way: the analytic layout over the open query into a PDF.
+long printLayout(Query& query, const QString& pdf) {
+    AcertoPastaLayouts layouts([] { return std::optional<QImage>(); }, [] { return QStringLiteral("Emissão"); });
+    renderAcertoPastaPdf(layouts, AcertoPastaLayouts::Layout::Analitico, query, pdf);
+    return layouts.report(AcertoPastaLayouts::Layout::Analitico).pageCount();
+}
+
+// The baseline: one line of text per row (the figures the detail band shows),
+// painted at the layout's paper size and resolution, spread over `pages`.
+long printPlainLines(Query& query, const QString& pdf, long pages) {
+    const QStringList fields = {"SEQUENCIAL_ROMANEIO", "TIPO", "NOTA_SAIDA", "CODIGO_CLIENTE", "RAZAO_SOCIAL",
+                                "DESCRICAO_ESPECIE", "VALOR_TOTAL", "VALOR_NF_DEVOLUCAO", "VALOR_ACERTO_BOLETO",
+                                "VALOR_ACERTO_CARTEIRA", "VALOR_ACERTO_CHEQUE", "VALOR_ACERTO_DINHEIRO",
+                                "VALOR_FECHAMENTO", "DIFERENCA"};
+    const long rows = query.recordCount();
+    pages = std::max(1L, pages);
+    // Row r goes on page r * pages / rows, so the rows spread evenly over
+    // exactly `pages` pages.
+    const long rowsPerPage = (rows + pages - 1) / pages;
+    QPdfWriter writer(pdf);
+    writer.setResolution(600);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(6.35, 6.35, 6.35, 6.35),
+                                     QPageLayout::Millimeter));
+    QPainter painter(&writer);
+    painter.setFont(alvor::report::qtFont(alvor::report::FontSpec{.family = "Arial", .pointSize = 7}));
+    const QRect area = writer.pageLayout().paintRectPixels(writer.resolution());
+    const double lineHeight = double(area.height()) / rowsPerPage;
+    long row = 0, line = 0, printed = 1;
+    for (query.first(); !query.eof(); query.next(), ++row) {
+        if (row * pages / rows + 1 > printed) {
+            writer.newPage();
+            ++printed;
+            line = 0;
+        }
+        QStringList text;
+        for (const QString& field : fields) text << query.fieldByName(field).asString();
+        painter.drawText(QPointF(0, (line + 1) * lineHeight), text.join("  "));
+        ++line;
+    }
+    painter.end();
+    return printed;
+}
+
+int child(const QStringList& args) {
+    // --measure layout|plain|idle DB PDF [PAGES]
+    const QString kind = args.value(0), path = args.value(1), pdf = args.value(2);
+    Measurement m;
+    if (kind != "idle") {
+        OpenStatement statement(path);
+        QElapsedTimer timer;
+        timer.start();
+        Query& query = statement.open();
+        m.querySeconds = seconds(timer);
+        m.rows = query.recordCount();
+        m.residentBeforePrintKb = residentKb();
+        m.peakBeforePrintKb = peakKb();
+        timer.restart();
+        m.pages = kind == "layout" ? printLayout(query, pdf) : printPlainLines(query, pdf, args.value(3).toLong());
+        m.printSeconds = seconds(timer);
+        m.pdfBytes = QFileInfo(pdf).size();
+    }
+    m.peakKb = peakKb();
+    std::printf("%.6f %.6f %ld %ld %ld %ld %ld %lld\n", m.querySeconds, m.printSeconds, m.rows, m.pages,
+                m.residentBeforePrintKb, m.peakBeforePrintKb, m.peakKb, (long long)m.pdfBytes);
+    return 0;
+}
+
+Measurement runChild(const QStringList& args) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), QStringList{"--measure"} + args);
+    process.waitForFinished(-1);
+    const QStringList p = QString::fromUtf8(process.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
+    if (process.exitCode() != 0 || p.size() != 8)
+        throw std::runtime_error(("measurement failed: " + args.join(' ')).toStdString());
+    return {p[0].toDouble(), p[1].toDouble(), p[2].toLong(), p[3].toLong(),
+            p[4].toLong(), p[5].toLong(), p[6].toLong(), p[7].toLongLong()};
+}
+
+QString ensureDatabase(const QString& workdir, int trips) {
+    const QString path = QDir(workdir).filePath(QString("trips-%1.db").arg(trips));
+    if (QFileInfo::exists(path)) return path;
+    QElapsedTimer timer;
+    timer.start();
+    auto db = alvor::oradb::ErpDatabaseWriter::create(path, {.replaceExisting = true, .deferIndexes = true, .rolePassword = {}});
+    alvor::oradb::generateDemoData(*db, {.seed = 1, .trips = trips});
+    db->createIndexes();
+    std::printf("generated %s in %.1f s\n", qPrintable(path), seconds(timer));
+    return path;
+}
+
+// Memory the printing added on top of what the open statement already held:
+// the peak after printing over the resident size just before it (0 when the
+// printing never rose above the statement's own earlier peak).
+long printGrowthKb(const Measurement& m) {
+    return m.peakKb > m.peakBeforePrintKb ? m.peakKb - m.residentBeforePrintKb : 0;
+}
+
+int parent(const QStringList& args) {
+    QList<int> sizes = {1000, 10000};
+    QString workdir = QDir::temp().filePath("alvor-bench-data");
+    QString outdir = QDir::temp().filePath("alvor-report-bench");
+    bool keepPdf = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == "--keep-pdf") keepPdf = true;
+        else if (args[i] == "--sizes" && i + 1 < args.size()) {
+            sizes.clear();
+            for (const QString& s : args[++i].split(',')) sizes << s.toInt();
+        } else if (args[i] == "--workdir" && i + 1 < args.size()) workdir = args[++i];
+        else if (args[i] == "--outdir" && i + 1 < args.size()) outdir = args[++i];
+    }
+    QDir().mkpath(workdir);
+    QDir().mkpath(outdir);
+    const long idleKb = runChild({"idle", "-", "-"}).peakKb;
+    std::printf("idle process peak: %ld KiB\n\n", idleKb);
+    std::printf("%-6s %-7s %7s %6s %8s %8s %8s %7s %10s %10s %10s %9s\n", "trips", "printer", "rows", "pages",
+                "query s", "print s", "pages/s", "time x", "peak KiB", "held KiB", "print KiB", "PDF KiB");
+    for (int trips : sizes) {
+        const QString path = ensureDatabase(workdir, trips);
+        const QString layoutPdf = QDir(outdir).filePath(QString("layout-%1.pdf").arg(trips));
+        const QString plainPdf = QDir(outdir).filePath(QString("plain-%1.pdf").arg(trips));
+        const Measurement ours = runChild({"layout", path, layoutPdf});
+        const Measurement base = runChild({"plain", path, plainPdf, QString::number(ours.pages)});
+        for (const auto& [name, m] : {std::pair{"plain", base}, std::pair{"layout", ours}}) {
+            const bool isOurs = QString(name) == "layout";
+            std::printf("%-6d %-7s %7ld %6ld %8.2f %8.2f %8.1f %7s %10ld %10ld %10ld %9lld\n", trips, name, m.rows,
+                        m.pages, m.querySeconds, m.printSeconds, m.pages / m.printSeconds,
+                        isOurs ? qPrintable(QString::number(m.printSeconds / base.printSeconds, 'f', 2)) : "1.00",
+                        m.peakKb, m.residentBeforePrintKb, printGrowthKb(m), (long long)m.pdfBytes / 1024);
+        }
+        if (ours.pages != base.pages)
+            std::printf("  WARNING: page counts differ (%ld vs %ld)\n", ours.pages, base.pages);
+        if (!keepPdf) {
+            QFile::remove(layoutPdf);
+            QFile::remove(plainPdf);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    try {
+        if (args.value(0) == "--measure") return child(args.mid(1));
+        return parent(args);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "report_bench: %s\n", e.what());
+        return 1;
+    }
+}
