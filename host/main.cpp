@@ -2,6 +2,9 @@
 // the embedded ERP database, renders the trip-closing statement without a
 // window, and hosts the module library as the ERP executable would.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <unistd.h>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +41,14 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // Qt wants a private runtime folder; make the one it would pick itself
+        // instead of warning about it on every run.
+        const QString runtime = QDir::tempPath() + "/runtime-" + QString::number(getuid());
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("alvor");
     QStringList args = QApplication::arguments().mid(1);

@@ -12,5 +12,12 @@ alvor="$build/bin/alvor"
 db=${ALVOR_DEMO_DB:-demo.db}
 rm -f "$db"
 "$alvor" db create "$db" --demo
-echo "Demo database: $db"
-"$alvor" sql "$db" "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM ALVOR_FIS.EMPRESA ORDER BY CODIGO_EMPRESA"
+echo "Demo database: $db (trips emitted from 01/09/2026 to 30/11/2026)"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "Opening the trip-closing statement dialog through the ERP host stand-in;"
+  echo "set the period to 01/09/2026 - 30/11/2026 and press F3 in Romaneio to pick trips."
+  exec "$alvor" host "$db" --open modal
+fi
+pdf=${ALVOR_DEMO_PDF:-demo-analitico.pdf}
+"$alvor" statement "$db" --layout analitico --from 01/09/2026 --to 30/11/2026 --pdf "$pdf"
+echo "No display: wrote the analytic statement of the demo period to $(cd "$(dirname "$pdf")" && pwd)/$(basename "$pdf")"
