@@ -43,6 +43,8 @@ using ParamTypes = std::map<QString, SqlType>;
 
 class Translator {
 public:
+    // The catalogue must outlive the translator. Safe to share between
+    // connections: the cache is guarded.
     explicit Translator(const Catalog& catalog);
     ~Translator();
     Translator(const Translator&) = delete;
