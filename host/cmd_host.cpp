@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QMainWindow>
@@ -167,7 +168,10 @@ bool parseOptions(const QStringList& args, HostOptions& options) {
         return false;
     }
     if (parser.isSet("help")) {
-        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        // Qt words the usage line after the program's path; name the command instead.
+        QString help = parser.helpText();
+        help.replace(QRegularExpression("^Usage: \\S+"), "Usage: alvor host");
+        std::fputs(help.toLocal8Bit().constData(), stdout);
         std::exit(0);
     }
     if (parser.positionalArguments().size() != 1) {
