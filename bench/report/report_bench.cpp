@@ -179,10 +179,12 @@ QString ensureDatabase(const QString& workdir, int trips) {
 }
 
 // Memory the printing added on top of what the open statement already held:
-// the peak after printing over the resident size just before it (0 when the
-// printing never rose above the statement's own earlier peak).
-long printGrowthKb(const Measurement& m) {
-    return m.peakKb > m.peakBeforePrintKb ? m.peakKb - m.residentBeforePrintKb : 0;
+// the peak after printing over the resident size just before it. When the
+// printing never rose above the statement's own earlier peak, only a bound is
+// known ("<=": that peak over the resident size).
+QString printGrowth(const Measurement& m) {
+    if (m.peakKb > m.peakBeforePrintKb) return QString::number(m.peakKb - m.residentBeforePrintKb);
+    return "<=" + QString::number(m.peakBeforePrintKb - m.residentBeforePrintKb);
 }
 
 int parent(const QStringList& args) {
@@ -212,10 +214,10 @@ int parent(const QStringList& args) {
         const Measurement base = runChild({"plain", path, plainPdf, QString::number(ours.pages)});
         for (const auto& [name, m] : {std::pair{"plain", base}, std::pair{"layout", ours}}) {
             const bool isOurs = QString(name) == "layout";
-            std::printf("%-6d %-7s %7ld %6ld %8.2f %8.2f %8.1f %7s %10ld %10ld %10ld %9lld\n", trips, name, m.rows,
+            std::printf("%-6d %-7s %7ld %6ld %8.2f %8.2f %8.1f %7s %10ld %10ld %10s %9lld\n", trips, name, m.rows,
                         m.pages, m.querySeconds, m.printSeconds, m.pages / m.printSeconds,
                         isOurs ? qPrintable(QString::number(m.printSeconds / base.printSeconds, 'f', 2)) : "1.00",
-                        m.peakKb, m.residentBeforePrintKb, printGrowthKb(m), (long long)m.pdfBytes / 1024);
+                        m.peakKb, m.residentBeforePrintKb, qPrintable(printGrowth(m)), (long long)m.pdfBytes / 1024);
         }
         if (ours.pages != base.pages)
             std::printf("  WARNING: page counts differ (%ld vs %ld)\n", ours.pages, base.pages);

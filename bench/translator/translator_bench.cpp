@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -36,6 +37,15 @@ namespace {
 
 double seconds(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e9; }
 
+// CPU time of this thread: on a machine shared with other work, wall-clock
+// times swing with the load while the CPU time a run needs barely moves, so
+// the ratios are taken on it.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
 // The five parameters of the analytic statement, typed as the run binds them.
 ParamTypes analiticoParamTypes() {
     return {{"CODIGO_EMPRESA", SqlType::Number},
@@ -50,25 +60,24 @@ void benchTranslation(int translations) {
     const alvor::oradb::NlsSettings nls;
     const ParamTypes types = analiticoParamTypes();
 
-    QElapsedTimer timer;
-    timer.start();
+    double start = cpuSeconds();
     for (int i = 0; i < translations; ++i) {
         Translator fresh(alvor::oradb::erpCatalog());
         (void)fresh.translate(sql, nls, types);
     }
-    const double coldUs = seconds(timer) * 1e6 / translations;
+    const double coldUs = (cpuSeconds() - start) * 1e6 / translations;
 
     Translator cached(alvor::oradb::erpCatalog());
     (void)cached.translate(sql, nls, types);
     const int cachedRuns = translations * 100;
-    timer.restart();
+    start = cpuSeconds();
     for (int i = 0; i < cachedRuns; ++i) (void)cached.translate(sql, nls, types);
-    const double cachedUs = seconds(timer) * 1e6 / cachedRuns;
+    const double cachedUs = (cpuSeconds() - start) * 1e6 / cachedRuns;
 
     std::printf("Q_RelatorioAnalitico (%lld characters, %lld lines)\n", (long long)sql.size(),
                 (long long)statementLines(StatementId::RelatorioAnalitico).size());
-    std::printf("  cold   (fresh translator, %d runs):   %10.1f us per translation\n", translations, coldUs);
-    std::printf("  cached (same translator, %d runs): %10.2f us per translation\n", cachedRuns, cachedUs);
+    std::printf("  cold   (fresh translator, %d runs):   %10.1f us CPU per translation\n", translations, coldUs);
+    std::printf("  cached (same translator, %d runs): %10.2f us CPU per translation\n", cachedRuns, cachedUs);
     std::printf("  cold / cached: %.0f x\n\n", coldUs / cachedUs);
 }
 
@@ -134,7 +143,8 @@ sqlite3_stmt* prepare(sqlite3* db, const QString& sql) {
 }
 
 struct Timed {
-    double best = 1e300;
+    double best = 1e300;     // wall clock
+    double bestCpu = 1e300;  // CPU time of this thread
     Rows rows;
 };
 
@@ -145,11 +155,13 @@ Timed run(sqlite3* db, const QString& sql, int repeat, Bind bind) {
     for (int i = 0; i < repeat; ++i) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = cpuSeconds();
         sqlite3_stmt* stmt = prepare(db, sql);
         bind(stmt);
         Rows rows = readAll(db, stmt);
         sqlite3_finalize(stmt);
         timed.best = std::min(timed.best, seconds(timer));
+        timed.bestCpu = std::min(timed.bestCpu, cpuSeconds() - cpuStart);
         timed.rows = std::move(rows);
     }
     return timed;
@@ -188,15 +200,18 @@ void benchMultiJoin(const QString& path, int trips, int repeat) {
     Timed base, ours;
     for (int i = 0; i < repeat; ++i) {
         Timed b = run(db, hand, 1, bindHand), o = run(db, translated.sql, 1, bindTranslated);
-        if (b.best < base.best) base = std::move(b);
-        if (o.best < ours.best) ours = std::move(o);
+        if (b.bestCpu < base.bestCpu) base = std::move(b);
+        if (o.bestCpu < ours.bestCpu) ours = std::move(o);
     }
     sqlite3_close(db);
 
     std::printf("multi-join per trip, %d trips, demo period, best of %d\n", trips, repeat);
-    std::printf("  hand-written SQLite: %8.2f ms, %zu rows\n", base.best * 1e3, base.rows.size());
-    std::printf("  translated:          %8.2f ms, %zu rows\n", ours.best * 1e3, ours.rows.size());
-    std::printf("  translated / hand-written: %.2f x\n", ours.best / base.best);
+    std::printf("  hand-written SQLite: %8.2f ms CPU (%8.2f ms wall), %zu rows\n", base.bestCpu * 1e3,
+                base.best * 1e3, base.rows.size());
+    std::printf("  translated:          %8.2f ms CPU (%8.2f ms wall), %zu rows\n", ours.bestCpu * 1e3,
+                ours.best * 1e3, ours.rows.size());
+    std::printf("  translated / hand-written: %.2f x CPU (%.2f x wall)\n", ours.bestCpu / base.bestCpu,
+                ours.best / base.best);
     std::printf("  rows equal: %s\n", ours.rows == base.rows ? "yes" : "no");
     if (qEnvironmentVariableIsSet("TRANSLATOR_BENCH_SHOW_SQL"))
         std::printf("\ntranslated SQL:\n%s\n", qPrintable(translated.sql));
