@@ -154,6 +154,8 @@ void Image::setPicture(std::shared_ptr<const QImage> picture)
 
 void Image::clearPicture()
 {
+    // The prepared copies stay: a mark cleared on one line and set again on
+    // the next must be the very same picture, or a PDF embeds it once more.
     picture_.reset();
     drawn_.reset();
 }
@@ -163,9 +165,26 @@ void Image::refreshDrawn()
     if (!picture_ || picture_->isNull())
         drawn_.reset();
     else if (transparent_)
-        drawn_ = std::make_shared<const QImage>(transparentCopy(*picture_));
+        drawn_ = transparentCopyOf(*picture_);
     else
         drawn_ = picture_;
+}
+
+std::shared_ptr<const QImage> Image::transparentCopyOf(const QImage& source)
+{
+    const qint64 key = source.cacheKey();
+    for (const auto& [sourceKey, copy] : transparentCopies_)
+        if (sourceKey == key)
+            return copy;
+    // A handful of distinct pictures per component in practice (a logo, the
+    // settlement marks); a caller loading a new picture per line must not
+    // make the component hold all of them.
+    constexpr std::size_t kMaxCopies = 8;
+    if (transparentCopies_.size() >= kMaxCopies)
+        transparentCopies_.erase(transparentCopies_.begin());
+    auto copy = std::make_shared<const QImage>(transparentCopy(source));
+    transparentCopies_.emplace_back(key, copy);
+    return copy;
 }
 
 void Image::render(const RenderContext&, QPointF origin, double, std::vector<Primitive>& out) const

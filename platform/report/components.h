@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/data/variant.h"
@@ -185,8 +186,13 @@ public:
 
 private:
     void refreshDrawn();
+    std::shared_ptr<const QImage> transparentCopyOf(const QImage& source);
     std::shared_ptr<const QImage> picture_;
     std::shared_ptr<const QImage> drawn_;  // picture_, or its transparent copy
+    // Transparent copies already prepared, by the source picture's cache key:
+    // the same source always draws as the same shared picture, so outputs that
+    // store pictures (a PDF file) recognise it and store it once.
+    std::vector<std::pair<qint64, std::shared_ptr<const QImage>>> transparentCopies_;
     bool transparent_ = false;
 };
 

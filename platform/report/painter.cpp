@@ -6,6 +6,9 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace alvor::report {
 namespace {
@@ -55,31 +58,105 @@ QString fittingText(const QString& text, const QFontMetricsF& metrics, double wi
     return kept;
 }
 
-void paint(const TextPrimitive& item, QPainter& painter, const PaintContext& context)
+// A layout font with its installed face and metrics, built once per font:
+// a long report draws every column of every row in a handful of fonts.
+struct MeasuredFont {
+    FontSpec spec;
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+bool sameFace(const FontSpec& a, const FontSpec& b)
 {
-    const QRectF box = toUnits(item.box);
-    if (item.background)
-        painter.fillRect(box, *item.background);
+    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+           a.family == b.family;
+}
+
+// The fonts of one page, each built once however many items use it.
+class PageFonts {
+public:
+    const MeasuredFont& operator[](const FontSpec& spec)
+    {
+        for (const auto& known : fonts_)
+            if (sameFace(known->spec, spec))
+                return *known;
+        const QFont font = qtFont(spec);
+        fonts_.push_back(std::make_unique<MeasuredFont>(MeasuredFont{spec, font, QFontMetricsF(font)}));
+        return *fonts_.back();
+    }
+
+private:
+    std::vector<std::unique_ptr<MeasuredFont>> fonts_;
+};
+
+QString substitutedText(const TextPrimitive& item, const PaintContext& context)
+{
     QString text = item.text;
     if (text.contains(kPageCountPlaceholder))
         text.replace(kPageCountPlaceholder,
                      context.pageCount > 0 ? QString::number(context.pageCount) : QStringLiteral("?"));
-    painter.save();
-    painter.setClipRect(box, Qt::IntersectClip);
-    QFont font = qtFont(item.font);
-    if (item.shrinkToFit && !item.wordWrap) {
-        const double width = QFontMetricsF(font).horizontalAdvance(text);
-        if (width > box.width() && width > 0)
-            font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * box.width() / width)));
+    return text;
+}
+
+// What to draw for a text item, measured once: the font (smaller for a figure
+// shrunk to fit), the text (cut to what fits) and whether it still reaches
+// outside its box and so must be clipped. Most items fit and are drawn
+// without a clip, which in a PDF saves a clip path and graphics state each.
+struct FittedText {
+    QFont font;
+    QString text;
+    bool needsClip = false;
+};
+
+FittedText fitted(const TextPrimitive& item, const QRectF& box, QString text, int flags, PageFonts& fonts)
+{
+    const MeasuredFont& measured = fonts[item.font];
+    FittedText result{measured.font, std::move(text)};
+    if (item.wordWrap) {
+        const QRectF needed = measured.metrics.boundingRect(box, flags, result.text);
+        result.needsClip = !box.contains(needed);
+        return result;
     }
-    if (!item.wordWrap)
-        text = fittingText(text, QFontMetricsF(font), box.width(), item.hAlign);
-    painter.setFont(font);
+    double width = measured.metrics.horizontalAdvance(result.text);
+    double height = measured.metrics.height();
+    if (width > box.width()) {
+        std::optional<QFontMetricsF> shrunk;
+        if (item.shrinkToFit && width > 0) {
+            result.font.setPixelSize(
+                std::max(1, static_cast<int>(result.font.pixelSize() * box.width() / width)));
+            shrunk.emplace(result.font);
+            width = shrunk->horizontalAdvance(result.text);
+            height = shrunk->height();
+        }
+        if (width > box.width()) {
+            result.text = fittingText(result.text, shrunk ? *shrunk : measured.metrics, box.width(), item.hAlign);
+            result.needsClip = true;
+        }
+    }
+    if (height > box.height())
+        result.needsClip = true;
+    return result;
+}
+
+void paint(const TextPrimitive& item, QPainter& painter, const PaintContext& context, PageFonts& fonts)
+{
+    const QRectF box = toUnits(item.box);
+    if (item.background)
+        painter.fillRect(box, *item.background);
+    if (item.text.isEmpty())
+        return;  // a Null field: nothing to measure or draw
+    const int flags =
+        qtAlignment(item.hAlign, item.vAlign) | (item.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+    const FittedText text = fitted(item, box, substitutedText(item, context), flags, fonts);
+    if (text.needsClip) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
+    painter.setFont(text.font);
     painter.setPen(item.font.color);
-    int flags = qtAlignment(item.hAlign, item.vAlign);
-    flags |= item.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;
-    painter.drawText(box, flags, text);
-    painter.restore();
+    painter.drawText(box, flags, text.text);
+    if (text.needsClip)
+        painter.restore();
 }
 
 void paint(const LinePrimitive& item, QPainter& painter)
@@ -202,12 +279,13 @@ void paintPage(const Page& page, QPainter& painter, double pixelsPerMm, const Pa
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(pixelsPerMm / kFontUnitsPerMm, pixelsPerMm / kFontUnitsPerMm);
+    PageFonts fonts;
     for (const Primitive& primitive : page.items) {
         std::visit(
             [&](const auto& item) {
                 using T = std::decay_t<decltype(item)>;
                 if constexpr (std::is_same_v<T, TextPrimitive>)
-                    paint(item, painter, context);
+                    paint(item, painter, context, fonts);
                 else
                     paint(item, painter);
             },

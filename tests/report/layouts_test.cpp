@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <map>
+#include <set>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -211,6 +213,42 @@ TEST(AcertoPastaLayouts, EachInvoiceGetsTheMarkOfItsBankSlipState)
         EXPECT_EQ(image->pixel(0, 0), qRgb(255, 255, 255));
         EXPECT_EQ(image->pixel(39, 20), qRgb(255, 255, 255));
     }
+}
+
+TEST(AcertoPastaLayouts, AnalyticPdfStoresEachPictureOnce)
+{
+    // Invoices without a mark, green and red in turn over several pages: every
+    // switch must reuse the same prepared mark, so the file stores the logo
+    // and the two marks (each with its transparency mask) once.
+    std::vector<AnalyticLine> lines;
+    const QString states[] = {"", "N", "S", "N", "", "S"};
+    for (int line = 0; line < 150; ++line)
+        lines.push_back({QString::number(3000 + line / 5), "F", 70000 + line, "Cliente", "BOLETO", 10.0, 0, 10.0,
+                         0, states[line % 6], 1});
+    QTemporaryDir dir;
+    Layouts fixture;
+    MemoryPipeline many = analyticPipeline(lines);
+    fixture.layouts.setData(Layout::Analitico, &many);
+    const QString file = fixture.pdfOf(Layout::Analitico, dir);
+    const QString listing = pdfImages(file);
+    SCOPED_TRACE(listing.toStdString());
+
+    // pdfimages -list: page num type width height color comp bpc enc interp object ID ...
+    std::map<QString, std::set<QString>> objectsByKind;  // "image 40x40" -> object numbers
+    std::set<QString> objects;
+    int uses = 0;
+    for (const QString& row : listing.split('\n').mid(2)) {
+        const QStringList columns = row.simplified().split(' ');
+        if (columns.size() < 12)
+            continue;
+        ++uses;
+        objectsByKind[columns[2] + ' ' + columns[3] + 'x' + columns[4]].insert(columns[10]);
+        objects.insert(columns[10]);
+    }
+    EXPECT_GT(uses, 100);  // one line per mark shown, and a logo per page
+    EXPECT_EQ(objectsByKind["image 120x46"].size(), 1u);
+    EXPECT_EQ(objectsByKind["image 40x40"].size(), 2u);
+    EXPECT_LE(objects.size(), 5u);  // and at most the marks' two masks besides
 }
 
 TEST(AcertoPastaLayouts, LogoIsReadOncePerLayoutAndAnAbsentLogoIsNotAskedAgain)

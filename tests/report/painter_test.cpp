@@ -48,6 +48,21 @@ TEST(Painter, TextThatDoesNotFitIsClippedToItsBox)
         EXPECT_FALSE(hasInk(image, QRect(0, 0, 49, 200)));       // left of the box
         EXPECT_FALSE(hasInk(image, QRect(151, 0, 449, 200)));    // right of the box
     }
+
+    // Taller than the box: wrapped lines beyond its bottom, and a line in a
+    // box lower than the font, are cut at the bottom edge (row 100, row 65).
+    text.hAlign = HAlign::Left;
+    text.wordWrap = true;
+    text.text = "WWW WWW WWW WWW WWW WWW";
+    QImage image = renderPageImage(pageWith({text}), kDpi);
+    EXPECT_TRUE(hasInk(image, QRect(50, 50, 100, 50)));
+    EXPECT_FALSE(hasInk(image, QRect(0, 101, 600, 99)));
+    text.wordWrap = false;
+    text.text = "WWW";
+    text.box = QRectF(5, 5, 40, 1.5);
+    image = renderPageImage(pageWith({text}), kDpi);
+    EXPECT_TRUE(hasInk(image, QRect(50, 50, 400, 15)));
+    EXPECT_FALSE(hasInk(image, QRect(0, 66, 600, 134)));
 }
 
 TEST(Painter, StretchedPictureFillsItsBoxAndACentredOneKeepsItsSize)

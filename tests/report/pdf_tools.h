@@ -33,4 +33,11 @@ inline QString pdfFonts(const QString& file)
     return runTool(QStringLiteral("pdffonts"), {file});
 }
 
+// The pictures the PDF stores, one line per use on a page (pdfimages -list):
+// a picture shown on many pages repeats with the same object number.
+inline QString pdfImages(const QString& file)
+{
+    return runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+}
+
 }  // namespace alvor::report::testing
