@@ -2,7 +2,8 @@
 // Database found by alias, and a row cache that is filled forward from the
 // driver's cursor as navigation needs it (so prior() and first() work on a
 // forward-only cursor, and a loop over a large result keeps only the rows
-// already read).
+// already read). The cache is a compact RowStore; a value becomes a Variant
+// again when it is read.
 #include "platform/data/query.h"
 
 #include <QRegularExpression>
@@ -10,6 +11,7 @@
 #include "platform/data/database.h"
 #include "platform/data/errors.h"
 #include "platform/data/format_settings.h"
+#include "platform/data/row_store.h"
 
 namespace alvor::data {
 
@@ -59,7 +61,8 @@ struct Query::State {
     std::unique_ptr<Cursor> cursor;
     std::vector<ColumnInfo> columns;
     std::vector<QString> displayLabels;
-    std::vector<std::vector<Variant>> rows;
+    RowStore rows;
+    std::vector<Variant> fetched;  // the driver's row, reused from fetch to fetch
     bool fetchedAll = false;
     int current = -1;
     bool eof = true;
@@ -78,9 +81,8 @@ struct Query::State {
     // Reads one more row from the cursor; false when there is none.
     bool fetchOne() {
         if (fetchedAll || !cursor) return false;
-        std::vector<Variant> row;
-        if (cursor->next(row)) {
-            rows.push_back(std::move(row));
+        if (cursor->next(fetched)) {
+            rows.append(fetched);
             return true;
         }
         fetchedAll = true;
@@ -98,7 +100,7 @@ struct Query::State {
     std::unique_ptr<Cursor> run();
 
     bool hasRow(int index) {
-        while (index >= static_cast<int>(rows.size()))
+        while (index >= rows.rowCount())
             if (!fetchOne()) return false;
         return index >= 0;
     }
@@ -142,8 +144,8 @@ Variant Field::value() const {
     Query::State& s = *owner_->state_;
     if (!s.active) notActive();
     if (s.editing) return s.editBuffer.at(index_);
-    if (s.current < 0 || s.current >= static_cast<int>(s.rows.size())) return Variant::null();
-    return s.rows[s.current].at(index_);
+    if (s.current < 0 || s.current >= s.rows.rowCount()) return Variant::null();
+    return s.rows.value(s.current, index_);
 }
 
 bool Field::isNull() const { return value().isNullOrEmpty(); }
@@ -367,7 +369,7 @@ void Query::open() {
     s.columns = cursor->columns();
     s.displayLabels.assign(s.columns.size(), QString());
     s.cursor = std::move(cursor);
-    s.rows.clear();
+    s.rows.reset(static_cast<int>(s.columns.size()));
     s.fetchedAll = false;
     s.active = true;
     s.database->attach(this);
@@ -377,9 +379,9 @@ void Query::open() {
         close();  // a failed first fetch leaves no half-open query behind
         throw;
     }
-    s.current = s.rows.empty() ? -1 : 0;
+    s.current = s.rows.rowCount() == 0 ? -1 : 0;
     s.bof = true;
-    s.eof = s.rows.empty();
+    s.eof = s.rows.rowCount() == 0;
     if (afterOpen) afterOpen(*this);
 }
 
@@ -396,8 +398,8 @@ void Query::close() {
     s.cursor.reset();
     s.columns.clear();
     s.displayLabels.clear();
-    s.rows.clear();
-    s.rows.shrink_to_fit();
+    s.rows.reset(0);
+    s.fetched = {};
     s.fetchedAll = false;
     s.active = false;
     s.current = -1;
@@ -454,7 +456,7 @@ bool Query::last() {
     post();
     State& s = *state_;
     s.fetchAll();
-    s.current = static_cast<int>(s.rows.size()) - 1;
+    s.current = s.rows.rowCount() - 1;
     s.eof = true;
     s.bof = s.current < 0;  // as the platform has it: a one-row result is not at bof after last()
     return s.current >= 0;
@@ -463,12 +465,12 @@ bool Query::last() {
 bool Query::eof() const { return state_->eof; }
 bool Query::bof() const { return state_->bof; }
 
-bool Query::isEmpty() const { return !state_->active || state_->rows.empty(); }
+bool Query::isEmpty() const { return !state_->active || state_->rows.rowCount() == 0; }
 
 int Query::recordCount() {
     if (!state_->active) return 0;
     state_->fetchAll();
-    return static_cast<int>(state_->rows.size());
+    return state_->rows.rowCount();
 }
 
 int Query::recNo() const { return state_->current; }
@@ -524,14 +526,14 @@ void Query::edit() {
     if (!s.active) notActive();
     if (s.editing) return;
     if (s.current < 0) throw DataError("A consulta está vazia: não há registro para editar.");
-    s.editBuffer = s.rows[s.current];
+    s.editBuffer = s.rows.row(s.current);
     s.editing = true;
 }
 
 void Query::post() {
     State& s = *state_;
     if (!s.editing) return;
-    s.rows[s.current] = std::move(s.editBuffer);
+    s.rows.replace(s.current, s.editBuffer);
     s.editBuffer.clear();
     s.editing = false;
 }

@@ -302,9 +302,11 @@ public:
             return false;
         }
         pending_ = false;
-        row.clear();
-        for (size_t i = 0; i < columns_.size(); ++i)
-            row.push_back(columnValue(prepared_.stmt, int(i), types_[i], engine_->session.runtime.nls));
+        // The caller's row is filled in place: it keeps its size from row to
+        // row, so a long result costs no allocation per row for the vector.
+        row.resize(columns_.size());
+        const NlsSettings& nls = engine_->session.runtime.nls;
+        for (size_t i = 0; i < columns_.size(); ++i) row[i] = columnValue(prepared_.stmt, int(i), types_[i], nls);
         return true;
     }
 
