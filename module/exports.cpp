@@ -38,20 +38,28 @@ void runEntry(Body&& body) {
 
 bool g_released = false;
 
+// The system loader may keep the library mapped after the host unloaded it
+// (C++ unique symbols pin a library in memory), and loading the same file
+// again then runs no start-up. An entry called after LibExit therefore starts
+// the module again, as a fresh load would.
+void startAgainIfReleased() {
+    if (!g_released) return;
+    ModuleStartUp();
+    g_released = false;
+}
+
 }  // namespace
 
 ALVOR_EXPORT void DBSync(void* /*first*/, std::uintptr_t handle, void* /*third*/) {
     runEntry([handle] {
-        if (g_released) throw std::runtime_error("DBSync chamado depois de LibExit: recarregue o módulo.");
+        startAgainIfReleased();
         ModuleDBSync(static_cast<alvor::data::ConnectionHandle>(handle));
     });
 }
 
 ALVOR_EXPORT void Ex_F_RAcertoPastaFechamentoViagem(void* /*first*/, unsigned char modal) {
     runEntry([modal] {
-        if (g_released)
-            throw std::runtime_error(
-                "Ex_F_RAcertoPastaFechamentoViagem chamado depois de LibExit: recarregue o módulo.");
+        startAgainIfReleased();
         ModuleOpenStatement(modal != 0);
     });
 }

@@ -117,6 +117,26 @@ TEST_F(ModuleExports, StartUpMakesTheGlobalsAndLibExitReleasesThem) {
     EXPECT_TRUE(messages.service().recorded().empty());
 }
 
+TEST_F(ModuleExports, LoadingAgainAfterLibExitStartsTheModuleAgain) {
+    // The host releases and unloads the module after a report and loads it
+    // again for the next one; whether or not the loader really unmapped it,
+    // the second session must work like the first.
+    libExit();
+    library.unload();
+    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+    dbSync = reinterpret_cast<DBSyncEntry>(library.resolve("DBSync"));
+    libExit = reinterpret_cast<LibExitEntry>(library.resolve("LibExit"));
+    ASSERT_TRUE(dbSync && libExit);
+    openHost();
+    writeSession({{"SERVER NAME", path}, {"LANGUAGE", "2"}});
+    sync();
+    EXPECT_TRUE(messages.service().recorded().empty()) << messages.service().recorded()[0].text.toStdString();
+    ASSERT_NE(moduleDatabase(), nullptr);
+    EXPECT_EQ(moduleDatabase()->handle(), host.handle());
+    EXPECT_EQ(moduleLanguage(), 2);
+    EXPECT_EQ(alvor::forms::toolkitInitCount(), 1);
+}
+
 TEST_F(ModuleExports, DBSyncTakesTheHostParametersAndLanguage) {
     openHost();
     writeSession({{"SERVER NAME", path}, {"DEFAULT COMPANY", "5"}, {"LANGUAGE", "3"}});
