@@ -73,12 +73,12 @@ QStringList statementsOfFile(const QString& text) {
 }
 
 // "NAME=VALUE[:type]" -> the bound value; an error text when it does not read.
-QString parseParam(const QString& spec, BoundParams& params) {
-    const qsizetype equals = spec.indexOf('=');
-    if (equals <= 0) return "--param needs NAME=VALUE, got '" + spec + "'";
-    QString name = spec.left(equals).trimmed();
+QString parseParam(const QString& assignment, BoundParams& params) {
+    const qsizetype equals = assignment.indexOf('=');
+    if (equals <= 0) return "--param needs NAME=VALUE, got '" + assignment + "'";
+    QString name = assignment.left(equals).trimmed();
     if (name.startsWith(':')) name.remove(0, 1);
-    QString value = spec.mid(equals + 1);
+    QString value = assignment.mid(equals + 1);
     QString type = "string";
     const qsizetype colon = value.lastIndexOf(':');
     if (colon >= 0 && QStringList{"date", "number", "string"}.contains(value.mid(colon + 1).toLower())) {
@@ -120,9 +120,9 @@ QString parseArguments(const QStringList& args, SqlRequest& request) {
             return args[++i];
         };
         if (arg == "--param") {
-            const auto spec = next();
-            if (!spec) return "--param needs NAME=VALUE";
-            if (QString error = parseParam(*spec, request.params); !error.isEmpty()) return error;
+            const auto assignment = next();
+            if (!assignment) return "--param needs NAME=VALUE";
+            if (QString error = parseParam(*assignment, request.params); !error.isEmpty()) return error;
         } else if (arg == "--user") {
             const auto user = next();
             if (!user || user->trimmed().isEmpty()) return "--user needs a name";

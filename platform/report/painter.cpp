@@ -61,7 +61,7 @@ QString fittingText(const QString& text, const QFontMetricsF& metrics, double wi
 // A layout font with its installed face and metrics, built once per font:
 // a long report draws every column of every row in a handful of fonts.
 struct MeasuredFont {
-    FontSpec spec;
+    FontSpec face;
     QFont font;
     QFontMetricsF metrics;
 };
@@ -75,13 +75,13 @@ bool sameFace(const FontSpec& a, const FontSpec& b)
 // The fonts of one page, each built once however many items use it.
 class PageFonts {
 public:
-    const MeasuredFont& operator[](const FontSpec& spec)
+    const MeasuredFont& operator[](const FontSpec& face)
     {
         for (const auto& known : fonts_)
-            if (sameFace(known->spec, spec))
+            if (sameFace(known->face, face))
                 return *known;
-        const QFont font = qtFont(spec);
-        fonts_.push_back(std::make_unique<MeasuredFont>(MeasuredFont{spec, font, QFontMetricsF(font)}));
+        const QFont font = qtFont(face);
+        fonts_.push_back(std::make_unique<MeasuredFont>(MeasuredFont{face, font, QFontMetricsF(font)}));
         return *fonts_.back();
     }
 
@@ -256,17 +256,17 @@ void paint(const CheckBoxPrimitive& item, QPainter& painter)
 
 }  // namespace
 
-QFont qtFont(const FontSpec& spec)
+QFont qtFont(const FontSpec& face)
 {
     bool deviceFont = false;
-    QFont font(installedFamily(spec.family, &deviceFont));
+    QFont font(installedFamily(face.family, &deviceFont));
     // The printer's resident fixed-pitch font is drawn with a metric-compatible
     // fixed-pitch face at the size the layout gives it.
-    const double points = spec.pointSize;
+    const double points = face.pointSize;
     font.setPixelSize(std::max(1, qRound(points * kPointMm * kFontUnitsPerMm)));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    font.setBold(face.bold);
+    font.setItalic(face.italic);
+    font.setUnderline(face.underline);
     font.setStyleHint(deviceFont ? QFont::TypeWriter : QFont::SansSerif);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);

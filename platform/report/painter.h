@@ -25,7 +25,7 @@ void paintPage(const Page& page, QPainter& painter, double pixelsPerMm,
 // size: 12 point is 10 characters per inch).
 // Sizes are in the painter's internal unit (see kFontUnitsPerMm), so layout
 // and painting measure text the same way on every device.
-QFont qtFont(const FontSpec& spec);
+QFont qtFont(const FontSpec& face);
 inline constexpr double kFontUnitsPerMm = 100.0;
 
 // A copy of `image` in which the colour of its bottom-left pixel is fully

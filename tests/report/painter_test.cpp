@@ -128,10 +128,10 @@ TEST(Painter, LayoutFontsMapToInstalledMetricCompatibleFaces)
         {"Courier New", 10, "Liberation Mono", 10},
     };
     for (const Case& c : cases) {
-        FontSpec spec;
-        spec.family = c.family;
-        spec.pointSize = c.points;
-        const QFont font = qtFont(spec);
+        FontSpec face;
+        face.family = c.family;
+        face.pointSize = c.points;
+        const QFont font = qtFont(face);
         EXPECT_EQ(QFontInfo(font).family(), c.face) << c.family.toStdString();
         EXPECT_NEAR(font.pixelSize() / kFontUnitsPerMm, c.expectedPoints * 25.4 / 72, 0.01);
     }

@@ -648,15 +648,15 @@ private:
                 invalidIdentifier(f->name, f->pos);
             checkArgumentCount(*f->routine, int(f->args.size()), f->pos);
         } else {
-            const FunctionSpec& spec = *f->builtin;
+            const FunctionSpec& signature = *f->builtin;
             const int n = int(f->args.size()) + (f->starArg ? 1 : 0);
-            if (n < spec.minArgs)
+            if (n < signature.minArgs)
                 raise(ora::NotEnoughArguments, "not enough arguments for function", f->pos);
-            if (spec.maxArgs >= 0 && n > spec.maxArgs)
+            if (signature.maxArgs >= 0 && n > signature.maxArgs)
                 raise(ora::TooManyArguments, "too many arguments for function", f->pos);
-            if (f->starArg && QLatin1String(spec.oracleName) != QLatin1String("COUNT"))
+            if (f->starArg && QLatin1String(signature.oracleName) != QLatin1String("COUNT"))
                 raise(ora::MissingExpression, "missing expression", f->pos);
-            if (spec.aggregate && !f->over && !scope.aggregatesAllowed)
+            if (signature.aggregate && !f->over && !scope.aggregatesAllowed)
                 raise(ora::GroupFunctionNotAllowed, "group function is not allowed here", f->pos);
         }
         Scope argScope = scope;
@@ -679,14 +679,14 @@ private:
     {
         if (f.routine)
             return f.routine->returnType;
-        const FunctionSpec& spec = *f.builtin;
+        const FunctionSpec& signature = *f.builtin;
         const SqlType first = f.args.empty() ? SqlType::Unknown : f.args[0]->type;
-        switch (spec.returnRule) {
-        case ReturnRule::Fixed: return spec.returns;
+        switch (signature.returnRule) {
+        case ReturnRule::Fixed: return signature.returns;
         case ReturnRule::FirstArg: return first;
         case ReturnRule::FirstKnownArg: {
             // NVL2's result is its second argument's type
-            const size_t from = QLatin1String(spec.oracleName) == QLatin1String("NVL2") ? 1 : 0;
+            const size_t from = QLatin1String(signature.oracleName) == QLatin1String("NVL2") ? 1 : 0;
             for (size_t k = from; k < f.args.size(); ++k)
                 if (f.args[k]->type != SqlType::Unknown)
                     return f.args[k]->type;

@@ -340,11 +340,11 @@ private:
     {
         if (f.routine)
             return callText(f.routine->sqliteName, f.args);
-        const FunctionSpec& spec = *f.builtin;
+        const FunctionSpec& signature = *f.builtin;
         const SqlType first = f.args.empty() ? SqlType::Unknown : f.args[0]->type;
-        const char* name = spec.sqlite;
-        if (first == SqlType::Date && spec.sqliteForDate) name = spec.sqliteForDate;
-        if (first == SqlType::Varchar && spec.sqliteForText) name = spec.sqliteForText;
+        const char* name = signature.sqlite;
+        if (first == SqlType::Date && signature.sqliteForDate) name = signature.sqliteForDate;
+        if (first == SqlType::Varchar && signature.sqliteForText) name = signature.sqliteForText;
         QString sql = QString::fromLatin1(name) + "(";
         if (f.starArg) {
             sql += "*";
@@ -353,7 +353,7 @@ private:
             QStringList args;
             for (const ExprPtr& a : f.args)
                 args << expr(*a);
-            if (!f.withinGroup.empty() || QLatin1String(spec.oracleName) == QLatin1String("LISTAGG"))
+            if (!f.withinGroup.empty() || QLatin1String(signature.oracleName) == QLatin1String("LISTAGG"))
                 args = listaggArgs(f, args);
             sql += args.join(", ");
         }
