@@ -18,17 +18,12 @@ QString serviceAddress() { return QStringLiteral("http://localhost/sivirafull/Se
 
 // Every operation takes the caller's login and password first.
 std::vector<ParameterInfo> credentials() {
-    return {{"Login", scalar(ValueKind::String), {}, false, {}}, {"Senha", scalar(ValueKind::String), {}, false, {}}};
+    return {plainParameter("Login", scalar(ValueKind::String)), plainParameter("Senha", scalar(ValueKind::String))};
 }
 
 soap::InterfaceInfo httpInterface(const char* name, soap::BindingStyle style) {
-    soap::InterfaceInfo info;
-    info.unit = "WSIntegracaoRavex";
-    info.name = QLatin1String(name);
-    info.xmlNamespace = serviceNamespace();
+    soap::InterfaceInfo info = interfaceOf("WSIntegracaoRavex", name, serviceNamespace(), "utf-8", style);
     info.address = serviceAddress();
-    info.encoding = "utf-8";
-    info.style = style;
     info.operations = plainOperations({
         "sgrCancelaProgramacao", "sgrRetornaReservasCliente", "Autenticar", "GravarLog", "RetornarViagemDevolucao",
         "CancelarViagem", "RetornarAnomalias", "RetornarNFsEntregues", "RetornarStatusVeiculo",
@@ -39,14 +34,10 @@ soap::InterfaceInfo httpInterface(const char* name, soap::BindingStyle style) {
 }  // namespace
 
 void registerWSIntegracaoRavex() {
-    soap::InterfaceInfo soapInterface;
-    soapInterface.unit = "WSIntegracaoRavex";
-    soapInterface.name = "SiviraFullWebServiceSoap";
-    soapInterface.xmlNamespace = serviceNamespace();
+    soap::InterfaceInfo soapInterface = interfaceOf("WSIntegracaoRavex", "SiviraFullWebServiceSoap", serviceNamespace(),
+                                                    "utf-8", soap::BindingStyle::Document);
     soapInterface.address = serviceAddress();
-    soapInterface.encoding = "utf-8";
     soapInterface.soapActionTemplate = serviceAddress() + "/%operationName%";
-    soapInterface.style = soap::BindingStyle::Document;
     soapInterface.operations = plainOperations({
         "sgrImportarProgramacao", "sgrAdicionarProgramacao", "sgrCancelaProgramacao", "sgrEditarProgramacao",
         "sgrRetornaReservasCliente", "Autenticar", "ImportarViagem", "ImportarVendedor", "ImportarGerente",

@@ -5,20 +5,14 @@
 namespace alvor::webservices {
 
 void registerWSIntegracaoSafeTrace() {
-    soap::InterfaceInfo info;
-    info.unit = "WSIntegracaoSafeTrace";
-    info.name = "LeitorCarnesWS";
-    info.xmlNamespace = serviceNamespace();
-    info.encoding = "UTF-8";
-    info.style = soap::BindingStyle::Document;
+    soap::InterfaceInfo info = interfaceOf("WSIntegracaoSafeTrace", "LeitorCarnesWS", serviceNamespace(), "UTF-8",
+                                           soap::BindingStyle::Document);
     const TypeRef text = scalar(ValueKind::WideString);
-    info.operations = {{"xml",
-                        {{"xml", text, {}, false, {}}, {"codigoEmpresa", text, {}, false, {}}, {"senha", text, {}, false, {}}},
-                        true,
-                        text,
-                        {},
-                        {},
-                        false}};
+    soap::OperationInfo xml;
+    xml.name = "xml";
+    xml.parameters = {plainParameter("xml", text), plainParameter("codigoEmpresa", text), plainParameter("senha", text)};
+    xml.result = text;
+    info.operations = {xml};
     soap::Registry::instance().registerInterface(std::move(info));
 }
 

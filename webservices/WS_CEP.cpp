@@ -10,29 +10,25 @@ namespace {
 
 QString urn() { return QStringLiteral("urn:ActionWebService"); }
 
-ParameterInfo text(const char* name) { return {QLatin1String(name), scalar(ValueKind::WideString), {}, false, {}}; }
+ParameterInfo text(const char* name) { return plainParameter(name, scalar(ValueKind::WideString)); }
+
+soap::OperationInfo lookUp(const char* name, std::vector<ParameterInfo> parameters) {
+    soap::OperationInfo operation;
+    operation.name = QLatin1String(name);
+    operation.parameters = std::move(parameters);
+    operation.result = arrayOf("CepStructArray");
+    return operation;
+}
 
 }  // namespace
 
 void registerWS_CEP() {
-    soap::InterfaceInfo info;
-    info.unit = "WS_CEP";
-    info.name = "WS_CEPPort";
-    info.xmlNamespace = urn();
-    info.encoding = "utf-8";
+    soap::InterfaceInfo info = interfaceOf("WS_CEP", "WS_CEPPort", urn(), "utf-8", soap::BindingStyle::Rpc);
     info.soapActionTemplate = urn() + "#%operationName%";
-    info.style = soap::BindingStyle::Rpc;
-    const TypeRef addresses = arrayOf("CepStructArray");
     info.operations = {
-        {"ConsultaCep", {text("pHashAut"), text("cep"), text("pInfo")}, true, addresses, {}, {}, false},
-        {"ConsultaEndereco",
-         {text("pHashAut"), text("endereco"), text("bairro"), text("nome_munic"), text("uf"),
-          {"limit", scalar(ValueKind::Integer), {}, false, {}}, text("pInfo")},
-         true,
-         addresses,
-         {},
-         {},
-         false},
+        lookUp("ConsultaCep", {text("pHashAut"), text("cep"), text("pInfo")}),
+        lookUp("ConsultaEndereco", {text("pHashAut"), text("endereco"), text("bairro"), text("nome_munic"), text("uf"),
+                                    plainParameter("limit", scalar(ValueKind::Integer)), text("pInfo")}),
     };
     for (soap::OperationInfo& provider : plainOperations({"AS_ApplyUpdates", "AS_GetRecords", "AS_DataRequest",
                                                           "AS_GetProviderNames", "AS_GetParams", "AS_RowRequest",

@@ -5,7 +5,7 @@
 namespace alvor::webservices {
 
 ParameterInfo freightParameter(const char* name, TypeRef type, const QString& typeNamespace) {
-    ParameterInfo p{QLatin1String(name), type, {}, false, {}};
+    ParameterInfo p = plainParameter(name, type);
     switch (type.kind) {
     case ValueKind::Object:
         p.xmlNamespace = typeNamespace;
@@ -50,14 +50,20 @@ std::vector<soap::OperationInfo> freightOperations(std::initializer_list<const c
     return operations;
 }
 
-soap::InterfaceInfo freightInterface(const char* unit, const char* name, std::vector<soap::OperationInfo> operations) {
+soap::InterfaceInfo interfaceOf(const char* unit, const char* name, const QString& xmlNamespace,
+                                const char* encoding, soap::BindingStyle style) {
     soap::InterfaceInfo info;
     info.unit = QLatin1String(unit);
     info.name = QLatin1String(name);
-    info.xmlNamespace = serviceNamespace();
-    info.encoding = QStringLiteral("utf-8");
+    info.xmlNamespace = xmlNamespace;
+    info.encoding = QLatin1String(encoding);
+    info.style = style;
+    return info;
+}
+
+soap::InterfaceInfo freightInterface(const char* unit, const char* name, std::vector<soap::OperationInfo> operations) {
+    soap::InterfaceInfo info = interfaceOf(unit, name, serviceNamespace(), "utf-8", soap::BindingStyle::Document);
     info.soapActionTemplate = serviceNamespace() + info.name + "/%operationName%";
-    info.style = soap::BindingStyle::Document;
     info.operations = std::move(operations);
     return info;
 }

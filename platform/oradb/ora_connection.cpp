@@ -115,19 +115,6 @@ SqlType sqlTypeOf(const BoundValue& bound) {
     }
 }
 
-bool isWholeNumberType(VarType type) {
-    switch (type) {
-    case VarType::SmallInt:
-    case VarType::Integer:
-    case VarType::ShortInt:
-    case VarType::Byte:
-    case VarType::Word:
-    case VarType::LongWord:
-    case VarType::Int64: return true;
-    default: return false;  // UInt64 past the signed range travels as a number
-    }
-}
-
 void bindNumber(sqlite3_stmt* stmt, int index, double number) {
     if (std::floor(number) == number && std::fabs(number) < 9.0e15)
         sqlite3_bind_int64(stmt, index, static_cast<sqlite3_int64>(number));
@@ -182,7 +169,7 @@ void bindValue(sqlite3_stmt* stmt, int index, const BoundValue& bound, const Nls
             sqlite3_bind_double(stmt, index, value.toDateTime().days);
         } else if (value.type() == VarType::Boolean) {
             sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
-        } else if (isWholeNumberType(value.type())) {
+        } else if (value.isWholeNumber() && value.type() != VarType::UInt64) {
             // Whole numbers go in as they are: through a double, 64-bit
             // integers past 2^53 would lose their last digits.
             sqlite3_bind_int64(stmt, index, value.toInt64());
