@@ -109,7 +109,14 @@ public:
         EmbeddedFont& font = *use.font;
         int pixelSize = use.pixelSize;
         const double boxWidth = item.box.width() * kFontUnitsPerMm;
-        std::vector<Line> lines = item.wordWrap ? wrapped(text, font, boxWidth / pixelSize) : std::vector<Line>{line(text, font)};
+        // The lines are kept between items, so a single line reuses its buffers.
+        std::vector<Line>& lines = lines_;
+        if (item.wordWrap) {
+            lines = wrapped(text, font, boxWidth / pixelSize);
+        } else {
+            lines.resize(1);
+            fill(lines.front(), text, font);
+        }
         bool clip = false;
         if (!item.wordWrap) {
             Line& only = lines.front();
@@ -163,17 +170,24 @@ private:
         double width = 0;                // ems
     };
 
-    static Line line(QStringView text, EmbeddedFont& font)
+    static void fill(Line& line, QStringView text, EmbeddedFont& font)
     {
-        Line result;
+        line.glyphs.clear();
+        line.advances.clear();
         unsigned total = 0;
         forEachCharacter(text, [&](char32_t character) {
             const EmbeddedFont::Glyph& glyph = font.glyph(character);
-            result.glyphs.push_back(glyph.id);
-            result.advances.push_back(glyph.advance);
+            line.glyphs.push_back(glyph.id);
+            line.advances.push_back(glyph.advance);
             total += glyph.advance;
         });
-        result.width = total / font.unitsPerEm();
+        line.width = total / font.unitsPerEm();
+    }
+
+    static Line line(QStringView text, EmbeddedFont& font)
+    {
+        Line result;
+        fill(result, text, font);
         return result;
     }
 
@@ -421,6 +435,7 @@ private:
     double heightPt_;
     std::string out_;
     std::vector<std::pair<QByteArray, int>> xObjects_;
+    std::vector<Line> lines_;
     std::optional<QColor> fill_;    // the graphics state the stream has set,
     std::optional<QColor> stroke_;  // so each is written only when it changes
     double lineWidthMm_ = -1;
