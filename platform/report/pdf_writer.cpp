@@ -319,14 +319,21 @@ private:
         }
         number(xMm * kPointsPerMm);
         number(heightPt_ - baselineMm * kPointsPerMm);
-        out_ += "Td <";
-        static constexpr char kHex[] = "0123456789ABCDEF";
+        // Two bytes a glyph id, as a literal string: half the size of hex.
+        out_ += "Td (";
         for (const uint16_t glyph : glyphs) {
-            const char digits[4] = {kHex[glyph >> 12], kHex[(glyph >> 8) & 15], kHex[(glyph >> 4) & 15],
-                                    kHex[glyph & 15]};
-            out_.append(digits, 4);
+            for (const char byte : {char(glyph >> 8), char(glyph & 0xFF)}) {
+                if (byte == '(' || byte == ')' || byte == '\\')
+                    out_ += '\\';
+                if (byte == '\r')
+                    out_ += "\\r";
+                else if (byte == '\n')
+                    out_ += "\\n";
+                else
+                    out_ += byte;
+            }
         }
-        out_ += ">Tj ET\n";
+        out_ += ")Tj ET\n";
     }
 
     void underline(const QColor& color, double left, double baseline, double width, const LineMetrics& metrics)
@@ -403,23 +410,22 @@ private:
         fontResource_ = -1;
     }
 
-    // A number with at most three decimals and a trailing space.
+    // A number with at most two decimals (a hundredth of a point is under
+    // 4 micrometres) and a trailing space.
     void number(double value)
     {
-        long long thousandths = std::llround(value * 1000);
-        if (thousandths < 0) {
+        long long hundredths = std::llround(value * 100);
+        if (hundredths < 0) {
             out_ += '-';
-            thousandths = -thousandths;
+            hundredths = -hundredths;
         }
-        integer(thousandths / 1000);
-        int fraction = static_cast<int>(thousandths % 1000);
+        integer(hundredths / 100);
+        const int fraction = static_cast<int>(hundredths % 100);
         if (fraction) {
             out_ += '.';
-            char digits[3] = {char('0' + fraction / 100), char('0' + fraction / 10 % 10), char('0' + fraction % 10)};
-            int length = 3;
-            while (digits[length - 1] == '0')
-                --length;
-            out_.append(digits, static_cast<size_t>(length));
+            out_ += char('0' + fraction / 10);
+            if (fraction % 10)
+                out_ += char('0' + fraction % 10);
         }
         out_ += ' ';
     }
