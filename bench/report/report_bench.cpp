@@ -1,12 +1,15 @@
-// Writing the analytic trip-closing statement's PDF: pages per second and
-// peak memory on generated databases of several sizes, against a baseline
-// that paints the same rows as plain text lines straight onto a QPdfWriter
-// (one line per row, the same page count). Both run the statement the same
-// way first (the run code, the five parameters, every company, the whole demo
-// period), so what differs is the printing. Each measurement runs in a child
-// process of its own, so its peak memory is its own.
+// Writing the analytic trip-closing statement's PDF: pages per second, peak
+// memory and bytes per page on generated databases of several sizes, against
+// two baselines on the same rows: ReportLab's canvas drawing the statement's
+// columns, trip headers and footers, sums and page footer
+// (reportlab_statement.py, fed the rows as CSV), and plain text lines painted
+// straight onto a QPdfWriter (one line per row, the same page count). Every
+// printer starts from the statement opened the same way (the run code, the
+// five parameters, every company, the whole demo period), so what differs is
+// the printing. Each measurement runs in a child process of its own, so its
+// peak memory is its own.
 //
-//   report_bench [--sizes 1000,10000] [--workdir DIR] [--outdir DIR] [--keep-pdf]
+//   report_bench [--sizes 1000,10000] [--workdir DIR] [--outdir DIR] [--keep-pdf] [--no-plain]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -60,7 +63,14 @@ struct Measurement {
     long rows = 0, pages = 0;
     long residentBeforePrintKb = 0, peakBeforePrintKb = 0, peakKb = 0;
     qint64 pdfBytes = 0;
+    double printCpuSeconds = 0;  // every thread of the process
 };
+
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
 
 // The statement as the dialog opens it: analytic, every company, the whole
 // demo period by emission date, every packing list.
@@ -130,11 +140,44 @@ long printPlainLines(Query& query, const QString& pdf, long pages) {
     return printed;
 }
 
+// The rows ReportLab draws, as CSV: the trip block, the analytic columns and
+// the page header's values; money as plain numbers.
+long writeRows(Query& query, const QString& csv) {
+    const QStringList fields = {"SEQUENCIAL_ROMANEIO", "DATA", "DATA_SAIDA", "TRANSPORTADORA", "PLACA_VEICULO",
+                                "MOTORISTA", "DATA_RETORNO", "TIPO", "NOTA_SAIDA", "CODIGO_CLIENTE",
+                                "RAZAO_SOCIAL", "DESCRICAO_ESPECIE", "VALOR_TOTAL", "VALOR_NF_DEVOLUCAO",
+                                "TOTAL_ROMANEIO", "VALOR_ACERTO_DINHEIRO", "VALOR_ACERTO_CHEQUE",
+                                "VALOR_ACERTO_BOLETO", "VALOR_ACERTO_CARTEIRA", "SOBRA_CHEQUE", "SOBRA_DINHEIRO",
+                                "DIFERENCA", "POSSUI_CANHOTO", "USUARIO", "P_EMPRESA", "P_PERIODO", "P_ROMANEIO"};
+    QFile file(csv);
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + csv.toStdString());
+    auto quoted = [](QString text) { return '"' + text.replace('"', "\"\"") + '"'; };
+    QStringList line;
+    for (const QString& field : fields) line << quoted(field);
+    file.write((line.join(',') + '\n').toUtf8());
+    long rows = 0;
+    for (query.first(); !query.eof(); query.next(), ++rows) {
+        line.clear();
+        for (const QString& field : fields) {
+            const auto value = query.fieldByName(field);
+            line << (field.startsWith("VALOR_") || field.startsWith("SOBRA_") || field == "TOTAL_ROMANEIO" ||
+                             field == "DIFERENCA"
+                         ? QString::number(value.asFloat(), 'f', 2)
+                         : quoted(value.asString()));
+        }
+        file.write((line.join(',') + '\n').toUtf8());
+    }
+    return rows;
+}
+
 int child(const QStringList& args) {
-    // --measure layout|plain|idle DB PDF [PAGES]
+    // --measure layout|plain|idle DB PDF [PAGES], --measure csv DB CSV
     const QString kind = args.value(0), path = args.value(1), pdf = args.value(2);
     Measurement m;
-    if (kind != "idle") {
+    if (kind == "csv") {
+        OpenStatement statement(path);
+        m.rows = writeRows(statement.open(), pdf);
+    } else if (kind != "idle") {
         OpenStatement statement(path);
         QElapsedTimer timer;
         timer.start();
@@ -144,14 +187,25 @@ int child(const QStringList& args) {
         m.residentBeforePrintKb = residentKb();
         m.peakBeforePrintKb = peakKb();
         timer.restart();
+        const double cpuStart = cpuSeconds();
         m.pages = kind == "layout" ? printLayout(query, pdf) : printPlainLines(query, pdf, args.value(3).toLong());
         m.printSeconds = seconds(timer);
+        m.printCpuSeconds = cpuSeconds() - cpuStart;
         m.pdfBytes = QFileInfo(pdf).size();
     }
     m.peakKb = peakKb();
-    std::printf("%.6f %.6f %ld %ld %ld %ld %ld %lld\n", m.querySeconds, m.printSeconds, m.rows, m.pages,
-                m.residentBeforePrintKb, m.peakBeforePrintKb, m.peakKb, (long long)m.pdfBytes);
+    std::printf("%.6f %.6f %ld %ld %ld %ld %ld %lld %.6f\n", m.querySeconds, m.printSeconds, m.rows, m.pages,
+                m.residentBeforePrintKb, m.peakBeforePrintKb, m.peakKb, (long long)m.pdfBytes, m.printCpuSeconds);
     return 0;
+}
+
+// The line a measuring process prints (see child()).
+Measurement parseMeasurement(QProcess& process, const QString& what) {
+    const QStringList p = QString::fromUtf8(process.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
+    if (process.exitCode() != 0 || p.size() != 9)
+        throw std::runtime_error(("measurement failed: " + what).toStdString());
+    return {p[0].toDouble(), p[1].toDouble(), p[2].toLong(), p[3].toLong(), p[4].toLong(),
+            p[5].toLong(),   p[6].toLong(),   p[7].toLongLong(), p[8].toDouble()};
 }
 
 Measurement runChild(const QStringList& args) {
@@ -159,11 +213,17 @@ Measurement runChild(const QStringList& args) {
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QCoreApplication::applicationFilePath(), QStringList{"--measure"} + args);
     process.waitForFinished(-1);
-    const QStringList p = QString::fromUtf8(process.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
-    if (process.exitCode() != 0 || p.size() != 8)
-        throw std::runtime_error(("measurement failed: " + args.join(' ')).toStdString());
-    return {p[0].toDouble(), p[1].toDouble(), p[2].toLong(), p[3].toLong(),
-            p[4].toLong(), p[5].toLong(), p[6].toLong(), p[7].toLongLong()};
+    return parseMeasurement(process, args.join(' '));
+}
+
+// ReportLab drawing the rows of `csv` into `pdf`, in a process of its own.
+Measurement runReportLab(const QString& csv, const QString& pdf) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Debian's interpreter, which python3-reportlab installs into.
+    process.start("/usr/bin/python3", {QStringLiteral(REPORTLAB_SCRIPT), csv, pdf});
+    process.waitForFinished(-1);
+    return parseMeasurement(process, "ReportLab (is python3-reportlab installed?)");
 }
 
 QString ensureDatabase(const QString& workdir, int trips) {
@@ -191,9 +251,10 @@ int parent(const QStringList& args) {
     QList<int> sizes = {1000, 10000};
     QString workdir = QDir::temp().filePath("alvor-bench-data");
     QString outdir = QDir::temp().filePath("alvor-report-bench");
-    bool keepPdf = false;
+    bool keepPdf = false, plain = true;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == "--keep-pdf") keepPdf = true;
+        else if (args[i] == "--no-plain") plain = false;
         else if (args[i] == "--sizes" && i + 1 < args.size()) {
             sizes.clear();
             for (const QString& s : args[++i].split(',')) sizes << s.toInt();
@@ -204,27 +265,37 @@ int parent(const QStringList& args) {
     QDir().mkpath(outdir);
     const long idleKb = runChild({"idle", "-", "-"}).peakKb;
     std::printf("idle process peak: %ld KiB\n\n", idleKb);
-    std::printf("%-6s %-7s %7s %6s %8s %8s %8s %7s %10s %10s %10s %9s\n", "trips", "printer", "rows", "pages",
-                "query s", "print s", "pages/s", "time x", "peak KiB", "held KiB", "print KiB", "PDF KiB");
+    std::printf("%-6s %-9s %7s %6s %8s %8s %8s %8s %9s %10s %10s %10s %9s %7s\n", "trips", "printer", "rows",
+                "pages", "load s", "print s", "cpu s", "pages/s", "speed x", "peak KiB", "held KiB", "print KiB",
+                "PDF KiB", "B/page");
     for (int trips : sizes) {
         const QString path = ensureDatabase(workdir, trips);
         const QString layoutPdf = QDir(outdir).filePath(QString("layout-%1.pdf").arg(trips));
         const QString plainPdf = QDir(outdir).filePath(QString("plain-%1.pdf").arg(trips));
+        const QString reportLabPdf = QDir(outdir).filePath(QString("reportlab-%1.pdf").arg(trips));
+        const QString rows = QDir(outdir).filePath(QString("rows-%1.csv").arg(trips));
+        runChild({"csv", path, rows});
+        const Measurement reportLab = runReportLab(rows, reportLabPdf);
         const Measurement ours = runChild({"layout", path, layoutPdf});
-        const Measurement base = runChild({"plain", path, plainPdf, QString::number(ours.pages)});
-        for (const auto& [name, m] : {std::pair{"plain", base}, std::pair{"layout", ours}}) {
-            const bool isOurs = QString(name) == "layout";
-            std::printf("%-6d %-7s %7ld %6ld %8.2f %8.2f %8.1f %7s %10ld %10ld %10s %9lld\n", trips, name, m.rows,
-                        m.pages, m.querySeconds, m.printSeconds, m.pages / m.printSeconds,
-                        isOurs ? qPrintable(QString::number(m.printSeconds / base.printSeconds, 'f', 2)) : "1.00",
-                        m.peakKb, m.residentBeforePrintKb, qPrintable(printGrowth(m)), (long long)m.pdfBytes / 1024);
+        std::vector<std::pair<const char*, Measurement>> printers = {{"reportlab", reportLab}, {"layout", ours}};
+        if (plain) printers.insert(printers.begin() + 1, {"plain", runChild({"plain", path, plainPdf, QString::number(ours.pages)})});
+        const double baseline = reportLab.pages / reportLab.printSeconds;
+        for (const auto& [name, m] : printers) {
+            const double pagesPerSecond = m.pages / m.printSeconds;
+            std::printf("%-6d %-9s %7ld %6ld %8.2f %8.2f %8.2f %8.1f %9.2f %10ld %10ld %10s %9lld %7lld\n", trips,
+                        name, m.rows, m.pages, m.querySeconds, m.printSeconds, m.printCpuSeconds, pagesPerSecond,
+                        pagesPerSecond / baseline,
+                        m.peakKb, m.residentBeforePrintKb, qPrintable(printGrowth(m)), (long long)m.pdfBytes / 1024,
+                        (long long)(m.pdfBytes / std::max(1L, m.pages)));
         }
-        if (ours.pages != base.pages)
-            std::printf("  WARNING: page counts differ (%ld vs %ld)\n", ours.pages, base.pages);
+        if (ours.rows != reportLab.rows)
+            std::printf("  WARNING: row counts differ (%ld vs %ld)\n", ours.rows, reportLab.rows);
         if (!keepPdf) {
             QFile::remove(layoutPdf);
             QFile::remove(plainPdf);
+            QFile::remove(reportLabPdf);
         }
+        QFile::remove(rows);
     }
     return 0;
 }

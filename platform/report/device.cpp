@@ -1,11 +1,9 @@
 // The devices the report engine generates into: an in-memory document (the
-// viewer's store), a printer, and a PDF file.
+// viewer's store) and a printer. The PDF file device is in pdf_file_device.cpp.
 #include "platform/report/device.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 
 #include "platform/report/painter.h"
@@ -93,38 +91,5 @@ void PrinterDevice::addPage(PagePtr page)
 }
 
 void PrinterDevice::endDocument(int) { state_->pages.end(); }
-
-struct PdfFileDevice::State {
-    QString fileName;
-    std::unique_ptr<QPdfWriter> writer;
-    PagePainter pages;
-};
-
-PdfFileDevice::PdfFileDevice(QString fileName) : state_(std::make_unique<State>())
-{
-    state_->fileName = std::move(fileName);
-}
-
-PdfFileDevice::~PdfFileDevice() { state_->pages.end(); }
-
-void PdfFileDevice::beginDocument(const DocumentInfo& info)
-{
-    if (state_->fileName.isEmpty())
-        throw ReportError(QStringLiteral("Informe o nome do arquivo PDF a gerar."));
-    state_->writer = std::make_unique<QPdfWriter>(state_->fileName);
-    QPdfWriter& writer = *state_->writer;
-    writer.setResolution(600);
-    writer.setPageLayout(pageLayoutFor(info));
-    writer.setTitle(info.title);
-    writer.setCreator(QStringLiteral("ALVOR"));
-    if (!state_->pages.begin(writer))
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\". Verifique se a pasta existe e "
-                                         "se o arquivo não está aberto em outro programa.")
-                              .arg(state_->fileName));
-}
-
-void PdfFileDevice::addPage(PagePtr page) { state_->pages.draw(*state_->writer, *page, state_->writer->resolution()); }
-
-void PdfFileDevice::endDocument(int) { state_->pages.end(); }
 
 }  // namespace alvor::report

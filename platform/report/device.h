@@ -76,7 +76,11 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// Writes a PDF file with embedded fonts. Throws ReportError when the file
+// Writes a PDF file with embedded font subsets (see pdf_writer.h) in one
+// pass: finished pages are compressed and written on a second thread while
+// the next ones are laid out. The file appears only when the document is
+// complete: until then it is written to a temporary file beside it, which a
+// cancelled or failed generation removes. Throws ReportError when the file
 // cannot be written.
 class PdfFileDevice : public Device {
 public:
@@ -85,6 +89,10 @@ public:
     void beginDocument(const DocumentInfo& info) override;
     void addPage(PagePtr page) override;
     void endDocument(int pageCount) override;
+    bool resolvesPageCountLater() const override { return true; }
+    bool cancelled() const override;
+    // Stops generation at the next page; no file is written.
+    void cancel();
 
 private:
     struct State;

@@ -89,15 +89,6 @@ private:
     std::vector<std::unique_ptr<MeasuredFont>> fonts_;
 };
 
-QString substitutedText(const TextPrimitive& item, const PaintContext& context)
-{
-    QString text = item.text;
-    if (text.contains(kPageCountPlaceholder))
-        text.replace(kPageCountPlaceholder,
-                     context.pageCount > 0 ? QString::number(context.pageCount) : QStringLiteral("?"));
-    return text;
-}
-
 // What to draw for a text item, measured once: the font (smaller for a figure
 // shrunk to fit), the text (cut to what fits) and whether it still reaches
 // outside its box and so must be clipped. Most items fit and are drawn
@@ -147,7 +138,7 @@ void paint(const TextPrimitive& item, QPainter& painter, const PaintContext& con
         return;  // a Null field: nothing to measure or draw
     const int flags =
         qtAlignment(item.hAlign, item.vAlign) | (item.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-    const FittedText text = fitted(item, box, substitutedText(item, context), flags, fonts);
+    const FittedText text = fitted(item, box, withPageCount(item.text, context.pageCount), flags, fonts);
     if (text.needsClip) {
         painter.save();
         painter.setClipRect(box, Qt::IntersectClip);
@@ -196,8 +187,6 @@ QImage transparentCopy(const QImage& image)
     return result;
 }
 
-namespace {
-
 QRectF imageTarget(const ImagePrimitive& item, const QImage& image)
 {
     const QRectF box = item.box;
@@ -218,6 +207,8 @@ QRectF imageTarget(const ImagePrimitive& item, const QImage& image)
             size.height()};
 }
 
+namespace {
+
 void paint(const ImagePrimitive& item, QPainter& painter)
 {
     if (!item.image || item.image->isNull())
@@ -233,28 +224,44 @@ void paint(const ImagePrimitive& item, QPainter& painter)
 
 void paint(const CheckBoxPrimitive& item, QPainter& painter)
 {
-    const double side = std::min(item.box.width(), item.box.height());
-    const QRectF square = toUnits(QRectF(item.box.center().x() - side / 2, item.box.center().y() - side / 2,
-                                         side, side));
+    const CheckMark mark = checkMark(item);
     painter.save();
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(item.color, 0.2 * kFontUnitsPerMm));
-    painter.drawRect(square);
+    painter.setPen(QPen(item.color, mark.outlineWidthMm * kFontUnitsPerMm));
+    painter.drawRect(toUnits(mark.square));
     if (item.checked) {
-        QPen tick(item.color, side * 0.15 * kFontUnitsPerMm);
+        QPen tick(item.color, mark.tickWidthMm * kFontUnitsPerMm);
         tick.setCapStyle(Qt::RoundCap);
         tick.setJoinStyle(Qt::RoundJoin);
         painter.setPen(tick);
         QPainterPath path;
-        path.moveTo(square.left() + square.width() * 0.2, square.top() + square.height() * 0.55);
-        path.lineTo(square.left() + square.width() * 0.42, square.top() + square.height() * 0.78);
-        path.lineTo(square.left() + square.width() * 0.82, square.top() + square.height() * 0.25);
+        path.moveTo(toUnits(mark.tick[0]));
+        path.lineTo(toUnits(mark.tick[1]));
+        path.lineTo(toUnits(mark.tick[2]));
         painter.drawPath(path);
     }
     painter.restore();
 }
 
 }  // namespace
+
+QString withPageCount(const QString& text, int pageCount)
+{
+    if (!text.contains(kPageCountPlaceholder))
+        return text;
+    QString result = text;
+    return result.replace(kPageCountPlaceholder, pageCount > 0 ? QString::number(pageCount) : QStringLiteral("?"));
+}
+
+CheckMark checkMark(const CheckBoxPrimitive& item)
+{
+    const double side = std::min(item.box.width(), item.box.height());
+    const QRectF square(item.box.center().x() - side / 2, item.box.center().y() - side / 2, side, side);
+    auto at = [&](double x, double y) {
+        return QPointF(square.left() + square.width() * x, square.top() + square.height() * y);
+    };
+    return {square, 0.2, side * 0.15, {at(0.2, 0.55), at(0.42, 0.78), at(0.82, 0.25)}};
+}
 
 QFont qtFont(const FontSpec& face)
 {

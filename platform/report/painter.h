@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <array>
 
 #include "platform/report/page.h"
 
@@ -27,6 +28,23 @@ void paintPage(const Page& page, QPainter& painter, double pixelsPerMm,
 // and painting measure text the same way on every device.
 QFont qtFont(const FontSpec& face);
 inline constexpr double kFontUnitsPerMm = 100.0;
+
+// `text` with the page count placeholder replaced by `pageCount` ("?" while 0).
+QString withPageCount(const QString& text, int pageCount);
+
+// Where a picture lands: its box, or its natural size or aspect-kept fit
+// inside the box (the picture is clipped to the box either way).
+QRectF imageTarget(const ImagePrimitive& item, const QImage& image);
+
+// The check box as drawn: a square outline and, when checked, a tick through
+// three points; in millimetres.
+struct CheckMark {
+    QRectF square;
+    double outlineWidthMm = 0;
+    double tickWidthMm = 0;
+    std::array<QPointF, 3> tick;
+};
+CheckMark checkMark(const CheckBoxPrimitive& item);
 
 // A copy of `image` in which the colour of its bottom-left pixel is fully
 // transparent (how the layouts' transparent pictures are drawn).

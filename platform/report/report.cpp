@@ -362,7 +362,7 @@ void Report::printTo(Device& device)
     DocumentInfo info;
     info.pageSizeMm = page.pageSizeMm();
     info.landscape = page.orientation == Orientation::Landscape;
-    info.title = name_;
+    info.title = title.isEmpty() ? name_ : title;
     device.beginDocument(info);
     pageCount_ = Renderer(*this, &device, knownPageCount).run();
     device.endDocument(pageCount_);

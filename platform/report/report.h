@@ -126,6 +126,9 @@ public:
     Report& operator=(const Report&) = delete;
 
     const QString& name() const { return name_; }
+    // What the document is called where it is stored or printed (a PDF's
+    // title); the name when empty.
+    QString title;
     PageSetup page;
 
     // "Screen", "Printer" or "PDFFile".

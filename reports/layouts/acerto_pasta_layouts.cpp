@@ -155,9 +155,12 @@ Label& captionLines(Band& band, double top, const QString& periodLabelName)
     return *period;
 }
 
-void titleLine(Band& band, double printableWidth, const QString& title)
+// The title at the top right of the page header, which is also the title of
+// the document the report prints into.
+void titleLine(Report& report, double printableWidth, const QString& title)
 {
-    label(band, QStringLiteral("ppLblTitulo"), QRectF(60, 0, printableWidth - 60, 8), title,
+    report.title = title;
+    label(report.header(), QStringLiteral("ppLblTitulo"), QRectF(60, 0, printableWidth - 60, 8), title,
           deviceFont(true, 14), HAlign::Right);
 }
 
@@ -338,7 +341,7 @@ void AcertoPastaLayouts::buildAnalitico()
     Band& header = report.header();
     header.setHeight(30.5);
     ppImage1_ = &logoBox(header, QStringLiteral("ppImage1"));
-    titleLine(header, width, QStringLiteral("Demonstrativo Fechamento de Viagem (Analítico)"));
+    titleLine(report, width, QStringLiteral("Demonstrativo Fechamento de Viagem (Analítico)"));
     fullWidthRule(header, QStringLiteral("ppLine1"), 17.4);
     ppLblPeriodoAnalitico_ = &captionLines(header, 18.6, QStringLiteral("ppLblPeriodoAnalitico"));
 
@@ -418,7 +421,7 @@ void AcertoPastaLayouts::buildSintetico()
     Band& header = report.header();
     header.setHeight(37);
     ppImage2_ = &logoBox(header, QStringLiteral("ppImage2"));
-    titleLine(header, width, QStringLiteral("Demonstrativo Fechamento de Viagem (Sintético)"));
+    titleLine(report, width, QStringLiteral("Demonstrativo Fechamento de Viagem (Sintético)"));
     fullWidthRule(header, QStringLiteral("ppLine1"), 17.4);
     ppLblEmissaoSintetico_ = &captionLines(header, 18.6, QStringLiteral("ppLblEmissaoSintetico"));
     fullWidthRule(header, QStringLiteral("ppLine2"), 30.2);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPrinter>
 #include <map>
 #include <set>
 #include <QRegularExpression>
@@ -328,5 +329,49 @@ TEST(AcertoPastaLayouts, FirstPagesAsPng)
                                                                    : "/ppRelatorioSintetico.png");
         ASSERT_TRUE(image.save(file)) << file.toStdString();
         EXPECT_EQ(image.width(), qCeil(297 * 110 / 25.4));
+    }
+}
+
+// The PDF file device writes its own objects; the printer still draws with the
+// Qt painter. Both must give the same document: the same text, read back by
+// pdftotext, and the same look, each page rasterised by pdftoppm.
+TEST(AcertoPastaLayouts, PdfFileMatchesTheQtPainterInTextAndLook)
+{
+    QTemporaryDir dir;
+    Layouts fixture;
+    for (Layout layout : {Layout::Analitico, Layout::Sintetico}) {
+        SCOPED_TRACE(layout == Layout::Analitico ? "analytic" : "synthetic");
+        const QString own = fixture.pdfOf(layout, dir);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("painter.pdf"));
+        {
+            PrinterDevice device(printer);
+            fixture.layouts.report(layout).printTo(device);
+        }
+        const QString painted = dir.filePath("painter.pdf");
+
+        EXPECT_EQ(pdfText(own).simplified(), pdfText(painted).simplified());
+        const int pages = fixture.layouts.report(layout).pageCount();
+        for (int page = 1; page <= pages; ++page) {
+            // Same glyph outlines and positions; rounding may move an edge by
+            // a pixel at 100 dpi (a quarter of a millimetre), which the
+            // comparison allows. A glyph, rule or picture out of place is not.
+            const QImage ownImage = pdfPageImage(own, page, 100), paintedImage = pdfPageImage(painted, page, 100);
+            const double share = differingShare(ownImage, paintedImage);
+            EXPECT_LT(share, 0.005) << "page " << page;
+            if (share >= 0.005) {  // kept for a look beside the first pages (report-pngs/)
+                const QString stem = QStringLiteral(ALVOR_REPORT_PNG_DIR "/mismatch-%1-%2")
+                                         .arg(layout == Layout::Analitico ? "analitico" : "sintetico")
+                                         .arg(page);
+                QDir().mkpath(QStringLiteral(ALVOR_REPORT_PNG_DIR));
+                ownImage.save(stem + "-pdf.png");
+                paintedImage.save(stem + "-painter.png");
+                QFile::remove(stem + ".pdf");
+                QFile::copy(own, stem + ".pdf");
+                QFile::remove(stem + "-painter.pdf");
+                QFile::copy(painted, stem + "-painter.pdf");
+            }
+        }
     }
 }
