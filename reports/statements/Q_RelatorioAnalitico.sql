@@ -203,7 +203,7 @@ FROM (
                   MOTORISTA.NOME
         UNION ALL
         -- R: invoices of the orders that re-invoice goods returned from an
-        -- order of the trip; every company.
+        -- order of the trip, for the trip's company.
         SELECT 'R' TIPO,
                RA.ID_ROMANEIO_ACERTO_PASTA,
                RA.SEQUENCIAL_ROMANEIO,
@@ -264,6 +264,7 @@ FROM (
            AND EXISTS (SELECT 1 FROM ALVOR_VEN.ITEM_PEDIDO IP
                         WHERE IP.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
                           AND IP.QUANTIDADE_FATURAR > 0  )
+           AND RO.CODIGO_EMPRESA = DECODE(NVL(:CODIGO_EMPRESA, 0), 0, RO.CODIGO_EMPRESA, :CODIGO_EMPRESA)
            AND ( ( (:IMPRIME_DATA_EMISSAO = 'E') AND (TRUNC(RO.DATA) BETWEEN :DATA_INICIAL AND :DATA_FINAL) ) OR
                  ( (:IMPRIME_DATA_EMISSAO = 'F') AND (TRUNC(RO.DATA_FINANCEIRO) BETWEEN :DATA_INICIAL AND :DATA_FINAL) ) )
            AND ((:TODOS_ROMANEIOS = 0 AND RO.SEQUENCIAL_ROMANEIO IN (SELECT NUMERO FROM ALVOR.CLAUSULA_IN WHERE CHAVE = 1 ))

@@ -18,9 +18,10 @@ SELECT TMP3.SEQUENCIAL_ROMANEIO,
        TMP3.USUARIO_BAIXA,
        TMP3.USUARIO_VISTO,
        SUM(TMP3.DIFERENCA) DIFERENCA,
-       -- The freight is paid once per trip: every invoice row carries the
-       -- trip's value, so it is taken once, never added up per invoice.
-       MAX(TMP3.VALOR_FRETE) VALOR_FRETE,
+       -- The freight is paid once per trip: only the trip's first row carries
+       -- it (see ORDEM_FRETE), so a trip split into a numbered row and a row of
+       -- unsettled invoices counts it once.
+       SUM(DECODE(TMP3.ORDEM_FRETE, 1, NVL(TMP3.VALOR_FRETE, 0), 0)) VALOR_FRETE,
        TRIM(USER) USUARIO,
        (:DATA_INICIAL || ' à ' || :DATA_FINAL) P_PERIODO,
        DECODE(NVL(:CODIGO_EMPRESA, 0), 0,'<Todas>',(SELECT  E.CODIGO_EMPRESA || ' - ' || E.RAZAO_SOCIAL FROM ALVOR_FIS.EMPRESA E WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA ) ) P_EMPRESA,
@@ -32,7 +33,11 @@ SELECT TMP3.SEQUENCIAL_ROMANEIO,
 FROM (
   SELECT TMP2.*,
          VALOR_ACERTO_BOLETO + VALOR_ACERTO_CARTEIRA + VALOR_ACERTO_CHEQUE +  VALOR_ACERTO_DINHEIRO - SOBRA_CHEQUE  - SOBRA_DINHEIRO VALOR_FECHAMENTO,
-         TOTAL_ROMANEIO - (VALOR_ACERTO_BOLETO + VALOR_ACERTO_CARTEIRA + VALOR_ACERTO_CHEQUE +  VALOR_ACERTO_DINHEIRO - SOBRA_CHEQUE  - SOBRA_DINHEIRO) DIFERENCA
+         TOTAL_ROMANEIO - (VALOR_ACERTO_BOLETO + VALOR_ACERTO_CARTEIRA + VALOR_ACERTO_CHEQUE +  VALOR_ACERTO_DINHEIRO - SOBRA_CHEQUE  - SOBRA_DINHEIRO) DIFERENCA,
+         -- 1 on the row of each trip that shows the freight: a settled row
+         -- (numbered with the trip) before the unsettled ones (no number).
+         ROW_NUMBER() OVER (PARTITION BY TMP2.VIAGEM
+                            ORDER BY DECODE(TMP2.SEQUENCIAL_ROMANEIO, NULL, 1, 0)) ORDEM_FRETE
   FROM (
     SELECT TMP.TIPO,
            TMP.ID_ROMANEIO_ACERTO_PASTA,
@@ -80,7 +85,8 @@ FROM (
            TMP.SEQUENCIAL_TRANSPORTADORA,
            TMP.USUARIO_BAIXA,
            TMP.USUARIO_VISTO,
-           TMP.VALOR_FRETE
+           TMP.VALOR_FRETE,
+           TMP.VIAGEM
     FROM (
       -- F: invoices of the orders loaded on the trip. Each invoice is one
       -- row: its returns entered up to the closing date are summed into it
@@ -119,7 +125,8 @@ FROM (
              1 QTDE_NOTAS,
              RO.USUARIO_BAIXA,
              RO.USUARIO_VISTO_FECHAMENTO USUARIO_VISTO,
-             RO.VALOR_FRETE
+             RO.VALOR_FRETE,
+             RO.SEQUENCIAL_ROMANEIO VIAGEM
         FROM ALVOR_MAT.NOTA_SAIDA NS,
              ALVOR_VEN.PEDIDO P,
              ALVOR_VEN.ROMANEIO RO,
@@ -182,10 +189,11 @@ FROM (
                 MOTORISTA.NOME,
                 RO.USUARIO_BAIXA,
                 RO.USUARIO_VISTO_FECHAMENTO,
-                RO.VALOR_FRETE
+                RO.VALOR_FRETE,
+                RO.SEQUENCIAL_ROMANEIO
       UNION ALL
       -- R: invoices of the orders that re-invoice goods returned from an
-      -- order of the trip; every company. DISTINCT gives a re-invoiced
+      -- order of the trip, for the trip's company. DISTINCT gives a re-invoiced
       -- invoice one row when two bulletins of the same order lead to it.
       SELECT DISTINCT
              'R' TIPO,
@@ -220,7 +228,8 @@ FROM (
              1 QTDE_NOTAS,
              RO.USUARIO_BAIXA,
              RO.USUARIO_VISTO_FECHAMENTO USUARIO_VISTO,
-             RO.VALOR_FRETE
+             RO.VALOR_FRETE,
+             RO.SEQUENCIAL_ROMANEIO VIAGEM
         FROM ALVOR_MAT.NOTA_SAIDA NS,
              ALVOR_VEN.PEDIDO P2,
              ALVOR_VEN.BOLETIM_PEDIDO_REFATURADO BPR,
@@ -252,6 +261,7 @@ FROM (
          AND EXISTS (SELECT 1 FROM ALVOR_VEN.ITEM_PEDIDO IP
                       WHERE IP.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
                         AND IP.QUANTIDADE_FATURAR > 0  )
+         AND RO.CODIGO_EMPRESA = DECODE(NVL(:CODIGO_EMPRESA, 0), 0, RO.CODIGO_EMPRESA, :CODIGO_EMPRESA)
          AND ( ( (:IMPRIME_DATA_EMISSAO = 'E') AND (TRUNC(RO.DATA) BETWEEN :DATA_INICIAL AND :DATA_FINAL) ) OR
                ( (:IMPRIME_DATA_EMISSAO = 'F') AND (TRUNC(RO.DATA_FINANCEIRO) BETWEEN :DATA_INICIAL AND :DATA_FINAL) ) )
          AND ((:TODOS_ROMANEIOS = 0 AND RO.SEQUENCIAL_ROMANEIO IN (SELECT NUMERO FROM ALVOR.CLAUSULA_IN WHERE CHAVE = 1 ))

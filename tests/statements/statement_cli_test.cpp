@@ -56,7 +56,7 @@ TEST_F(StatementCommand, WritesEachLayoutsRowsAsCsv) {
                                         "--company", "2", "--csv", "-"});
     ASSERT_EQ(analitico.exitCode, 0) << analitico.err.toStdString();
     const QStringList rows = analitico.out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(rows.size(), 4);  // trip 200's two invoices and the re-invoiced one of trip 100
+    ASSERT_EQ(rows.size(), 3);  // trip 200's two invoices; trip 100's re-invoiced one is company 1's
     EXPECT_EQ(rows[0].split(',').size(), 58);
 }
 

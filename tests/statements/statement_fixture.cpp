@@ -65,6 +65,7 @@ void writeTrips(ErpDatabaseWriter& db) {
     romaneio({200, 2, day(15, 3), day(15, 3), null, null, "XYZ9K88", 7, null, null, null, 100});
     romaneio({300, 150, day(20, 3), day(20, 3), day(21, 3), day(25, 3), "QWE4R56", 7, 3, "ANA", "BRUNO", 75});
     romaneio({400, 1, day(28, 2), day(28, 2), day(1, 3), day(2, 3), "ABC1D23", 7, 3, "ANA", "BRUNO", 30});
+    romaneio({500, 1, day(7, 4), day(7, 4), null, null, "ABC1D23", 7, 3, null, null, 45});
 
     Table pedido{db, "ALVOR_VEN.PEDIDO",
                  {"SEQUENCIAL_PEDIDO", "CODIGO_EMPRESA", "SEQUENCIAL_ROMANEIO", "CODIGO_CLIENTE",
@@ -78,9 +79,10 @@ void writeTrips(ErpDatabaseWriter& db) {
     pedido({3001, 2, null, 12, 2, 1});   // re-invoices goods returned from 1001
     pedido({3002, 150, 300, 12, 2, 1});
     pedido({4001, 1, 400, 10, 4, 1});
+    pedido({5001, 1, 500, 11, 4, 1});
     Table item{db, "ALVOR_VEN.ITEM_PEDIDO", {"SEQUENCIAL_ITEM_PEDIDO", "SEQUENCIAL_PEDIDO", "QUANTIDADE_FATURAR"}};
     int itemId = 1;
-    for (int order : {1001, 1002, 1003, 2001, 2002, 3001, 3002, 4001}) item({itemId++, order, 5});
+    for (int order : {1001, 1002, 1003, 2001, 2002, 3001, 3002, 4001, 5001}) item({itemId++, order, 5});
     item({itemId++, 1001, 0});  // a second item must not repeat the order's invoices
     item({itemId++, 1005, 0});
 }
@@ -103,6 +105,8 @@ void writeInvoices(ErpDatabaseWriter& db) {
     nota({7001, 2, 9201, 3001, null, 120, "I", null, null});
     nota({8001, 150, 9301, 3002, 300, 60, "I", null, null});
     nota({9401, 1, 9401, 4001, 400, 10, "I", null, null});
+    nota({9501, 1, 9501, 5001, 500, 25, "I", null, null});         // trip 500 not settled at all
+    nota({9502, 1, 9502, 5001, 500, 35, "I", null, null});
 
     Table acerto{db, "ALVOR_VEN.ROMANEIO_ACERTO_PASTA",
                  {"ID_ROMANEIO_ACERTO_PASTA", "SEQUENCIAL_ROMANEIO", "SEQUENCIAL_NOTA_SAIDA",

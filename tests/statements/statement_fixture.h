@@ -24,6 +24,7 @@ class TDataModule_Library;
 //   trip 200, company 2, open (no closing date), no carrier: 9101, 9102.
 //   trip 300, company 150, closed 25/03: 9301.
 //   trip 400, company 1, emitted 28/02, closed 02/03: 9401.
+//   trip 500, company 1, emitted 07/04, no settlement row at all: 9501, 9502.
 void writeHandMadeDatabase(const QString& path);
 // Writes the demo distributor (deterministic) of the given size.
 void writeDemoDatabase(const QString& path, int trips);

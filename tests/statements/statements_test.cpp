@@ -137,8 +137,9 @@ TEST_F(TripClosingStatements, AnalyticRowsOfTheMonth) {
 }
 
 // One row per trip; each invoice counts once (three return dates, two
-// bulletins to one re-invoiced invoice), freight once per trip row, the
-// Null-situation invoice left out, the unsettled invoice on its own row.
+// bulletins to one re-invoiced invoice), the Null-situation invoice left out,
+// the unsettled invoice on its own row, which leaves the trip's freight to the
+// numbered row.
 TEST_F(TripClosingStatements, SyntheticRowsOfTheMonth) {
     const std::vector<TextRow> rows = run(marco(0));
     QStringList columns = kSinteticoColumns;
@@ -154,7 +155,7 @@ TEST_F(TripClosingStatements, SyntheticRowsOfTheMonth) {
                   {"300", "20/03/2025", "20/03/2025", "3", "Transportes Rápidos", motorista[0], "QWE4R56",
                    "1", "60", "21/03/2025", "ANA", "BRUNO", "0", "75", periodo, "<Todas>", "<Todos>"},
                   {"", "03/03/2025 08:15:00", "03/03/2025", "3", "Transportes Rápidos", motorista[0], "ABC1D23",
-                   "1", "40", "05/03/2025", "ANA", "BRUNO", "0", "250", periodo, "<Todas>", "<Todos>"},
+                   "1", "40", "05/03/2025", "ANA", "BRUNO", "0", "0", periodo, "<Todas>", "<Todos>"},
               }));
     Query user("Data_Base");
     user.setSql("SELECT USER U FROM DUAL");
@@ -185,32 +186,59 @@ TEST_F(TripClosingStatements, AnalyticTotalsAndSurpluses) {
                   (QStringList{"15", "35", "60"}));
 }
 
-// The company filter holds for the trip's own invoices only: re-invoicing
-// invoices of any company's trips come along.
+// The company filter holds for every row by the trip's company, also for
+// the invoices that re-invoice goods returned from the trip (9201 belongs to
+// trip 100 of company 1); a company without trips gives no rows.
 TEST_F(TripClosingStatements, CompanyFilter) {
     struct Case {
         Variant company;
-        QStringList notas;
+        QStringList notas;  // analytic
+        QStringList trips;  // synthetic
         QString pEmpresa;
     };
+    const QStringList all = {"9001", "9002", "9003", "9007", "9101", "9102", "9201", "9301"};
     const std::vector<Case> cases = {
-        {Variant::null(), {"9001", "9002", "9003", "9007", "9101", "9102", "9201", "9301"}, "<Todas>"},
-        {Variant(0.0), {"9001", "9002", "9003", "9007", "9101", "9102", "9201", "9301"}, "<Todas>"},
-        {Variant(2.0), {"9101", "9102", "9201"}, "2 - Distribuidora Sul"},
-        {Variant(150.0), {"9201", "9301"}, "150 - Filial Cento e Cinquenta"},
+        {Variant::null(), all, {"100", "200", "300", ""}, "<Todas>"},
+        {Variant(0.0), all, {"100", "200", "300", ""}, "<Todas>"},
+        {Variant(1.0), {"9001", "9002", "9003", "9007", "9201"}, {"100", ""}, "1 - Frigorifico Alvorada"},
+        {Variant(2.0), {"9101", "9102"}, {"200"}, "2 - Distribuidora Sul"},
+        {Variant(150.0), {"9301"}, {"300"}, "150 - Filial Cento e Cinquenta"},
+        {Variant(99.0), {}, {}, ""},
     };
     for (const Case& c : cases) {
         AcertoPastaEscolha escolha = marco(1);
         escolha.codigoEmpresa = c.company;
         QStringList notas;
-        const std::vector<TextRow> rows = run(escolha);
-        for (const TextRow& row : rows) {
+        for (const TextRow& row : run(escolha)) {
             if (!notas.contains(row["NOTA_SAIDA"])) notas << row["NOTA_SAIDA"];
             EXPECT_EQ(row["P_EMPRESA"], c.pEmpresa);
         }
         notas.sort();
         EXPECT_EQ(notas, c.notas) << c.pEmpresa.toStdString();
+
+        escolha.modoImpressao = 0;
+        QStringList trips;
+        for (const TextRow& row : run(escolha)) trips << row["SEQUENCIAL_ROMANEIO"];
+        EXPECT_EQ(trips, c.trips) << c.pEmpresa.toStdString();
     }
+}
+
+// A trip's freight enters the total once: on its numbered row, and on the row
+// without a number only for a trip that has no settled invoice (500, April).
+TEST_F(TripClosingStatements, FreightOncePerTrip) {
+    AcertoPastaEscolha escolha = marco(0);
+    escolha.dataFinal = day(30, 4);
+    const std::vector<TextRow> rows = run(escolha);
+    expectRowsInOrder(project(rows, {"SEQUENCIAL_ROMANEIO", "DATA", "QTDE_NOTAS", "VALOR_TOTAL", "VALOR_FRETE"}),
+                      {{"100", "03/03/2025 08:15:00", "3", "1420", "250"},
+                       {"200", "15/03/2025", "2", "580", "100"},
+                       {"300", "20/03/2025", "1", "60", "75"},
+                       {"", "03/03/2025 08:15:00", "1", "40", "0"},
+                       {"", "07/04/2025", "2", "60", "45"}},
+                      1);
+    double frete = 0;
+    for (const TextRow& row : rows) frete += row["VALOR_FRETE"].toDouble();
+    EXPECT_EQ(frete, 250 + 100 + 75 + 45);
 }
 
 // By closing date: the open trip 200 is absent, trip 400 (emitted in
@@ -222,7 +250,7 @@ TEST_F(TripClosingStatements, PeriodByClosingDate) {
               (std::vector<QStringList>{{"100", "3", "1420", "315", "250"},
                                         {"300", "1", "60", "0", "75"},
                                         {"400", "1", "10", "0", "30"},
-                                        {"", "1", "40", "0", "250"}}));
+                                        {"", "1", "40", "0", "0"}}));
 }
 
 TEST_F(TripClosingStatements, ChosenPackingLists) {
