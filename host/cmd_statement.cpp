@@ -336,6 +336,7 @@ int run(const QStringList& args) {
     }
 
     alvor::oradb::registerEmbeddedDriver();
+    alvor::host::LockWaitProgress lockWait;
     TDataModule_Library dataModule;
     pointAtDatabase(dataModule, options.path);
 

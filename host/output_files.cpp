@@ -32,8 +32,19 @@ std::atomic<int> pendingCount{0};
 
 void removePendingAndDie(int signal) {
     const int count = pendingCount.load();
-    for (int i = 0; i < count && i < kMaxPending; ++i)
-        if (pendingPaths[i][0]) ::unlink(pendingPaths[i].data());
+    for (int i = 0; i < count && i < kMaxPending; ++i) {
+        const char* path = pendingPaths[i].data();
+        if (!path[0]) continue;
+        ::unlink(path);
+        // A database being built keeps its journal beside it.
+        char sidecar[4096 + 16];
+        const size_t length = std::strlen(path);
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+            std::memcpy(sidecar, path, length);
+            std::memcpy(sidecar + length, suffix, std::strlen(suffix) + 1);
+            ::unlink(sidecar);
+        }
+    }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -14,9 +15,9 @@
 
 namespace {
 
-using alvor::testing::ProgramRun;
-using alvor::testing::RunOptions;
-using alvor::testing::runAlvor;
+using alvor_program::ProgramRun;
+using alvor_program::RunOptions;
+using alvor_program::runAlvor;
 
 const QStringList kDemoMonth{"--from", "01/09/2026", "--to", "30/09/2026"};
 
@@ -85,6 +86,15 @@ TEST_F(AlvorProgram, WindowCommandsRefuseAtOnceWithoutADisplay) {
             EXPECT_TRUE(run.out.isEmpty());
         }
     }
+}
+
+TEST_F(AlvorProgram, HostWithADisplayGetsPastTheCheckAndRefusesAnUnknownCompany) {
+    if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+    RunOptions onXvfb{{}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}};
+    onXvfb.launcher = {"xvfb-run", "-a"};
+    const ProgramRun run = runAlvor({"host", demoPath(), "--company", "9"}, onXvfb);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.trimmed(), "alvor host: a empresa 9 não está cadastrada.");
 }
 
 TEST_F(AlvorProgram, CommandsWithoutWindowsRunWithAnUnreachableDisplayAndNoQtNoise) {
@@ -185,6 +195,22 @@ TEST_F(AlvorProgram, InterruptedDbCreateLeavesNoHalfFilledDatabase) {
     EXPECT_FALSE(QFile::exists(path("novo.db")));
     EXPECT_FALSE(partFiles().isEmpty()) << "the run did not get to write the database";
 
+    // An interrupt or a termination request also takes the temporary files away.
+    QProcess interrupted;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    interrupted.setProcessEnvironment(env);
+    interrupted.start(ALVOR_BINARY, {"db", "create", path("grande.db"), "--trips", "100000"});
+    ASSERT_TRUE(interrupted.waitForStarted());
+    while (interrupted.state() == QProcess::Running &&
+           !QDir(dir_.path()).entryList({".grande.db.*.part-journal"}, QDir::Hidden | QDir::Files).size())
+        interrupted.waitForFinished(50);
+    interrupted.terminate();
+    ASSERT_TRUE(interrupted.waitForFinished(60000));
+    EXPECT_EQ(interrupted.exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(QFile::exists(path("grande.db")));
+    EXPECT_EQ(QDir(dir_.path()).entryList({".grande.db*"}, QDir::Hidden | QDir::Files), QStringList{});
+
     const QString existing = copyOfDemo("existente.db");
     const ProgramRun replacing = runAlvor({"db", "create", existing, "--trips", "400", "--force"}, killedHalfway);
     EXPECT_TRUE(replacing.crashed);
@@ -210,17 +236,21 @@ TEST_F(AlvorProgram, OneFailingOutputLeavesTheOthersAsTheyWere) {
     write(path("rows.csv"), "previous\n");
     const QStringList run = QStringList{"statement", demoPath(), "--layout", "sintetico"} + kDemoMonth;
     // Standard output that cannot be written: the PDF for it fails, the CSV is not replaced.
-    QProcess full;
-    full.setStandardOutputFile("/dev/full");
-    full.setProcessEnvironment([] {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        return env;
-    }());
-    full.start(ALVOR_BINARY, run + QStringList{"--csv", path("rows.csv"), "--pdf", "-"});
-    ASSERT_TRUE(full.waitForFinished(300000));
-    EXPECT_EQ(full.exitCode(), 1);
-    EXPECT_TRUE(QString::fromUtf8(full.readAllStandardError()).contains("saída padrão"));
+    RunOptions fullOutput;
+    fullOutput.stdoutFile = "/dev/full";
+    const ProgramRun full = runAlvor(run + QStringList{"--csv", path("rows.csv"), "--pdf", "-"}, fullOutput);
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_TRUE(full.err.contains("saída padrão")) << full.err.toStdString();
+    EXPECT_EQ(contentOf(path("rows.csv")), "previous\n");
+    EXPECT_TRUE(partFiles().isEmpty());
+
+    // A PDF cut short by a size limit is noticed and does not replace the previous one.
+    write(path("s.pdf"), "previous pdf\n");
+    RunOptions limited{{}, {}, false, 32 * 1024, true};  // the CSV fits, the PDF does not
+    const ProgramRun cut = runAlvor(run + QStringList{"--csv", path("rows.csv"), "--pdf", path("s.pdf")}, limited);
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_TRUE(cut.err.contains("s.pdf")) << cut.err.toStdString();
+    EXPECT_EQ(contentOf(path("s.pdf")), "previous pdf\n");
     EXPECT_EQ(contentOf(path("rows.csv")), "previous\n");
     EXPECT_TRUE(partFiles().isEmpty());
 
@@ -234,8 +264,7 @@ TEST_F(AlvorProgram, OneFailingOutputLeavesTheOthersAsTheyWere) {
     // Both complete: both replaced.
     const ProgramRun both = runAlvor(run + QStringList{"--csv", path("rows.csv"), "--pdf", path("s.pdf")});
     EXPECT_EQ(both.exitCode, 0) << both.err.toStdString();
-    EXPECT_TRUE(contentOf(path("rows.csv")).startsWith("NUMERO_ROMANEIO,") ||
-                contentOf(path("rows.csv")).contains(','));
+    EXPECT_EQ(contentOf(path("rows.csv")).split('\n').first().split(',').size(), 18);
     EXPECT_TRUE(contentOf(path("s.pdf")).startsWith("%PDF-"));
     EXPECT_TRUE(partFiles().isEmpty());
 }

@@ -1,4 +1,4 @@
-// Runs the built `alvor` program as a user would: its exit, standard output
+// Runs the built `alvor` program (ALVOR_BINARY) as a user would: its exit, standard output
 // and standard error, optionally with standard error on a terminal (a
 // pseudo-terminal the test reads), a limit on the size of the files it may
 // write, or a changed environment.
@@ -16,7 +16,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace alvor::testing {
+namespace alvor_program {
 
 struct ProgramRun {
     bool finished = false;
@@ -32,6 +32,8 @@ struct RunOptions {
     qint64 fileSizeLimit = 0;            // bytes; 0: none
     bool failWritesBeyondLimit = false;  // EFBIG instead of being killed
     uid_t runAs = 0;                     // another user (the test runs as root); 0: the test's user
+    QString stdoutFile;                  // standard output into this file (e.g. /dev/full)
+    QStringList launcher;                // a program that runs alvor (e.g. xvfb-run -a)
 };
 
 inline ProgramRun runAlvor(const QStringList& args, const RunOptions& options = {}) {
@@ -45,6 +47,7 @@ inline ProgramRun runAlvor(const QStringList& args, const RunOptions& options = 
     for (const auto& [name, value] : options.setEnv) env.insert(name, value);
     for (const QString& name : options.unsetEnv) env.remove(name);
     process.setProcessEnvironment(env);
+    if (!options.stdoutFile.isEmpty()) process.setStandardOutputFile(options.stdoutFile);
 
     int master = -1, slave = -1;
     if (options.stderrOnTerminal && openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
@@ -69,7 +72,10 @@ inline ProgramRun runAlvor(const QStringList& args, const RunOptions& options = 
             for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) terminal.append(buffer, n);
         });
     }
-    process.start(ALVOR_BINARY, args);
+    if (options.launcher.isEmpty())
+        process.start(ALVOR_BINARY, args);
+    else
+        process.start(options.launcher.first(), options.launcher.mid(1) + QStringList{ALVOR_BINARY} + args);
     if (slave >= 0) ::close(slave);  // the child holds its own copy
     ProgramRun run;
     run.finished = process.waitForFinished(300000);
@@ -85,4 +91,4 @@ inline ProgramRun runAlvor(const QStringList& args, const RunOptions& options = 
     return run;
 }
 
-}  // namespace alvor::testing
+}  // namespace alvor_program
