@@ -1,11 +1,16 @@
 // `alvor db create`: creates an embedded ERP database file, empty or filled
 // with the demo distributor (or generated data of a given size).
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 #include "commands.h"
+#include "output_files.h"
+#include "progress.h"
 #include "platform/data/errors.h"
 #include "platform/oradb/demo_data.h"
 #include "platform/oradb/erp_database.h"
@@ -13,17 +18,27 @@
 namespace {
 
 using namespace alvor::oradb;
+using alvor::host::OutputFiles;
+using alvor::host::Progress;
+
+// About 22 invoices and 14 KB per trip: a million trips make some 14 GB
+// and hours of work, beyond any test or demonstration.
+constexpr qint64 kMaxTrips = 1'000'000;
 
 const char* const kUsage =
     "usage: alvor db create PATH [--demo | --trips N [--seed S]] [--user NAME] [--force]\n"
     "\n"
-    "Creates the embedded ERP database file PATH with the ERP schema.\n"
+    "Creates the embedded ERP database file PATH with the ERP schema. The file\n"
+    "is built under a temporary name beside PATH and takes its name only when\n"
+    "complete, so an interrupted run leaves no half-filled database behind.\n"
     "  --demo        fill it with the demo distributor (120 trips, seed 1)\n"
-    "  --trips N     fill it with N generated trips (about 22 invoices each)\n"
+    "  --trips N     fill it with N generated trips (about 22 invoices each),\n"
+    "                N from 1 to 1000000; not together with --demo\n"
     "  --seed S      seed of the generated data (default 1); same seed, same data\n"
     "  --user NAME   database user granted every company created (default ALVOR)\n"
     "  --force       replace PATH when it exists\n"
     "\n"
+    "On a terminal, standard error shows the progress of the trips written.\n"
     "The role ALVOR_USER gets the password of the setting ALVOR_ROLE_PASSWORD\n"
     "(environment), or the ERP's default when it is not set.\n"
     "Demo trips lie between 01/09/2026 and 30/11/2026.\n";
@@ -31,6 +46,8 @@ const char* const kUsage =
 struct CreateRequest {
     QString path;
     bool fill = false;
+    bool fixedDemo = false;   // --demo
+    bool sizedDemo = false;   // --trips
     DemoOptions demo;
     bool force = false;
 };
@@ -49,24 +66,27 @@ QString parseCreate(const QStringList& args, CreateRequest& request) {
             Q_UNUSED(option);
             return args[++i];
         };
-        auto positive = [&](const char* option, qint64& target, qint64 minimum) -> QString {
+        auto whole = [&](const char* option, qint64& target, qint64 minimum, qint64 maximum) -> QString {
             const auto text = value(option);
             bool ok = false;
             const qint64 number = text ? text->toLongLong(&ok) : 0;
-            if (!ok || number < minimum) return QString("%1 needs a whole number of at least %2").arg(option).arg(minimum);
+            if (!ok || number < minimum || number > maximum)
+                return QString("%1 needs a whole number from %2 to %3, got '%4'")
+                    .arg(option).arg(minimum).arg(maximum).arg(text.value_or(QString()));
             target = number;
             return {};
         };
         if (arg == "--demo") {
-            request.fill = true;
+            request.fill = request.fixedDemo = true;
         } else if (arg == "--trips") {
             qint64 trips = 0;
-            if (QString error = positive("--trips", trips, 1); !error.isEmpty()) return error;
-            request.demo.trips = int(std::min<qint64>(trips, 10'000'000));
-            request.fill = true;
+            if (QString error = whole("--trips", trips, 1, kMaxTrips); !error.isEmpty()) return error;
+            request.demo.trips = int(trips);
+            request.fill = request.sizedDemo = true;
         } else if (arg == "--seed") {
             qint64 seed = 0;
-            if (QString error = positive("--seed", seed, 0); !error.isEmpty()) return error;
+            if (QString error = whole("--seed", seed, 0, std::numeric_limits<qint64>::max()); !error.isEmpty())
+                return error;
             request.demo.seed = std::uint64_t(seed);
         } else if (arg == "--user") {
             const auto user = value("--user");
@@ -82,21 +102,49 @@ QString parseCreate(const QStringList& args, CreateRequest& request) {
             return "more than one PATH given";
         }
     }
+    if (request.fixedDemo && request.sizedDemo)
+        return "--demo and --trips exclude each other: --demo is the fixed demo of 120 trips";
     return request.path.isEmpty() ? QString("PATH is missing") : QString();
+}
+
+// Fills a new database: the trips with their progress, then the indexes.
+DemoCounts fill(ErpDatabaseWriter& database, DemoOptions demo) {
+    Progress progress("romaneios", demo.trips);
+    demo.progress = [&progress](int written) { progress.advanceTo(written); };
+    const DemoCounts counts = generateDemoData(database, demo);
+    progress.note("criando os índices...");
+    database.createIndexes();
+    database.execute("ANALYZE");
+    return counts;
+}
+
+// The journal files of a database that --force replaces would otherwise be
+// taken for those of the new one.
+void removeJournals(const QString& path) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(path + suffix);
 }
 
 int createDatabase(const CreateRequest& request) {
     QElapsedTimer timer;
     timer.start();
-    CreateOptions options;
-    options.replaceExisting = request.force;
-    options.deferIndexes = request.fill;
-    auto database = ErpDatabaseWriter::create(request.path, options);
+    if (QFileInfo::exists(request.path) && !QFileInfo(request.path).isDir() && !request.force)
+        throw alvor::data::DataError(
+            QString("O arquivo \"%1\" já existe; remova-o ou use --force para recriá-lo.").arg(request.path));
+    OutputFiles outputs;
+    const QString building = outputs.stage(request.path);
+    DemoCounts counts;
+    {
+        CreateOptions options;
+        options.replaceExisting = true;  // the empty temporary file just made
+        options.deferIndexes = request.fill;
+        auto database = ErpDatabaseWriter::create(building, options);
+        if (request.fill) counts = fill(*database, request.demo);
+        database->execute("PRAGMA journal_mode=WAL");
+    }
+    if (request.force) removeJournals(request.path);
+    outputs.commit();
     QTextStream out(stdout);
     if (request.fill) {
-        const DemoCounts counts = generateDemoData(*database, request.demo);
-        database->createIndexes();
-        database->execute("ANALYZE");
         out << QString("%1: %2 trips, %3 invoices, %4 settlement rows (seed %5)")
                    .arg(request.path)
                    .arg(counts.count("ALVOR_VEN.ROMANEIO") ? counts.at("ALVOR_VEN.ROMANEIO") : 0)
@@ -107,7 +155,6 @@ int createDatabase(const CreateRequest& request) {
     } else {
         out << request.path << ": empty ERP schema\n";
     }
-    database->execute("PRAGMA journal_mode=WAL");
     return 0;
 }
 
@@ -128,6 +175,7 @@ int run(const QStringList& args) {
 }
 
 const bool registered = alvor::host::registerCommand(
-    {"db", "db create PATH [--demo|--trips N --seed S]  create the embedded ERP database", run});
+    {"db", "db create PATH [--demo | --trips N [--seed S]] [--user NAME] [--force]  create the embedded ERP database",
+     run});
 
 }  // namespace

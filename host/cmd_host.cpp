@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "commands.h"
+#include "display.h"
 #include "module/U_Datamodule_Library.h"
 #include "module/module_settings.h"
 #include "platform/data/database.h"
@@ -25,6 +26,7 @@
 #include "platform/data/query.h"
 #if __has_include("platform/oradb/ora_connection.h")
 #include "platform/oradb/ora_connection.h"
+#include "platform/oradb/database_file.h"
 #define ALVOR_HOST_HAS_ORADB 1
 #endif
 
@@ -77,6 +79,12 @@ void openHostDatabase(alvor::data::Database& database, const HostOptions& option
     query.execSql();
     query.setSql("BEGIN ALVOR.SET_NLS_PARAMETERS; END;");
     query.execSql();
+    query.setSql("SELECT COUNT(*) FROM ALVOR_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa");
+    query.paramByName("empresa").setAsFloat(options.company);
+    query.open();
+    if (query.field(0).asInteger() == 0)
+        throw alvor::data::DataError(QString("a empresa %1 não está cadastrada.").arg(options.company));
+    query.close();
     query.setSql("BEGIN ALVOR.PKG_ALVOR.SET_EMPRESA(:empresa); END;");
     query.paramByName("empresa").setAsFloat(options.company);
     query.execSql();
@@ -190,11 +198,20 @@ bool parseOptions(const QStringList& args, HostOptions& options) {
         fail("--company deve ser um número");
         return false;
     }
+#ifdef ALVOR_HOST_HAS_ORADB
+    try {
+        options.clockOffsetSeconds = alvor::oradb::parseClockOffset(parser.value("clock-offset"), "--clock-offset");
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+        return false;
+    }
+#else
     options.clockOffsetSeconds = parser.value("clock-offset").toDouble(&ok);
     if (!ok) {
         fail("--clock-offset deve ser um número de segundos");
         return false;
     }
+#endif
     options.openMode = parser.value("open");
     if (!options.openMode.isEmpty() && options.openMode != "modal" && options.openMode != "modeless") {
         fail("--open deve ser modal ou modeless");
@@ -209,6 +226,10 @@ bool parseOptions(const QStringList& args, HostOptions& options) {
 int runHost(const QStringList& args) {
     HostOptions options;
     if (!parseOptions(args, options)) return 2;
+    if (const QString missing = alvor::host::missingDisplay(); !missing.isEmpty()) {
+        fail(missing);
+        return 1;
+    }
 #ifdef ALVOR_HOST_HAS_ORADB
     alvor::oradb::registerEmbeddedDriver();
 #endif

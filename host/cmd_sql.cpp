@@ -9,8 +9,10 @@
 #include <optional>
 
 #include "commands.h"
+#include "progress.h"
 #include "platform/data/errors.h"
 #include "platform/oradb/csv_writer.h"
+#include "platform/oradb/database_file.h"
 #include "platform/oradb/nls_values.h"
 #include "platform/oradb/ora_connection.h"
 
@@ -36,7 +38,9 @@ const char* const kUsage =
     "  --clock-offset S     seconds added to the clock for SYSDATE\n"
     "                       (default: the environment variable ALVOR_CLOCK_OFFSET)\n"
     "  -f FILE              statements from FILE, separated by lines holding only '/'\n"
-    "A failing statement prints its error on stderr; later statements do not run.\n";
+    "A failing statement prints its error on stderr; later statements do not run.\n"
+    "On a terminal, standard error shows the progress through many statements,\n"
+    "and the wait when another program holds the database locked (at most 10 s).\n";
 
 struct SqlRequest {
     ConnectionOptions connection;
@@ -129,9 +133,12 @@ QString parseArguments(const QStringList& args, SqlRequest& request) {
             request.connection.user = user->trimmed();
         } else if (arg == "--clock-offset") {
             const auto seconds = next();
-            bool ok = false;
-            if (seconds) request.connection.clockOffsetSeconds = seconds->toDouble(&ok);
-            if (!ok) return "--clock-offset needs a number of seconds";
+            if (!seconds) return "--clock-offset needs a number of seconds";
+            try {
+                request.connection.clockOffsetSeconds = parseClockOffset(*seconds, "--clock-offset");
+            } catch (const alvor::data::DataError& e) {
+                return e.message();
+            }
         } else if (arg == "-f") {
             const auto path = next();
             if (!path) return "-f needs a FILE";
@@ -154,11 +161,19 @@ QString parseArguments(const QStringList& args, SqlRequest& request) {
 
 int runStatements(const SqlRequest& request) {
     QTextStream out(stdout);
+    alvor::host::LockWaitProgress lockWait;
     OraConnection connection(request.connection);
+    // A bar only for a script: a single statement shows its result instead.
+    std::optional<alvor::host::Progress> progress;
+    if (request.statements.size() > 1) progress.emplace("instruções", request.statements.size());
     bool printedResult = false;
+    qint64 done = 0;
     for (const QString& statement : request.statements) {
         auto cursor = connection.execute(statement, request.params);
+        lockWait.done();
+        if (progress) progress->advanceTo(++done);
         if (cursor->columns().empty()) continue;
+        if (progress) progress->finish();
         if (printedResult) out << '\n';
         writeCsv(*cursor, out);
         out.flush();
@@ -173,7 +188,13 @@ int run(const QStringList& args) {
         return args.isEmpty() ? 2 : 0;
     }
     SqlRequest request;
-    request.connection.clockOffsetSeconds = qEnvironmentVariable("ALVOR_CLOCK_OFFSET").toDouble();
+    try {
+        if (const QString offset = qEnvironmentVariable("ALVOR_CLOCK_OFFSET"); !offset.trimmed().isEmpty())
+            request.connection.clockOffsetSeconds = parseClockOffset(offset, "ALVOR_CLOCK_OFFSET");
+    } catch (const alvor::data::DataError& e) {
+        std::fprintf(stderr, "alvor sql: %s\n", e.message().toUtf8().constData());
+        return 2;
+    }
     if (const QString error = parseArguments(args, request); !error.isEmpty()) return usageError(error);
     try {
         return runStatements(request);
@@ -185,6 +206,9 @@ int run(const QStringList& args) {
 }
 
 const bool registered = alvor::host::registerCommand(
-    {"sql", "sql PATH [--param NAME=VALUE[:type]]... [-f FILE] STATEMENT...  run statements, print CSV", run});
+    {"sql",
+     "sql PATH [--param NAME=VALUE[:type]]... [--user NAME] [--clock-offset SECONDS] [-f FILE] STATEMENT...  "
+     "run statements, print CSV",
+     run});
 
 }  // namespace

@@ -6,11 +6,15 @@
 // preview window.
 #include <QDate>
 #include <QFile>
+#include <QPrinterInfo>
 #include <QTextStream>
 #include <cstdio>
 #include <optional>
 
 #include "commands.h"
+#include "display.h"
+#include "output_files.h"
+#include "progress.h"
 #include "framework/preview_show.h"
 #include "module/U_VariaveisGlobais.h"
 #include "module/U_Datamodule_Library.h"
@@ -28,27 +32,32 @@ using alvor::data::DataError;
 using alvor::data::DateTime;
 using alvor::data::Query;
 using alvor::data::Variant;
+using alvor::host::OutputFiles;
+using alvor::host::Progress;
 
 namespace {
 
 const char* const kSynopsis =
     "statement PATH --layout analitico|sintetico --from DD/MM/YYYY --to DD/MM/YYYY "
     "[--company N] [--date-kind E|F] [--romaneio TEXT]... "
-    "[--csv FILE|-] [--pdf FILE] [--print [PRINTER]] [--preview]";
+    "[--csv FILE|-] [--pdf FILE|-] [--print [PRINTER]] [--preview]";
 
 const char* const kHelp =
     "usage: alvor statement PATH --layout analitico|sintetico --from DD/MM/YYYY --to DD/MM/YYYY\n"
     "                       [--company N] [--date-kind E|F] [--romaneio TEXT]...\n"
-    "                       [--csv FILE|-] [--pdf FILE] [--print [PRINTER]] [--preview]\n"
+    "                       [--csv FILE|-] [--pdf FILE|-] [--print [PRINTER]] [--preview]\n"
     "\n"
     "Runs the trip-closing statement on the embedded ERP database PATH, as the\n"
     "dialog's preview and print buttons do, and sends it to one or more outputs:\n"
     "  --csv FILE|-      the statement's rows as CSV (as `alvor sql` writes them),\n"
     "                    '-' for standard output\n"
-    "  --pdf FILE        the printed layout as a PDF file\n"
+    "  --pdf FILE|-      the printed layout as a PDF file, '-' for standard output\n"
     "  --print [PRINTER] the printed layout on PRINTER, or on the default printer\n"
     "                    (a PRINTER name is only taken once PATH was given)\n"
-    "  --preview         the printed layout in the preview window\n"
+    "  --preview         the printed layout in the preview window (needs a display)\n"
+    "Files are written under a temporary name and take their names only when\n"
+    "every output of the run is complete: a failed run leaves earlier files as\n"
+    "they were. On a terminal, standard error shows the progress.\n"
     "\n"
     "  --layout     analitico: one row per invoice (58 columns);\n"
     "               sintetico: one row per trip (18 columns)\n"
@@ -59,8 +68,9 @@ const char* const kHelp =
     "  --romaneio   a packing-list number, as typed on one line of the dialog's\n"
     "               memo; repeat for several. None: every trip of the period.\n"
     "\n"
-    "A packing list that is no trip of the period, an empty or reversed period\n"
-    "stop the run with the dialog's message on standard error (exit code 1).\n";
+    "A packing list that is no trip of the period, an empty or reversed period,\n"
+    "an unknown company or printer stop the run with a message on standard\n"
+    "error (exit code 1).\n";
 
 struct Options {
     QString path;
@@ -146,6 +156,77 @@ void printError(const QString& message) {
     std::fputs((message + "\n").toLocal8Bit().constData(), stderr);
 }
 
+// Why the asked printer cannot print, or empty.
+QString missingPrinter(const QString& name) {
+    const QStringList available = QPrinterInfo::availablePrinterNames();
+    const QString known = available.isEmpty() ? QString("nenhuma impressora está instalada")
+                                              : "impressoras instaladas: " + available.join(", ");
+    if (name.isEmpty())
+        return QPrinterInfo::defaultPrinterName().isEmpty()
+                   ? "Não há impressora padrão; informe uma com --print PRINTER (" + known + ")."
+                   : QString();
+    return available.contains(name) ? QString()
+                                    : QString("A impressora \"%1\" não existe (%2).").arg(name, known);
+}
+
+// Problems found before any work: outputs that cannot be made.
+QString cannotProduce(const Options& options) {
+    if (options.preview)
+        if (const QString missing = alvor::host::missingDisplay(); !missing.isEmpty())
+            return "--preview " + missing + " Sem tela, use --pdf, --csv ou --print.";
+    if (options.print)
+        if (const QString missing = missingPrinter(options.printer); !missing.isEmpty()) return missing;
+    if (options.csv == "-" && options.pdf == "-") return "--csv - e --pdf - não podem dividir a saída padrão.";
+    for (const QString& target : {options.csv, options.pdf})
+        if (!target.isEmpty())
+            if (const QString problem = OutputFiles::problemWith(target); !problem.isEmpty()) return problem;
+    return {};
+}
+
+// An unknown company would give an empty statement that looks like a quiet period.
+void checkCompany(const Variant& company) {
+    if (company.isNull() || company.toDouble() == 0) return;
+    Query empresa("Data_Base");
+    empresa.setSql("SELECT COUNT(*) FROM ALVOR_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa");
+    empresa.paramByName("empresa").setAsFloat(company.toDouble());
+    empresa.open();
+    if (empresa.field(0).asInteger() == 0)
+        throw DataError(QString("A empresa %1 não está cadastrada.").arg(company.toDouble()));
+}
+
+// Reads every row of the statement, counting them on the terminal, so that
+// writing them can show how much is done.
+qint64 fetchRows(Query& statement) {
+    Progress progress("linhas lidas");
+    qint64 rows = 0;
+    for (bool more = statement.first(); more && !statement.eof(); more = statement.next()) progress.advanceTo(++rows);
+    statement.first();
+    return rows;
+}
+
+// Hands the pages to a device and shows how far the rows have come.
+class PageProgress : public alvor::report::Device {
+public:
+    PageProgress(Device& device, Query& rows, qint64 rowCount)
+        : device_(device), rows_(rows), progress_("linhas impressas", rowCount) {}
+    void beginDocument(const alvor::report::DocumentInfo& info) override { device_.beginDocument(info); }
+    void addPage(alvor::report::PagePtr page) override {
+        device_.addPage(std::move(page));
+        progress_.advanceTo(rows_.eof() ? rows_.recordCount() : rows_.recNo());
+    }
+    void endDocument(int pageCount) override {
+        device_.endDocument(pageCount);
+        progress_.finish();
+    }
+    bool cancelled() const override { return device_.cancelled(); }
+    bool resolvesPageCountLater() const override { return device_.resolvesPageCountLater(); }
+
+private:
+    Device& device_;
+    Query& rows_;
+    Progress progress_;
+};
+
 // The module's data module with its connection pointed at the file: its
 // connect routine enables the role, sets the NLS parameters and the default
 // company when the first statement opens the connection.
@@ -156,41 +237,84 @@ void pointAtDatabase(TDataModule_Library& dataModule, const QString& path) {
     dataModule.Database1.params() = params;
 }
 
-void writeRows(Query& statement, const QString& target) {
-    if (target == "-") {
-        QTextStream out(stdout);
-        alvor::oradb::writeCsv(statement, out);
-        return;
-    }
-    QFile file(target);
+// The statement's rows as CSV for `target` into `path` (its staged file).
+void writeRows(Query& statement, qint64 rowCount, const QString& path, const QString& target) {
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw DataError("Não foi possível gravar \"" + target + "\": " + file.errorString());
     QTextStream out(&file);
-    alvor::oradb::writeCsv(statement, out);
+    Progress progress("linhas gravadas", rowCount);
+    alvor::oradb::writeCsv(statement, out, [&progress](qint64 rows) { progress.advanceTo(rows); });
     out.flush();
-    if (out.status() != QTextStream::Ok || file.error() != QFile::NoError)
-        throw DataError("Não foi possível gravar \"" + target + "\": " + file.errorString());
+    if (out.status() != QTextStream::Ok || file.error() != QFile::NoError || !file.flush())
+        throw DataError("Não foi possível gravar \"" + target + "\": " + file.errorString() +
+                        "; nenhum arquivo foi alterado.");
 }
 
-// The layout of the chosen statement on each asked device, as the dialog's
-// buttons send it (the preview window, the printer) plus a PDF file.
-void printLayout(const Options& options, const AcertoPastaResultado& resultado) {
-    if (options.pdf.isEmpty() && !options.print && !options.preview) return;
-    const QString legenda = options.dateKind == "F" ? "Fechamento" : "Emissão";
-    AcertoPastaLayouts layouts(LogotipoEmpresa, [legenda] { return legenda; });
-    const auto layout = resultado.analitico ? AcertoPastaLayouts::Layout::Analitico
-                                            : AcertoPastaLayouts::Layout::Sintetico;
-    if (!options.pdf.isEmpty()) renderAcertoPastaPdf(layouts, layout, resultado.relatorio, options.pdf);
+// A PDF writer that could not write its whole file (a full disk, a size
+// limit) does not always say so; a PDF ends with its trailer mark.
+void requireWholePdf(const QString& path, const QString& target) {
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (opened && file.size() > 16) file.seek(file.size() - 16);
+    if (!opened || !file.read(16).trimmed().endsWith("%%EOF"))
+        throw DataError(QString("Não foi possível gravar o PDF \"%1\" por inteiro (disco cheio ou limite de tamanho "
+                                "de arquivo?); nenhum arquivo foi alterado.")
+                            .arg(target));
+}
+
+// The layouts with the period caption of the chosen date kind.
+struct ChosenLayout {
+    explicit ChosenLayout(const Options& options, const AcertoPastaResultado& resultado)
+        : legenda(options.dateKind == "F" ? "Fechamento" : "Emissão"),
+          layouts(LogotipoEmpresa, [this] { return legenda; }),
+          layout(resultado.analitico ? AcertoPastaLayouts::Layout::Analitico : AcertoPastaLayouts::Layout::Sintetico) {}
+    QString legenda;
+    AcertoPastaLayouts layouts;
+    AcertoPastaLayouts::Layout layout;
+};
+
+// The layout of the chosen statement as the dialog's print button sends it,
+// and into a PDF file at `pdfPath` (a staged file).
+void printLayout(const Options& options, const AcertoPastaResultado& resultado, qint64 rowCount,
+                 const QString& pdfPath) {
+    if (options.pdf.isEmpty() && !options.print) return;
+    ChosenLayout chosen(options, resultado);
+    if (!options.pdf.isEmpty()) {
+        {
+            alvor::report::PdfFileDevice pdf(pdfPath);
+            PageProgress progress(pdf, resultado.relatorio, rowCount);
+            renderAcertoPasta(chosen.layouts, chosen.layout, resultado.relatorio, progress);
+        }
+        requireWholePdf(pdfPath, options.pdf);
+    }
     if (options.print) {
-        layouts.report(layout).printerName = options.printer;
-        printAcertoPasta(layouts, layout, resultado.relatorio, false);
+        chosen.layouts.report(chosen.layout).printerName = options.printer;
+        printAcertoPasta(chosen.layouts, chosen.layout, resultado.relatorio, false);
     }
-    if (options.preview) {
-        alvor::report::QueryPipeline pipeline(resultado.relatorio);
-        layouts.setData(layout, &pipeline);
-        showPreviewWindow(layouts.report(layout));
-        layouts.setData(layout, nullptr);
-    }
+}
+
+// The layout in the preview window, as the dialog's preview button shows it.
+void showLayout(const Options& options, const AcertoPastaResultado& resultado) {
+    if (!options.preview) return;
+    ChosenLayout chosen(options, resultado);
+    alvor::report::QueryPipeline pipeline(resultado.relatorio);
+    chosen.layouts.setData(chosen.layout, &pipeline);
+    showPreviewWindow(chosen.layouts.report(chosen.layout));
+    chosen.layouts.setData(chosen.layout, nullptr);
+}
+
+// The dialog's run, then every output: files are staged and take their
+// names together once all of them and the printing are done.
+void produce(const Options& options, const AcertoPastaResultado& resultado) {
+    OutputFiles outputs;
+    const QString csvPath = options.csv.isEmpty() ? QString() : outputs.stage(options.csv);
+    const QString pdfPath = options.pdf.isEmpty() ? QString() : outputs.stage(options.pdf);
+    const qint64 rowCount = fetchRows(resultado.relatorio);
+    if (!csvPath.isEmpty()) writeRows(resultado.relatorio, rowCount, csvPath, options.csv);
+    printLayout(options, resultado, rowCount, pdfPath);
+    outputs.commit();
+    showLayout(options, resultado);
 }
 
 int run(const QStringList& args) {
@@ -206,8 +330,13 @@ int run(const QStringList& args) {
         std::fputs(kHelp, stderr);
         return 2;
     }
+    if (const QString problem = cannotProduce(options); !problem.isEmpty()) {
+        printError("alvor statement: " + problem);
+        return 1;
+    }
 
     alvor::oradb::registerEmbeddedDriver();
+    alvor::host::LockWaitProgress lockWait;
     TDataModule_Library dataModule;
     pointAtDatabase(dataModule, options.path);
 
@@ -224,10 +353,13 @@ int run(const QStringList& args) {
     escolha.modoImpressao = *options.analitico ? 1 : 0;
     escolha.romaneios = options.romaneios;
     try {
+        checkCompany(options.company);
+        Progress running("consultando");
+        running.note("consultando o demonstrativo...");
         const AcertoPastaResultado resultado =
             ExecutaAcertoPasta(escolha, {validaRomaneio, analitico, sintetico});
-        if (!options.csv.isEmpty()) writeRows(resultado.relatorio, options.csv);
-        printLayout(options, resultado);
+        running.finish();
+        produce(options, resultado);
     } catch (const AcertoPastaRecusa& recusa) {
         printError(recusa.mensagem());
         return 1;

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "commands.h"
+#include "display.h"
+#include "qt_messages.h"
+#include <sqlite3.h>
 
 namespace alvor::host {
 
@@ -31,16 +34,19 @@ static void printUsage(FILE* out) {
     std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     QString text = "usage: alvor COMMAND [ARGS...]\n\ncommands:\n";
     for (const auto& c : all) text += "  " + c.synopsis + "\n";
-    text += "\n'alvor COMMAND --help' describes one command.\n";
+    text += "\n'alvor COMMAND --help' describes one command; 'alvor --version' names the version.\n";
     std::fputs(text.toLocal8Bit().constData(), out);
 }
 
+static void printVersion() {
+    std::printf("alvor %s (Qt %s, SQLite %s)\n", ALVOR_VERSION, qVersion(), sqlite3_libversion());
+}
+
 int main(int argc, char** argv) {
+    alvor::host::installQtMessageHandler();
     // The host needs a GUI application; commands that draw nothing still use
     // fonts and images, so without a display they run on the offscreen platform.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    alvor::host::choosePlatform();
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         // Qt wants a private runtime folder; make the one it would pick itself
         // instead of warning about it on every run.
@@ -56,9 +62,15 @@ int main(int argc, char** argv) {
         printUsage(args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;
     }
+    if (args.first() == "--version") {
+        printVersion();
+        return 0;
+    }
     const QString name = args.takeFirst();
+    // "--help" anywhere after the command asks for that command's help.
+    const bool help = args.contains("--help") || args.contains("-h");
     for (const auto& c : alvor::host::commands())
-        if (c.name == name) return c.run(args);
+        if (c.name == name) return c.run(help ? QStringList{"--help"} : args);
     std::fprintf(stderr, "alvor: unknown command '%s'\n\n", name.toLocal8Bit().constData());
     printUsage(stderr);
     return 2;

@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <algorithm>
 
+#include "qt_translations.h"
+
 namespace alvor::forms {
 
 LanguageDispatcher::LanguageDispatcher(QObject* parent) : QObject(parent) {}
@@ -11,6 +13,7 @@ LanguageDispatcher::LanguageDispatcher(QObject* parent) : QObject(parent) {}
 LanguageDispatcher::~LanguageDispatcher() {
     for (auto& component : components_)
         if (component) component->setDispatcher(nullptr);
+    if (drivesMessageBoxes_) useQtLanguage(0);
 }
 
 QStringList LanguageDispatcher::languageNames() { return {"Portuguese", "Spanish", "English"}; }
@@ -26,6 +29,7 @@ QString LanguageDispatcher::activeLanguageName() const { return languageNames().
 bool LanguageDispatcher::setActiveLanguage(int language) {
     if (!isValidLanguage(language)) return false;
     active_ = language;
+    if (drivesMessageBoxes_) useQtLanguage(language);
     for (auto& component : components_)
         if (component) component->apply(language);
     applyMessageTexts();
@@ -34,7 +38,9 @@ bool LanguageDispatcher::setActiveLanguage(int language) {
 }
 
 void LanguageDispatcher::setDrivesMessageBoxes(bool drives) {
+    if (drivesMessageBoxes_ && !drives) useQtLanguage(0);
     drivesMessageBoxes_ = drives;
+    if (drives) useQtLanguage(active_);
     applyMessageTexts();
 }
 

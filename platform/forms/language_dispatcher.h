@@ -47,8 +47,11 @@ public:
     // is returned.
     bool setActiveLanguage(int language);
 
-    // When set, the standard message-box texts of the active language (from
-    // the first bound component that carries them) feed the MessageService.
+    // When set, this is the application's dispatcher: the standard message-box
+    // texts of the active language (from the first bound component that
+    // carries them) feed the MessageService, and Qt's own texts (print and
+    // save dialogs, standard buttons) follow the active language through
+    // Qt's translations.
     void setDrivesMessageBoxes(bool drives);
     bool drivesMessageBoxes() const;
 

@@ -3,6 +3,7 @@
 #include "message_service.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <array>
 #include <utility>
+
+#include "qt_translations.h"
 
 namespace alvor::forms {
 
@@ -73,6 +76,34 @@ QString StandardMessageTexts::button(MessageButton b) const {
     return {};
 }
 
+StandardMessageTexts MessageService::shownTexts() const {
+    static const StandardMessageTexts english;
+    if (texts_ != english) return texts_;  // the component carries this language's own texts
+    StandardMessageTexts shown = texts_;
+    // Qt's translation of its standard buttons, where it has one.
+    auto qt = [](QString& text, const char* qtSource) {
+        const QString translated = QCoreApplication::translate("QPlatformTheme", qtSource);
+        if (translated != QLatin1String(qtSource)) text = translated;
+    };
+    qt(shown.yes, "&Yes");
+    qt(shown.no, "&No");
+    qt(shown.ok, "OK");
+    qt(shown.cancel, "Cancel");
+    qt(shown.abort, "Abort");
+    qt(shown.retry, "Retry");
+    qt(shown.ignore, "Ignore");
+    qt(shown.yesToAll, "Yes to &All");
+    qt(shown.noToAll, "N&o to All");
+    qt(shown.help, "Help");
+    if (qtLanguage() == 1) {  // Qt has no titles of its own for these
+        shown.warning = "Aviso";
+        shown.error = "Erro";
+        shown.information = QString::fromUtf8("Informação");
+        shown.confirm = QString::fromUtf8("Confirmação");
+    }
+    return shown;
+}
+
 MessageService& MessageService::instance() {
     static MessageService service;
     return service;
@@ -88,8 +119,9 @@ MessageButton MessageService::defaultAnswer(MessageButtons buttons, MessageButto
 MessageButton MessageService::showMessage(const QString& text, MessageIcon icon, MessageButtons buttons,
                                           MessageButton defaultButton, QWidget* parent) {
     if (!buttons) buttons = MessageButton::Ok;
+    const StandardMessageTexts shown = shownTexts();
     const QString title = icon == MessageIcon::None ? QApplication::applicationDisplayName()
-                                                    : texts_.title(icon);
+                                                    : shown.title(icon);
     if (scripted_) {
         recorded_.push_back({RecordedMessage::Kind::MessageBox, text, icon, buttons, title});
         if (answers_.empty()) return defaultAnswer(buttons, defaultButton);
@@ -102,7 +134,7 @@ MessageButton MessageService::showMessage(const QString& text, MessageIcon icon,
     const MessageButton preferred = defaultAnswer(buttons, defaultButton);
     for (MessageButton b : kButtonOrder) {
         if (!buttons.testFlag(b)) continue;
-        QPushButton* push = box.addButton(texts_.button(b), roleOf(b));
+        QPushButton* push = box.addButton(shown.button(b), roleOf(b));
         made.emplace_back(push, b);
         if (b == preferred) box.setDefaultButton(push);
     }

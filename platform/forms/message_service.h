@@ -83,6 +83,9 @@ public:
 
     void setStandardTexts(const StandardMessageTexts& texts);
     const StandardMessageTexts& standardTexts() const;
+    // What a message box shows: the standard texts, or, where they are still
+    // Qt's English defaults, Qt's translation in the language it speaks.
+    StandardMessageTexts shownTexts() const;
 
     // ---- scripted mode (tests) -------------------------------------------
     void setScripted(bool scripted);  // entering or leaving clears record and queues

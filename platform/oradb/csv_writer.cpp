@@ -65,7 +65,7 @@ qint64 writeCsv(alvor::data::Cursor& cursor, QTextStream& out) {
     return rows;
 }
 
-qint64 writeCsv(alvor::data::Query& query, QTextStream& out) {
+qint64 writeCsv(alvor::data::Query& query, QTextStream& out, const std::function<void(qint64 rows)>& rowWritten) {
     QStringList header;
     for (const QString& name : query.fieldNames()) header << quotedIfNeeded(name);
     writeLine(out, header);
@@ -78,6 +78,7 @@ qint64 writeCsv(alvor::data::Query& query, QTextStream& out) {
         }
         writeLine(out, fields);
         ++rows;
+        if (rowWritten) rowWritten(rows);
     }
     return rows;
 }

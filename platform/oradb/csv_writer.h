@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QTextStream>
+#include <functional>
 
 #include "../data/driver.h"
 #include "../data/variant.h"
@@ -25,7 +26,9 @@ QString csvField(const alvor::data::Variant& value, alvor::data::FieldType type)
 // Writes the header and every remaining row of the cursor; returns the rows written.
 qint64 writeCsv(alvor::data::Cursor& cursor, QTextStream& out);
 
-// Writes the header and every row of an open query, from its first row.
-qint64 writeCsv(alvor::data::Query& query, QTextStream& out);
+// Writes the header and every row of an open query, from its first row;
+// `rowWritten`, when given, is told the rows written so far after each one.
+qint64 writeCsv(alvor::data::Query& query, QTextStream& out,
+                const std::function<void(qint64 rows)>& rowWritten = {});
 
 }  // namespace alvor::oradb

@@ -130,7 +130,10 @@ public:
 
     DemoCounts run() {
         masterData();
-        for (int trip = 0; trip < options_.trips; ++trip) generateTrip(trip);
+        for (int trip = 0; trip < options_.trips; ++trip) {
+            generateTrip(trip);
+            if (options_.progress) options_.progress(trip + 1);
+        }
         return counts_;
     }
 

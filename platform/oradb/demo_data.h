@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 namespace alvor::oradb {
@@ -24,6 +25,8 @@ struct DemoOptions {
     std::uint64_t seed = 1;
     int trips = 120;               // the size: trips spread over the demo period
     QString user = "ALVOR";        // database user granted every company
+    // Told the number of trips written so far, after each trip.
+    std::function<void(int tripsWritten)> progress;
 };
 
 // Rows written per table ("ALVOR_VEN.ROMANEIO" -> count).

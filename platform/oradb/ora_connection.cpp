@@ -11,6 +11,7 @@
 #include <limits>
 #include <sqlite3.h>
 
+#include "database_file.h"
 #include "erp_schema.h"
 #include "nls_values.h"
 #include "ora_error.h"
@@ -87,7 +88,7 @@ QString oracleColumnPath(const QString& sqlitePath) {
         throw DataError("O banco de dados embutido está somente para leitura: " + message);
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        throw DataError("O arquivo não é um banco de dados ERP válido: " + message);
+        throw DataError("O banco de dados embutido está danificado (" + message + "); restaure uma cópia de segurança.");
     default:
         throw DataError("Erro no banco de dados embutido: " + message);
     }
@@ -392,16 +393,6 @@ void setRole(Engine& engine, const Translation& translation) {
     }
 }
 
-bool isErpDatabase(sqlite3* db) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ALVOR.MENSAGEM_ERRO'",
-                           -1, &stmt, nullptr) != SQLITE_OK)
-        return false;
-    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
-    sqlite3_finalize(stmt);
-    return found;
-}
-
 }  // namespace
 
 ConnectionOptions ConnectionOptions::fromParams(const QStringList& params) {
@@ -413,29 +404,16 @@ ConnectionOptions ConnectionOptions::fromParams(const QStringList& params) {
     if (!user.isEmpty()) options.user = user;
     QString offset = paramValue(params, "CLOCK OFFSET").trimmed();
     if (offset.isEmpty()) offset = qEnvironmentVariable("ALVOR_CLOCK_OFFSET").trimmed();
-    if (!offset.isEmpty()) {
-        bool ok = false;
-        const double seconds = offset.toDouble(&ok);
-        if (!ok) throw DataError(QString("CLOCK OFFSET inválido: \"%1\" (informe um número de segundos).").arg(offset));
-        options.clockOffsetSeconds = seconds;
-    }
+    if (!offset.isEmpty())
+        options.clockOffsetSeconds = parseClockOffset(
+            offset, paramValue(params, "CLOCK OFFSET").trimmed().isEmpty() ? "ALVOR_CLOCK_OFFSET" : "CLOCK OFFSET");
     return options;
 }
 
 OraConnection::OraConnection(const ConnectionOptions& options) : engine_(std::make_shared<Engine>()) {
     if (options.path.isEmpty())
         throw DataError("Conexão ao banco de dados embutido sem arquivo: informe SERVER NAME ou DATABASE NAME.");
-    if (!QFileInfo(options.path).isFile())
-        throw DataError(QString("O banco de dados \"%1\" não existe; crie-o com 'alvor db create'.").arg(options.path));
-    if (sqlite3_open_v2(QFile::encodeName(options.path).constData(), &engine_->db, SQLITE_OPEN_READWRITE,
-                        nullptr) != SQLITE_OK)
-        throw DataError(QString("Não foi possível abrir o banco de dados \"%1\": %2")
-                            .arg(options.path, QString::fromUtf8(sqlite3_errmsg(engine_->db))));
-    sqlite3_extended_result_codes(engine_->db, 1);
-    sqlite3_busy_timeout(engine_->db, 10000);
-    if (!isErpDatabase(engine_->db))
-        throw DataError(QString("O arquivo \"%1\" não é um banco de dados ERP; crie-o com 'alvor db create'.")
-                            .arg(options.path));
+    engine_->db = openErpDatabaseFile(options.path);
 
     RuntimeContext& runtime = engine_->session.runtime;
     runtime.user = options.user.toUpper();

@@ -493,8 +493,8 @@ void AcertoPastaLayouts::ppDetailBand1BeforePrint()
         ppImagemBoleto_->setPicture(imgVermelho_);
 }
 
-void renderAcertoPastaPdf(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,
-                          alvor::data::Query& query, const QString& fileName)
+void renderAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
+                       alvor::report::Device& device)
 {
     QueryPipeline pipeline(query);
     layouts.setData(layout, &pipeline);
@@ -503,7 +503,14 @@ void renderAcertoPastaPdf(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layou
         AcertoPastaLayouts::Layout layout;
         ~Detach() { layouts.setData(layout, nullptr); }
     } detach{layouts, layout};
-    layouts.report(layout).printToPdf(fileName);
+    layouts.report(layout).printTo(device);
+}
+
+void renderAcertoPastaPdf(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,
+                          alvor::data::Query& query, const QString& fileName)
+{
+    alvor::report::PdfFileDevice device(fileName);
+    renderAcertoPasta(layouts, layout, query, device);
 }
 
 bool printAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,

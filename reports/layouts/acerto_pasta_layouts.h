@@ -80,6 +80,9 @@ private:
     alvor::report::Label* ppLblEmissaoSintetico_ = nullptr;
 };
 
+// Prints a layout over its open query into one device.
+void renderAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
+                       alvor::report::Device& device);
 // Prints a layout over its open query into a PDF file (the statement command
 // of the `alvor` tool). Throws alvor::report::ReportError.
 void renderAcertoPastaPdf(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,

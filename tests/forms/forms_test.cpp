@@ -1,7 +1,10 @@
 // The windows layer: exception dispatch of the application object, the
 // scripted message service, the language dispatcher, the toolkit's
 // localizer file and its init/finalisation pair.
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -166,6 +169,51 @@ TEST(LanguageDispatcherTest, MainDispatcherFeedsStandardMessageTexts) {
     EXPECT_EQ(dispatcher->componentCount(), 0);
     EXPECT_EQ(messages.service().standardTexts(), StandardMessageTexts{});
     dispatcher.reset();
+}
+
+// Qt's own dialogs and buttons speak the application dispatcher's language
+// through Qt's translations. Message boxes whose texts the component leaves
+// in English (its Portuguese and English columns) take Qt's words; a
+// language the component translates itself keeps the component's texts.
+TEST(LanguageDispatcherTest, QtOwnTextsFollowTheApplicationsLanguage) {
+    ScriptedMessages messages;
+    StandardMessageTexts spanish;
+    spanish.warning = "Advertencia";
+    spanish.yes = "&Sí";
+    spanish.ok = "OK";
+    auto dispatcher = std::make_unique<LanguageDispatcher>();
+    TranslationComponent component;
+    component.setMessageTexts({StandardMessageTexts{}, spanish, StandardMessageTexts{}});
+    component.setDispatcher(dispatcher.get());
+    dispatcher->setDrivesMessageBoxes(true);
+    struct Case {
+        int language;
+        const char *close, *printTitle, *yes, *ok, *warning;
+    };
+    const Case cases[] = {
+        {Portuguese, "Fechar", "Imprimir", "&Sim", "OK", "Aviso"},
+        {Spanish, "Cerrar", "Imprimir", "&Sí", "OK", "Advertencia"},
+        {English, "Close", "Print", "&Yes", "OK", "Warning"},
+        {Spanish, "Cerrar", "Imprimir", "&Sí", "OK", "Advertencia"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(dispatcher->setActiveLanguage(c.language));
+        QDialogButtonBox buttons(QDialogButtonBox::Close);
+        EXPECT_EQ(buttons.button(QDialogButtonBox::Close)->text(), QString::fromUtf8(c.close)) << c.language;
+        QPrinter printer;
+        QPrintDialog print(&printer);
+        EXPECT_EQ(print.windowTitle(), QString::fromUtf8(c.printTitle)) << c.language;
+        const StandardMessageTexts shown = messages.service().shownTexts();
+        EXPECT_EQ(shown.yes, QString::fromUtf8(c.yes)) << c.language;
+        EXPECT_EQ(shown.ok, QString::fromUtf8(c.ok)) << c.language;
+        messages.service().showMessage("x", MessageIcon::Warning);
+        EXPECT_EQ(messages.service().recorded().back().title, QString::fromUtf8(c.warning)) << c.language;
+    }
+    // The application's dispatcher gone, Qt speaks its built-in English again.
+    component.setDispatcher(nullptr);
+    dispatcher.reset();
+    QDialogButtonBox buttons(QDialogButtonBox::Close);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Close)->text(), "Close");
 }
 
 TEST(ToolkitLocalizerTest, ReadsOurFormatAndClampsTheLanguageIndex) {

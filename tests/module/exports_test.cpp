@@ -158,16 +158,18 @@ TEST_F(ModuleExports, DBSyncTakesTheHostParametersAndLanguage) {
 
 TEST_F(ModuleExports, LanguageMissingOrNotANumberIsPortuguese) {
     openHost();
-    struct Case { std::vector<std::pair<QString, QString>> rows; int expected; };
-    const Case cases[] = {{{{"LANGUAGE", "2"}}, 2},
-                          {{{"LANGUAGE", "espanhol"}}, 1},
-                          {{{"LANGUAGE", "3"}}, 3},
-                          {{{"LANGUAGE", "9"}}, 3},  // outside 1..3: the language stays as it was
-                          {{{"DEFAULT COMPANY", "1"}}, 1}};
+    // Qt's own texts (here its "Close" button) follow the language too.
+    struct Case { std::vector<std::pair<QString, QString>> rows; int expected; const char* qtClose; };
+    const Case cases[] = {{{{"LANGUAGE", "2"}}, 2, "Cerrar"},
+                          {{{"LANGUAGE", "espanhol"}}, 1, "Fechar"},
+                          {{{"LANGUAGE", "3"}}, 3, "Close"},
+                          {{{"LANGUAGE", "9"}}, 3, "Close"},  // outside 1..3: the language stays as it was
+                          {{{"DEFAULT COMPANY", "1"}}, 1, "Fechar"}};
     for (const Case& c : cases) {
         writeSession(c.rows);
         sync();
         EXPECT_EQ(moduleLanguage(), c.expected) << c.rows.front().second.toStdString();
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Close"), c.qtClose) << c.rows.front().second.toStdString();
     }
 }
 

@@ -6,27 +6,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "alvor_program.h"
+
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out, err;
-};
+using alvor_program::ProgramRun;
 
-ProgramRun alvor(const QStringList& args) {
-    static QTemporaryDir runtimeDir;  // keeps Qt's warning about a missing runtime folder off stderr
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_RUNTIME_DIR", runtimeDir.path());
-    env.remove("ALVOR_CLOCK_OFFSET");
-    env.remove("ALVOR_ROLE_PASSWORD");
-    process.setProcessEnvironment(env);
-    process.start(ALVOR_BINARY, args);
-    if (!process.waitForFinished(120000)) return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+ProgramRun alvor(const QStringList& args) { return alvor_program::runAlvor(args); }
 
 class CommandLineTest : public ::testing::Test {
 protected:
