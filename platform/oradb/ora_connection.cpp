@@ -242,6 +242,13 @@ Variant numberValue(double number) {
     return Variant(number);
 }
 
+// Whole numbers keep all 64 bits (123456789012345679 stays itself).
+Variant wholeNumberValue(std::int64_t whole) {
+    if (whole >= std::numeric_limits<std::int32_t>::min() && whole <= std::numeric_limits<std::int32_t>::max())
+        return Variant(static_cast<std::int32_t>(whole));
+    return Variant(whole);
+}
+
 QString columnText(sqlite3_stmt* stmt, int column) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
                              sqlite3_column_bytes(stmt, column));
@@ -270,7 +277,7 @@ Variant columnValue(sqlite3_stmt* stmt, int column, SqlType type, const NlsSetti
         break;
     }
     switch (storage) {
-    case SQLITE_INTEGER: return numberValue(double(sqlite3_column_int64(stmt, column)));
+    case SQLITE_INTEGER: return wholeNumberValue(sqlite3_column_int64(stmt, column));
     case SQLITE_FLOAT: return numberValue(sqlite3_column_double(stmt, column));
     case SQLITE_BLOB: {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));

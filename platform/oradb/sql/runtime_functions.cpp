@@ -557,8 +557,11 @@ const Registration kFunctions[] = {
 
 }  // namespace
 
+void registerAggregateFunctions(sqlite3* db, const RuntimeContext* ctx);  // aggregate_functions.cpp
+
 void registerRuntimeFunctions(sqlite3* db, const RuntimeContext* ctx)
 {
+    registerAggregateFunctions(db, ctx);
     for (const Registration& r : kFunctions) {
         const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, r.name, r.args, flags, const_cast<RuntimeContext*>(ctx), r.fn, nullptr, nullptr, nullptr);
