@@ -462,7 +462,8 @@ private:
         switch (e.kind) {
         case ExprKind::Literal: {
             const auto v = e.as<LiteralExpr>()->value;
-            e.type = v == LiteralExpr::Value::Number ? SqlType::Number : v == LiteralExpr::Value::String ? SqlType::Varchar : SqlType::Unknown;
+            e.type = v == LiteralExpr::Value::Number ? SqlType::Number : v == LiteralExpr::Value::String ? SqlType::Varchar
+                   : v == LiteralExpr::Value::Null ? SqlType::Unknown : SqlType::Date;
             break;
         }
         case ExprKind::Param: {
@@ -672,7 +673,33 @@ private:
             for (ExprPtr& p : f->over->partitionBy) bindExpr(p, scope);
             for (auto& o : f->over->orderBy) bindExpr(o.first, scope);
         }
+        checkWindow(*f, scope);
         f->type = functionType(*f);
+    }
+
+    // Oracle's rules for analytic calls: ranking and offset functions need
+    // OVER with ORDER BY, a frame needs ORDER BY, a RANGE offset one key.
+    void checkWindow(FunctionExpr& f, const Scope& scope)
+    {
+        const WindowUse use = f.builtin ? f.builtin->window : WindowUse::Optional;
+        if (!f.over) {
+            if (use != WindowUse::Optional)
+                raise(ora::MissingWindowSpecification, "missing window specification for this function", f.pos);
+            return;
+        }
+        if (f.routine || (f.builtin && QLatin1String(f.builtin->oracleName) == QLatin1String("LISTAGG")))
+            raise(ora::NotProperlyEnded, "SQL command not properly ended", f.pos);
+        if (f.over->orderBy.empty() && (use == WindowUse::RequiredOrdered || f.over->frame))
+            raise(ora::MissingWindowOrderBy, "missing ORDER BY expression in the window specification", f.pos);
+        if (!f.over->frame)
+            return;
+        for (FrameBound* b : {&f.over->frame->start, &f.over->frame->end}) {
+            if (!b->offset)
+                continue;
+            bindExpr(b->offset, scope);
+            if (!f.over->frame->rows && f.over->orderBy.size() != 1)
+                raise(ora::InvalidWindowFrame, "invalid window aggregation group in the window specification", b->pos);
+        }
     }
 
     static SqlType functionType(const FunctionExpr& f)

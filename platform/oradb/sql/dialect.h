@@ -23,6 +23,10 @@ enum class ReturnRule {
 // SameAsResult: the function's result type, as COALESCE's arguments).
 enum class ArgRule { Any, Text, Number, Date, SameAsResult };
 
+// Whether a function is analytic: called only with OVER (...), and then
+// only with an ORDER BY in it for the ranking and offset functions.
+enum class WindowUse { Optional, Required, RequiredOrdered };
+
 struct FunctionSpec {
     const char* oracleName;
     int minArgs;
@@ -34,6 +38,7 @@ struct FunctionSpec {
     const char* sqlite;            // the SQLite function
     const char* sqliteForDate;     // when the first argument is a date (or null)
     const char* sqliteForText;     // when the first argument is text (or null)
+    WindowUse window = WindowUse::Optional;
 };
 
 // Null when `upperName` is no built-in function of the dialect.
@@ -42,6 +47,10 @@ const FunctionSpec* findBuiltin(const QString& upperName);
 // The SQLite function that converts a value of type `from` to type `to` the
 // way Oracle converts implicitly, or null when none is needed.
 const char* conversionFunction(SqlType from, SqlType to);
+
+// Whether the runtime function takes the call's line and column as two
+// last arguments, to name the place in the error it may raise.
+bool takesPlace(const char* sqliteFunction);
 
 const char* typeName(SqlType type);  // Oracle's name: NUMBER, DATE, ...
 

@@ -308,34 +308,97 @@ DateParts partsFromSerial(double serial)
     return {date.year(), date.month(), date.day(), seconds / 3600, seconds / 60 % 60, seconds % 60};
 }
 
+int weekdayFromName(const QString& name)
+{
+    const QString wanted = name.trimmed().toUpper();
+    for (int day = 0; day < 7; ++day)
+        if (wanted == QString::fromUtf8(kDays[day]) || wanted == QString::fromUtf8(kDayAbbrev[day])
+            || QString::fromUtf8(kDays[day]).startsWith(wanted + '-'))
+            return day;
+    fail("ORA-01846: not a valid day of the week");
+}
+
+namespace {
+
+// The units of TRUNC(date, unit) and ROUND(date, unit). Each truncates to the
+// start of its period; ROUND moves to the next start from the period's middle
+// (a fixed length for days, weeks, hours and minutes, a calendar day for the
+// others: the 16th of the month, the 1st of July, the year 51).
+struct DateUnit {
+    const char* names;  // spellings, separated by blanks
+    double (*start)(double serial, const DateParts& p);
+    double (*roundsUpFrom)(double start, const DateParts& p);  // null: start + halfLength
+    double halfLength;   // days
+};
+
+double dayOf(const DateParts& p) { return serialFromParts(p.year, p.month, p.day); }
+int dayOfYear(const DateParts& p) { return QDate(p.year, p.month, p.day).dayOfYear(); }
+int weekdaySunday0(const DateParts& p) { return QDate(p.year, p.month, p.day).dayOfWeek() % 7; }
+int centuryStartYear(int year) { return (year - 1) / 100 * 100 + 1; }
+QDate isoYearStart(int year)
+{
+    const QDate jan4(year, 1, 4);
+    return jan4.addDays(1 - jan4.dayOfWeek());
+}
+double serialOf(const QDate& d) { return serialFromParts(d.year(), d.month(), d.day()); }
+
+const DateUnit kDateUnits[] = {
+    {"CC SCC", [](double, const DateParts& p) { return serialFromParts(centuryStartYear(p.year), 1, 1); },
+     [](double, const DateParts& p) { return serialFromParts(centuryStartYear(p.year) + 50, 1, 1); }, 0},
+    {"SYYYY YYYY YEAR SYEAR YYY YY Y RRRR RR", [](double, const DateParts& p) { return serialFromParts(p.year, 1, 1); },
+     [](double, const DateParts& p) { return serialFromParts(p.year, 7, 1); }, 0},
+    {"IYYY IYY IY I", [](double, const DateParts& p) {
+         const QDate d(p.year, p.month, p.day);
+         const QDate next = isoYearStart(p.year + 1);
+         return serialOf(d >= next ? next : d >= isoYearStart(p.year) ? isoYearStart(p.year) : isoYearStart(p.year - 1));
+     },
+     [](double start, const DateParts&) {
+         const DateParts s = partsFromSerial(start + 7);  // a day inside the ISO year
+         return serialOf(isoYearStart(s.year).addDays((isoYearStart(s.year + 1).toJulianDay() - isoYearStart(s.year).toJulianDay()) / 2));
+     }, 0},
+    {"Q", [](double, const DateParts& p) { return serialFromParts(p.year, (p.month - 1) / 3 * 3 + 1, 1); },
+     [](double, const DateParts& p) { return serialFromParts(p.year, (p.month - 1) / 3 * 3 + 2, 16); }, 0},
+    {"MONTH MON MM RM", [](double, const DateParts& p) { return serialFromParts(p.year, p.month, 1); },
+     [](double, const DateParts& p) { return serialFromParts(p.year, p.month, 16); }, 0},
+    {"WW", [](double, const DateParts& p) { return dayOf(p) - (dayOfYear(p) - 1) % 7; }, nullptr, 3.5},
+    {"IW", [](double, const DateParts& p) { return dayOf(p) - (QDate(p.year, p.month, p.day).dayOfWeek() - 1); }, nullptr, 3.5},
+    {"W", [](double, const DateParts& p) { return dayOf(p) - (p.day - 1) % 7; }, nullptr, 3.5},
+    {"DDD DD J", [](double, const DateParts& p) { return dayOf(p); }, nullptr, 0.5},
+    {"DAY DY D", [](double, const DateParts& p) { return dayOf(p) - weekdaySunday0(p); }, nullptr, 3.5},
+    {"HH HH12 HH24", [](double, const DateParts& p) { return serialFromParts(p.year, p.month, p.day, p.hour); }, nullptr, 1.0 / 48},
+    {"MI", [](double, const DateParts& p) { return serialFromParts(p.year, p.month, p.day, p.hour, p.minute); }, nullptr, 1.0 / 2880},
+};
+
+const DateUnit& dateUnit(const QString& unit)
+{
+    const QString u = unit.isEmpty() ? QString("DD") : unit.trimmed().toUpper();
+    for (const DateUnit& d : kDateUnits)
+        if (QString::fromLatin1(d.names).split(' ').contains(u))
+            return d;
+    fail("ORA-01899: bad precision specifier");
+}
+
+}  // namespace
+
 double truncDate(double serial, const QString& unit)
 {
-    const QString u = unit.toUpper();
-    const DateParts p = partsFromSerial(serial);
-    if (u.isEmpty() || u == "DD" || u == "DDD" || u == "J")
-        return serialFromParts(p.year, p.month, p.day);
-    if (u == "MM" || u == "MON" || u == "MONTH")
-        return serialFromParts(p.year, p.month, 1);
-    if (u == "YYYY" || u == "YY" || u == "YEAR" || u == "Y" || u == "RRRR" || u == "RR")
-        return serialFromParts(p.year, 1, 1);
-    if (u == "HH" || u == "HH24")
-        return serialFromParts(p.year, p.month, p.day, p.hour);
-    if (u == "MI")
-        return serialFromParts(p.year, p.month, p.day, p.hour, p.minute);
-    fail("ORA-01899: bad precision specifier");
+    return dateUnit(unit).start(serial, partsFromSerial(serial));
 }
 
 double roundDate(double serial, const QString& unit)
 {
-    const QString u = unit.toUpper();
-    if (u.isEmpty() || u == "DD")
-        return truncDate(serial + 0.5, "DD");
+    const DateUnit& u = dateUnit(unit);
+    if (!u.roundsUpFrom)
+        return truncDate(serial + u.halfLength, unit);
     const DateParts p = partsFromSerial(serial);
-    if (u == "MM" || u == "MON" || u == "MONTH")
-        return p.day >= 16 ? serialFromParts(p.month == 12 ? p.year + 1 : p.year, p.month % 12 + 1, 1) : serialFromParts(p.year, p.month, 1);
-    if (u == "YYYY" || u == "YEAR" || u == "YY")
-        return p.month >= 7 ? serialFromParts(p.year + 1, 1, 1) : serialFromParts(p.year, 1, 1);
-    fail("ORA-01899: bad precision specifier");
+    const double start = u.start(serial, p);
+    if (serial < u.roundsUpFrom(start, p))
+        return start;
+    // The next period starts after this one's last day.
+    double next = start + 1;
+    while (u.start(next, partsFromSerial(next)) == start)
+        next += 1;
+    return u.start(next, partsFromSerial(next));
 }
 
 // ---- numbers ----

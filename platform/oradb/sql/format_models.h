@@ -45,9 +45,15 @@ struct DateParts {
 };
 DateParts partsFromSerial(double serial);
 
-// TRUNC(date, unit) and ROUND(date, unit): 'DD' (default), 'MM', 'YYYY'/'YEAR', 'HH24', 'MI'.
+// TRUNC(date, unit) and ROUND(date, unit) with Oracle's units: century, year,
+// ISO year, quarter, month, week (WW, IW, W), day (default), first day of the
+// week, hour and minute; another unit raises ORA-01899.
 double truncDate(double serial, const QString& unit);
 double roundDate(double serial, const QString& unit);
+
+// NEXT_DAY's weekday, named in the session's date language in full
+// ("SEGUNDA-FEIRA", also "SEGUNDA") or abbreviated ("SEG"): 0 is Sunday.
+int weekdayFromName(const QString& name);
 
 }  // namespace alvor::oradb::sql
 

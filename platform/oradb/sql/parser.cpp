@@ -1,8 +1,11 @@
 // Recursive-descent parser of the Oracle dialect (see parser.h).
 #include "parser.h"
 
+#include <QDate>
+#include <QRegularExpression>
 #include <QSet>
 
+#include "format_models.h"
 #include "lexer.h"
 
 namespace alvor::oradb::sql {
@@ -492,6 +495,8 @@ private:
             }
             if (t.isWord("CASE"))
                 return caseExpr();
+            if ((t.isWord("DATE") || t.isWord("TIMESTAMP")) && peek(1).kind == TokenKind::String)
+                return datetimeLiteral();
             if (kReserved.contains(t.text))
                 break;
             return nameOrCall();
@@ -543,6 +548,9 @@ private:
         if (!peek().isSymbol("("))
             return std::make_unique<ColumnExpr>(pos, parts, quoted);
         next();
+        if (parts.size() == 1 && !quoted[0])
+            if (ExprPtr special = keywordCall(parts[0], pos))
+                return special;
         if (parts.size() == 1 && parts[0] == "DECODE" && !quoted[0])
             return decode(pos);
         if (parts.size() == 1 && parts[0] == "NVL" && !quoted[0])
@@ -599,9 +607,200 @@ private:
                     acceptWord("ASC");
                 w->orderBy.emplace_back(std::move(e), desc);
             } while (acceptSymbol(","));
+            if (peek().isWord("ROWS") || peek().isWord("RANGE"))
+                w->frame = windowFrame();
         }
         expectSymbol(")");
         return w;
+    }
+
+    WindowFrame windowFrame()
+    {
+        WindowFrame frame;
+        frame.rows = next().isWord("ROWS");
+        if (acceptWord("BETWEEN")) {
+            frame.start = frameBound();
+            expectWord("AND");
+            frame.end = frameBound();
+        } else {
+            frame.start = frameBound();
+        }
+        return frame;
+    }
+
+    FrameBound frameBound()
+    {
+        FrameBound bound;
+        bound.pos = peek().pos;
+        using K = FrameBound::Kind;
+        if (acceptWord("UNBOUNDED")) {
+            if (acceptWord("PRECEDING")) bound.kind = K::UnboundedPreceding;
+            else if (acceptWord("FOLLOWING")) bound.kind = K::UnboundedFollowing;
+            else raise(ora::MissingKeyword, "missing keyword", peek().pos);
+        } else if (acceptWord("CURRENT")) {
+            expectWord("ROW");
+            bound.kind = K::CurrentRow;
+        } else {
+            bound.offset = additive();
+            if (acceptWord("PRECEDING")) bound.kind = K::Preceding;
+            else if (acceptWord("FOLLOWING")) bound.kind = K::Following;
+            else raise(ora::MissingKeyword, "missing keyword", peek().pos);
+        }
+        return bound;
+    }
+
+    // ---- calls with keywords inside their parentheses ----
+    // EXTRACT(unit FROM d), TRIM([LEADING|TRAILING|BOTH] [c] FROM s) and
+    // CAST(x AS type) become calls of the function table's rows "EXTRACT",
+    // "TRIM LEADING", "CAST AS NUMBER", ...; null for any other name.
+    ExprPtr keywordCall(const QString& name, SourcePos pos)
+    {
+        if (name == "EXTRACT") return extractCall(pos);
+        if (name == "TRIM") return trimCall(pos);
+        if (name == "CAST") return castCall(pos);
+        return nullptr;
+    }
+
+    static ExprPtr rowCall(SourcePos pos, const QString& name, std::vector<ExprPtr> args)
+    {
+        auto f = std::make_unique<FunctionExpr>(pos, QStringList{name});
+        f->args = std::move(args);
+        return f;
+    }
+    static ExprPtr textLiteral(SourcePos pos, const QString& value) { return std::make_unique<LiteralExpr>(pos, LiteralExpr::Value::String, value); }
+    static ExprPtr numberLiteral(SourcePos pos, const QString& value) { return std::make_unique<LiteralExpr>(pos, LiteralExpr::Value::Number, value); }
+
+    // A date has no time fields to extract; only a timestamp literal has.
+    ExprPtr extractCall(SourcePos pos)
+    {
+        static const QStringList dateFields = {"YEAR", "MONTH", "DAY"}, timeFields = {"HOUR", "MINUTE", "SECOND"};
+        const Token& unit = peek();
+        if (!dateFields.contains(unit.text) && !timeFields.contains(unit.text))
+            raise(ora::MissingRightParenthesis, "missing right parenthesis", unit.pos);
+        next();
+        expectWord("FROM");
+        ExprPtr source = expression();
+        expectSymbol(")");
+        const auto* literal = source->as<LiteralExpr>();
+        if (timeFields.contains(unit.text) && !(literal && literal->value == LiteralExpr::Value::Timestamp))
+            raise(ora::InvalidExtractField, "invalid extract field for extract source", unit.pos);
+        std::vector<ExprPtr> args;
+        args.push_back(textLiteral(unit.pos, unit.text));
+        args.push_back(std::move(source));
+        return rowCall(pos, "EXTRACT", std::move(args));
+    }
+
+    ExprPtr trimCall(SourcePos pos)
+    {
+        QString form;
+        if (peek().isWord("LEADING") || peek().isWord("TRAILING") || peek().isWord("BOTH"))
+            form = "TRIM " + next().text;
+        ExprPtr set, source;
+        if (!form.isEmpty() && acceptWord("FROM")) {
+            set = textLiteral(pos, " ");
+        } else {
+            ExprPtr first = expression();
+            if (acceptWord("FROM")) {
+                set = std::move(first);
+            } else if (form.isEmpty()) {
+                source = std::move(first);
+            } else {
+                raise(ora::MissingKeyword, "missing keyword", peek().pos);
+            }
+        }
+        if (!source)
+            source = expression();
+        expectSymbol(")");
+        const QString row = !set ? QString("TRIM") : form.isEmpty() ? QString("TRIM BOTH") : form;
+        std::vector<ExprPtr> args;
+        args.push_back(std::move(source));
+        if (set)
+            args.push_back(std::move(set));
+        return rowCall(pos, row, std::move(args));
+    }
+
+    // CAST(x AS NUMBER[(p[, s])] | INTEGER | VARCHAR2(n) | CHAR[(n)] | DATE | TIMESTAMP)
+    ExprPtr castCall(SourcePos pos)
+    {
+        std::vector<ExprPtr> args;
+        args.push_back(expression());
+        expectWord("AS");
+        const Token& type = peek();
+        if (type.kind != TokenKind::Word)
+            raise(ora::InvalidDatatype, "invalid datatype", type.pos);
+        next();
+        QString row;
+        if (type.isWord("NUMBER") || type.isWord("NUMERIC") || type.isWord("DECIMAL") || type.isWord("FLOAT")) {
+            row = "CAST AS NUMBER";
+            sizes(args, 2, false);
+        } else if (type.isWord("INTEGER") || type.isWord("INT") || type.isWord("SMALLINT")) {
+            row = "CAST AS NUMBER";
+            args.push_back(numberLiteral(type.pos, "38"));
+            args.push_back(numberLiteral(type.pos, "0"));
+        } else if (type.isWord("VARCHAR2") || type.isWord("VARCHAR") || type.isWord("NVARCHAR2")) {
+            row = "CAST AS VARCHAR2";
+            sizes(args, 1, true);
+        } else if (type.isWord("CHAR") || type.isWord("NCHAR")) {
+            row = "CAST AS CHAR";
+            sizes(args, 1, false);
+        } else if (type.isWord("DATE") || type.isWord("TIMESTAMP")) {
+            row = "CAST AS DATE";
+        } else {
+            raise(ora::InvalidDatatype, "invalid datatype", type.pos);
+        }
+        expectSymbol(")");
+        return rowCall(pos, row, std::move(args));
+    }
+
+    // (n[, m]) after a type name, [BYTE|CHAR] after a length.
+    void sizes(std::vector<ExprPtr>& args, int most, bool required)
+    {
+        if (!acceptSymbol("(")) {
+            if (required)
+                raise(ora::MissingLeftParenthesis, "missing left parenthesis", peek().pos);
+            return;
+        }
+        for (int k = 0; k < most; ++k) {
+            if (k > 0 && !acceptSymbol(","))
+                break;
+            const Token& n = peek();
+            if (n.kind != TokenKind::Number && !(k == 0 && n.isSymbol("*")))
+                raise(ora::MissingExpression, "missing expression", n.pos);
+            next();
+            args.push_back(n.isSymbol("*") ? std::make_unique<LiteralExpr>(n.pos, LiteralExpr::Value::Null, QString()) : numberLiteral(n.pos, n.text));
+        }
+        if (!acceptWord("BYTE"))
+            acceptWord("CHAR");
+        expectSymbol(")");
+    }
+
+    // DATE 'YYYY-MM-DD' and TIMESTAMP 'YYYY-MM-DD HH24:MI:SS[.FF]', checked
+    // here so a wrong one names its place.
+    ExprPtr datetimeLiteral()
+    {
+        const bool timestamp = next().isWord("TIMESTAMP");
+        const Token& literal = next();
+        static const QRegularExpression dateShape(R"(^\s*(-?\d{1,4})-(\d{1,2})-(\d{1,2})\s*$)");
+        static const QRegularExpression timestampShape(
+            R"(^\s*(-?\d{1,4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(\.\d{1,9})?)?)?\s*$)");
+        const QRegularExpressionMatch m = (timestamp ? timestampShape : dateShape).match(literal.text);
+        if (!m.hasMatch())
+            raise(ora::LiteralDoesNotMatchFormat, "literal does not match format string", literal.pos);
+        const int year = m.captured(1).toInt(), month = m.captured(2).toInt(), day = m.captured(3).toInt();
+        const int hour = m.captured(4).toInt(), minute = m.captured(5).toInt(), second = m.captured(6).toInt();
+        if (month < 1 || month > 12)
+            raise(ora::NotValidMonth, "not a valid month", literal.pos);
+        if (year == 0 || !QDate(year, month, day).isValid())
+            raise(ora::DayOfMonthOutOfRange, "day of month must be between 1 and last day of month", literal.pos);
+        if (hour > 23)
+            raise(ora::HourOutOfRange, "hour must be between 0 and 23", literal.pos);
+        if (minute > 59)
+            raise(ora::MinuteOutOfRange, "minutes must be between 0 and 59", literal.pos);
+        if (second > 59)
+            raise(ora::SecondOutOfRange, "seconds must be between 0 and 59", literal.pos);
+        const double serial = serialFromParts(year, month, day, hour, minute, second) + ("0" + m.captured(7)).toDouble() / 86400.0;
+        return std::make_unique<LiteralExpr>(literal.pos, timestamp ? LiteralExpr::Value::Timestamp : LiteralExpr::Value::Date,
+                                             QString::number(serial, 'g', 17));
     }
 
     // DECODE(expr, search1, result1, ..., [default]): a CASE on expr whose

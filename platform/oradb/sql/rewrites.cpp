@@ -181,9 +181,41 @@ void coerceTo(ExprPtr& slot, SqlType to)
     convert(slot, to);
 }
 
+// Oracle compares two fixed-length texts blank-padded: text literals, CHAR
+// values and USER, so 'a ' = 'a'. Trailing blanks are cut off both sides.
+bool isBlankPadded(const Expr& e)
+{
+    if (const auto* l = e.as<LiteralExpr>())
+        return l->value == LiteralExpr::Value::String;
+    if (const auto* c = e.as<ColumnExpr>())
+        return c->binding == ColumnBinding::User;
+    const auto* f = e.as<FunctionExpr>();
+    if (!f || !f->builtin)
+        return false;
+    const QLatin1String name(f->builtin->oracleName);
+    return name == QLatin1String("CAST AS CHAR") || name == QLatin1String("RTRIM BLANKS");
+}
+
+void cutTrailingBlanks(ExprPtr& slot)
+{
+    const SourcePos pos = slot->pos;
+    auto f = std::make_unique<FunctionExpr>(pos, QStringList{"RTRIM BLANKS"});
+    f->builtin = findBuiltin("RTRIM BLANKS");
+    f->type = SqlType::Varchar;
+    f->args.push_back(std::move(slot));
+    f->args.push_back(std::make_unique<LiteralExpr>(pos, LiteralExpr::Value::String, " "));
+    f->args.back()->type = SqlType::Varchar;
+    slot = std::move(f);
+}
+
 // Oracle compares text with a number as numbers, text with a date as dates.
 void unifyForComparison(ExprPtr& a, ExprPtr& b)
 {
+    if (isBlankPadded(*a) && isBlankPadded(*b)) {
+        cutTrailingBlanks(a);
+        cutTrailingBlanks(b);
+        return;
+    }
     const SqlType ta = a->type, tb = b->type;
     if (ta == tb)
         return;

@@ -46,6 +46,17 @@ inline constexpr int OuterJoinCycle = 1416;           // two tables cannot be ou
 inline constexpr int OuterJoinInOr = 1719;            // outer join operator (+) not allowed in operand of OR or IN
 inline constexpr int OuterJoinWithAnsi = 25156;       // old style outer join (+) cannot be used with ANSI joins
 inline constexpr int PlSqlError = 6550;               // PL/SQL: compilation error
+inline constexpr int InvalidDatatype = 902;           // invalid datatype
+inline constexpr int NotValidMonth = 1843;            // not a valid month
+inline constexpr int DayOfMonthOutOfRange = 1847;     // day of month must be between 1 and last day of month
+inline constexpr int HourOutOfRange = 1850;           // hour must be between 0 and 23
+inline constexpr int MinuteOutOfRange = 1851;         // minutes must be between 0 and 59
+inline constexpr int SecondOutOfRange = 1852;         // seconds must be between 0 and 59
+inline constexpr int LiteralDoesNotMatchFormat = 1861; // literal does not match format string
+inline constexpr int InvalidExtractField = 30076;     // invalid extract field for extract source
+inline constexpr int MissingWindowSpecification = 30484; // missing window specification for this function
+inline constexpr int MissingWindowOrderBy = 30485;    // missing ORDER BY expression in the window specification
+inline constexpr int InvalidWindowFrame = 30486;      // invalid window aggregation group in the window specification
 }  // namespace ora
 
 [[noreturn]] inline void raise(int code, const QString& text, SourcePos pos)

@@ -49,6 +49,10 @@ void forEachChild(Expr& e, const ExprSlotVisitor& onExpr, const QueryVisitor& on
         if (f->over) {
             for (ExprPtr& p : f->over->partitionBy) visit(p);
             for (auto& o : f->over->orderBy) visit(o.first);
+            if (f->over->frame) {
+                if (f->over->frame->start.offset) visit(f->over->frame->start.offset);
+                if (f->over->frame->end.offset) visit(f->over->frame->end.offset);
+            }
         }
         break;
     }
