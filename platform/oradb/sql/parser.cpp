@@ -42,12 +42,12 @@ public:
         } else if (first.isWord("BEGIN")) {
             s = block();
             if (peek().kind != TokenKind::End)
-                raise(ora::PlSqlError, QString("PL/SQL: encountered the symbol \"%1\" after END").arg(peek().text), peek().pos);
+                raise(Ora::PlSqlCompilation, peek().pos, QString("PL/SQL: encountered the symbol \"%1\" after END").arg(peek().text));
             return s;
         } else if (first.isWord("SET")) {
             s = setRole();
         } else {
-            raise(ora::InvalidStatement, "invalid SQL statement", first.pos);
+            raise(Ora::InvalidStatement, first.pos);
         }
         expectEnd();
         return s;
@@ -64,7 +64,7 @@ private:
             levels_ += more;
             p_.depth_ += more;
             if (p_.depth_ > kMaxNesting)
-                raise(ora::InvalidStatement, "invalid SQL statement: nested too deeply", p_.peek().pos);
+                raise(Ora::InvalidStatement, p_.peek().pos, "nested too deeply");
         }
 
     private:
@@ -82,24 +82,24 @@ private:
     void expectWord(const char* w)
     {
         if (!acceptWord(w))
-            raise(ora::MissingKeyword, "missing keyword", peek().pos);
+            raise(Ora::MissingKeyword, peek().pos);
     }
     void expectSymbol(const char* s)
     {
         if (acceptSymbol(s))
             return;
         if (QLatin1String(s) == QLatin1String(")"))
-            raise(ora::MissingRightParenthesis, "missing right parenthesis", peek().pos);
+            raise(Ora::MissingRightParenthesis, peek().pos);
         if (QLatin1String(s) == QLatin1String("("))
-            raise(ora::MissingLeftParenthesis, "missing left parenthesis", peek().pos);
-        raise(ora::MissingExpression, "missing expression", peek().pos);
+            raise(Ora::MissingLeftParenthesis, peek().pos);
+        raise(Ora::MissingExpression, peek().pos);
     }
     void expectEnd()
     {
         if (peek().isSymbol(";"))
-            raise(ora::InvalidCharacter, "invalid character", peek().pos);
+            raise(Ora::InvalidCharacter, peek().pos);
         if (peek().kind != TokenKind::End)
-            raise(ora::NotProperlyEnded, "SQL command not properly ended", peek().pos);
+            raise(Ora::NotProperlyEnded, peek().pos);
     }
 
     bool isName(const Token& t) const
@@ -110,7 +110,7 @@ private:
     {
         const Token& t = peek();
         if (!isName(t))
-            raise(ora::InvalidIdentifier, "invalid identifier", t.pos);
+            raise(Ora::InvalidIdentifier, t.pos);
         next();
         return t.text;
     }
@@ -187,7 +187,7 @@ private:
             else if (acceptWord("LAST"))
                 item.nullsFirst = false;
             else
-                raise(ora::MissingKeyword, "missing keyword", peek().pos);
+                raise(Ora::MissingKeyword, peek().pos);
         }
         return item;
     }
@@ -195,7 +195,7 @@ private:
     std::unique_ptr<SelectCore> selectCore()
     {
         if (!peek().isWord("SELECT"))
-            raise(ora::MissingExpression, "missing expression", peek().pos);
+            raise(Ora::MissingExpression, peek().pos);
         next();
         auto core = std::make_unique<SelectCore>();
         if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
@@ -206,7 +206,7 @@ private:
             core->items.push_back(selectItem());
         } while (acceptSymbol(","));
         if (!acceptWord("FROM"))
-            raise(ora::FromNotFound, "FROM keyword not found where expected", peek().pos);
+            raise(Ora::FromNotFound, peek().pos);
         fromClause(*core);
         if (acceptWord("WHERE"))
             core->where = expression();
@@ -220,7 +220,7 @@ private:
         if (acceptWord("HAVING"))
             core->having = expression();
         if (peek().isWord("CONNECT") || peek().isWord("START") || peek().isWord("FOR"))
-            raise(ora::NotProperlyEnded, "SQL command not properly ended", peek().pos);
+            raise(Ora::NotProperlyEnded, peek().pos);
         return core;
     }
 
@@ -300,7 +300,7 @@ private:
             while (acceptSymbol("."))
                 ref->nameParts << name();
             if (ref->nameParts.size() > 2)
-                raise(ora::NotProperlyEnded, "SQL command not properly ended", ref->pos);
+                raise(Ora::NotProperlyEnded, ref->pos);
         }
         ref->alias = alias(false);  // Oracle takes no AS before a table alias
         return ref;
@@ -360,7 +360,7 @@ private:
             if (peek().isSymbol(symbol)) {
                 const SourcePos pos = next().pos;
                 if (peek().isWord("ANY") || peek().isWord("SOME") || peek().isWord("ALL"))
-                    raise(ora::MissingExpression, "missing expression", peek().pos);
+                    raise(Ora::MissingExpression, peek().pos);
                 return std::make_unique<BinaryExpr>(pos, op, std::move(left), additive());
             }
         }
@@ -500,7 +500,7 @@ private:
         case TokenKind::End:
             break;
         }
-        raise(ora::MissingExpression, "missing expression", t.pos);
+        raise(Ora::MissingExpression, t.pos);
     }
 
     ExprPtr caseExpr()
@@ -509,7 +509,7 @@ private:
         if (!peek().isWord("WHEN"))
             e->operand = expression();
         if (!peek().isWord("WHEN"))
-            raise(ora::MissingKeyword, "missing keyword", peek().pos);
+            raise(Ora::MissingKeyword, peek().pos);
         while (acceptWord("WHEN")) {
             CaseExpr::When w;
             w.condition = expression();
@@ -616,7 +616,7 @@ private:
         }
         expectSymbol(")");
         if (args.size() < 3)
-            raise(ora::NotEnoughArguments, "not enough arguments for function", pos);
+            raise(Ora::NotEnoughArguments, pos);
         auto e = std::make_unique<CaseExpr>(pos);
         e->matchNulls = true;
         e->operand = std::move(args[0]);
@@ -637,7 +637,7 @@ private:
         while (acceptSymbol("."))
             ref->nameParts << name();
         if (ref->nameParts.size() > 2)
-            raise(ora::NotProperlyEnded, "SQL command not properly ended", ref->pos);
+            raise(Ora::NotProperlyEnded, ref->pos);
         if (isName(peek()))
             ref->alias = next().text;
         return ref;
@@ -664,7 +664,7 @@ private:
         } else if (peek().isWord("SELECT") || peek().isSymbol("(")) {
             s->query = query();
         } else {
-            raise(ora::MissingKeyword, "missing VALUES keyword", peek().pos);
+            raise(Ora::MissingValuesKeyword, peek().pos);
         }
         return s;
     }
@@ -709,7 +709,7 @@ private:
         while (!peek().isWord("END")) {
             const Token& t = peek();
             if (t.kind == TokenKind::End)
-                raise(ora::PlSqlError, "PL/SQL: encountered the end of the input where END was expected", t.pos);
+                raise(Ora::PlSqlCompilation, t.pos, "PL/SQL: encountered the end of the input where END was expected");
             if (t.isWord("NULL")) {
                 next();
                 b->body.push_back(std::make_unique<NullStatement>(t.pos));
@@ -726,10 +726,10 @@ private:
             } else if (isName(t)) {
                 b->body.push_back(call());
             } else {
-                raise(ora::PlSqlError, QString("PL/SQL: encountered the symbol \"%1\" where a statement was expected").arg(t.text), t.pos);
+                raise(Ora::PlSqlCompilation, t.pos, QString("PL/SQL: encountered the symbol \"%1\" where a statement was expected").arg(t.text));
             }
             if (!acceptSymbol(";"))
-                raise(ora::PlSqlError, QString("PL/SQL: encountered the symbol \"%1\" when expecting \";\"").arg(peek().text), peek().pos);
+                raise(Ora::PlSqlCompilation, peek().pos, QString("PL/SQL: encountered the symbol \"%1\" when expecting \";\"").arg(peek().text));
         }
         next();  // END
         acceptSymbol(";");
@@ -751,7 +751,7 @@ private:
             expectSymbol(")");
         }
         if (peek().isSymbol(":="))
-            raise(ora::PlSqlError, "PL/SQL: assignments are not supported in an anonymous block", peek().pos);
+            raise(Ora::PlSqlCompilation, peek().pos, "PL/SQL: assignments are not supported in an anonymous block");
         return c;
     }
 
@@ -761,13 +761,13 @@ private:
     {
         auto s = std::make_unique<SetRoleStatement>(next().pos);
         if (!acceptWord("ROLE"))
-            raise(ora::InvalidStatement, "invalid SQL statement", s->pos);
+            raise(Ora::InvalidStatement, s->pos);
         s->role = name();
         if (acceptWord("IDENTIFIED")) {
             expectWord("BY");
             const Token& pwd = peek();
             if (pwd.kind == TokenKind::End)
-                raise(ora::MissingExpression, "missing or invalid password", pwd.pos);
+                raise(Ora::MissingPassword, pwd.pos);
             if (pwd.kind == TokenKind::QuotedWord) {
                 s->password = pwd.text;
                 next();
@@ -782,7 +782,7 @@ private:
                 }
                 s->password = sql_.mid(pwd.offset, end - pwd.offset);
                 if (s->password.isEmpty())
-                    raise(ora::MissingExpression, "missing or invalid password", pwd.pos);
+                    raise(Ora::MissingPassword, pwd.pos);
             }
         }
         return s;

@@ -19,8 +19,6 @@
 namespace alvor::oradb {
 namespace {
 
-using sql::ConversionError;
-
 class Call {
 public:
     Call(sqlite3_context* c, int n, sqlite3_value** v) : c_(c), n_(n), v_(v) {}
@@ -146,7 +144,7 @@ void divide(Call& c)
     if (c.anyNull()) return c.resultNull();
     const double divisor = c.number(1);
     if (divisor == 0)
-        throw ConversionError("ORA-01476: divisor is equal to zero");
+        raise(Ora::DivisorIsZero);
     c.resultNumber(c.number(0) / divisor);
 }
 
@@ -389,7 +387,7 @@ bool likeMatch(const QString& s, int si, const QString& p, int pi, QChar escape)
         QChar pc = p[pi];
         if (!escape.isNull() && pc == escape) {
             if (pi + 1 >= p.size())
-                throw ConversionError("ORA-01424: missing or illegal character following the escape character");
+                raise(Ora::EscapeCharacterMissing);
             if (si >= s.size() || s[si] != p[pi + 1]) return false;
             ++si;
             pi += 2;
@@ -416,7 +414,7 @@ void like(Call& c)
     QChar escape;
     if (c.count() > 2) {
         const QString e = c.text(2);
-        if (e.size() != 1) throw ConversionError("ORA-01425: escape character must be character string of length 1");
+        if (e.size() != 1) raise(Ora::EscapeCharacterLength);
         escape = e[0];
     }
     c.resultNumber(likeMatch(c.text(0), 0, c.text(1), 0, escape) ? 1.0 : 0.0);
@@ -561,9 +559,9 @@ void registerRuntimeFunctions(sqlite3* db, const RuntimeContext* ctx)
 {
     for (const Registration& r : kFunctions) {
         const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(db, r.name, r.args, flags, const_cast<RuntimeContext*>(ctx), r.fn, nullptr, nullptr, nullptr);
+        createSqliteFunction(db, r.name, r.args, flags, const_cast<RuntimeContext*>(ctx), r.fn);
     }
-    sqlite3_create_function_v2(db, "ora_listagg", -1, SQLITE_UTF8, const_cast<RuntimeContext*>(ctx), nullptr, listaggStep, listaggFinal, nullptr);
+    createSqliteFunction(db, "ora_listagg", -1, SQLITE_UTF8, const_cast<RuntimeContext*>(ctx), nullptr, listaggStep, listaggFinal);
 }
 
 }  // namespace alvor::oradb
