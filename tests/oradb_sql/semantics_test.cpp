@@ -284,6 +284,8 @@ const Case kErrors[] = {
     {"procedure_used_as_function", "SELECT ALVOR.PKG_ALVOR.SET_EMPRESA(1) FROM DUAL", {}, "ORA-00904"},
     {"undeclared_procedure_in_block", "BEGIN ALVOR.NAO_EXISTE; END;", {}, "ORA-06550: PLS-00201: identifier 'ALVOR.NAO_EXISTE' must be declared (line 1, column 7)"},
     {"union_of_different_widths", "SELECT 1, 2 FROM DUAL UNION ALL SELECT 1 FROM DUAL", {}, "ORA-01789"},
+    {"insert_without_values", "INSERT INTO ALVOR.CLAUSULA_IN (CHAVE)\n  1", {}, "ORA-00926: missing VALUES keyword (line 2, column 3)"},
+    {"inconsistent_types_name_both", "SELECT 1 FROM ALVOR_VEN.ROMANEIO WHERE DATA = 5", {}, "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
 };
 INSTANTIATE_TEST_SUITE_P(Errors, Semantics, ::testing::ValuesIn(kErrors),
                          [](const auto& info) { return std::string(info.param.name); });

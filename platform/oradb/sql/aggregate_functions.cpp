@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "exact_sum.h"
+#include "ora_error.h"
 #include "format_models.h"
 #include "translator.h"
 
@@ -94,8 +95,8 @@ void singleRowStep(sqlite3_context* ctx, int n, sqlite3_value** v)
     if (!state)
         return sqlite3_result_error_nomem(ctx);
     if (state->seen) {
-        const QString place = n >= 3 ? QString(" (line %1, column %2)").arg(sqlite3_value_int(v[1])).arg(sqlite3_value_int(v[2])) : QString();
-        return sqlite3_result_error(ctx, ("ORA-01427: single-row subquery returns more than one row" + place).toUtf8().constData(), -1);
+        const OraError error(Ora::SubqueryReturnsManyRows, SourcePos{sqlite3_value_int(v[1]), sqlite3_value_int(v[2])});
+        return sqlite3_result_error(ctx, error.what(), -1);
     }
     state->seen = true;
     state->value = sqlite3_value_dup(v[0]);

@@ -27,7 +27,7 @@ QString quotedName(const QStringList& parts)
 
 [[noreturn]] void invalidIdentifier(const QStringList& parts, SourcePos pos)
 {
-    raise(ora::InvalidIdentifier, quotedName(parts) + ": invalid identifier", pos);
+    raise(Ora::InvalidIdentifier, pos, quotedName(parts));
 }
 
 bool isAggregateCall(const Expr& e)
@@ -152,7 +152,7 @@ private:
                 ref.sqlAlias = allocateAlias(ref.referenceName());
                 return;
             }
-            raise(ora::TableNotFound, "table or view does not exist", ref.pos);
+            raise(Ora::TableNotFound, ref.pos);
         }
         for (const CatalogColumn& c : ref.table->columns)
             ref.columns.push_back({c.name, c.type});
@@ -163,7 +163,7 @@ private:
     {
         bindTable(ref);
         if (ref.isDual)
-            raise(ora::InsufficientPrivileges, "insufficient privileges", ref.pos);
+            raise(Ora::InsufficientPrivileges, ref.pos);
         return &ref;
     }
 
@@ -176,7 +176,7 @@ private:
             query(*q.left, outer);
             query(*q.right, outer);
             if (q.left->columns.size() != q.right->columns.size())
-                raise(ora::QueryBlockColumnsMismatch, "query block has incorrect number of result columns", q.right->pos);
+                raise(Ora::QueryBlockColumnsMismatch, q.right->pos);
             q.columns = q.left->columns;
             for (size_t k = 0; k < q.columns.size(); ++k)
                 if (q.columns[k].type == SqlType::Unknown)
@@ -202,7 +202,7 @@ private:
         for (auto& ref : c.from)
             if (ref->on) {
                 if (hasOuterJoinMark(*ref->on))
-                    raise(ora::OuterJoinWithAnsi, "old style outer join (+) cannot be used with ANSI joins", ref->on->pos);
+                    raise(Ora::OldStyleOuterJoinWithAnsi, ref->on->pos);
                 bindCondition(ref->on, scope);
             }
         if (c.where) bindCondition(c.where, scope);
@@ -298,7 +298,7 @@ private:
                 bool ok = false;
                 const int n = lit->text.toInt(&ok);
                 if (!ok || n < 1 || n > int(q.columns.size()))
-                    raise(ora::OrderByItemOutOfRange, "ORDER BY item must be the number of a SELECT-list expression", lit->pos);
+                    raise(Ora::OrderByItemOutOfRange, lit->pos);
                 item.position = n - 1;
                 continue;
             }
@@ -313,7 +313,7 @@ private:
                     continue;
             }
             if (!q.core)
-                raise(ora::OrderByItemOutOfRange, "ORDER BY item must be the number of a SELECT-list expression", item.expr->pos);
+                raise(Ora::OrderByItemOutOfRange, item.expr->pos);
             Scope scope;
             scope.parent = outer;
             for (auto& ref : q.core->from)
@@ -350,8 +350,8 @@ private:
         if (auto* col = e.as<ColumnExpr>(); col && (col->binding == ColumnBinding::TableColumn || col->binding == ColumnBinding::Rowid)) {
             if (isLocalSource(col->source, c)) {
                 if (c.groupBy.empty())
-                    raise(ora::NotSingleGroup, "not a single-group group function", col->pos);
-                raise(ora::NotGroupBy, "not a GROUP BY expression", col->pos);
+                    raise(Ora::NotSingleGroup, col->pos);
+                raise(Ora::NotGroupBy, col->pos);
             }
             return;
         }
@@ -388,13 +388,11 @@ private:
         if (s.query) {
             query(*s.query, nullptr);
             if (s.query->columns.size() != columns.size())
-                raise(s.query->columns.size() < columns.size() ? ora::NotEnoughValues : ora::TooManyValues,
-                      s.query->columns.size() < columns.size() ? "not enough values" : "too many values", s.query->pos);
+                raise(s.query->columns.size() < columns.size() ? Ora::NotEnoughValues : Ora::TooManyValues, s.query->pos);
             return;
         }
         if (given != columns.size())
-            raise(given < columns.size() ? ora::NotEnoughValues : ora::TooManyValues,
-                  given < columns.size() ? "not enough values" : "too many values", s.pos);
+            raise(given < columns.size() ? Ora::NotEnoughValues : Ora::TooManyValues, s.pos);
         Scope scope;
         for (ExprPtr& v : s.values)
             bindValue(v, scope);
@@ -417,9 +415,9 @@ private:
         s.routine = catalog_.findRoutine(s.name);
         const QString written = s.name.join('.');
         if (!s.routine)
-            raise(ora::PlSqlError, QString("PLS-00201: identifier '%1' must be declared").arg(written), s.pos);
+            raise(Ora::PlSqlCompilation, s.pos, QString("PLS-00201: identifier '%1' must be declared").arg(written));
         if (!s.routine->isProcedure)
-            raise(ora::PlSqlError, QString("PLS-00221: '%1' is not a procedure or is undefined").arg(s.name.last()), s.pos);
+            raise(Ora::PlSqlCompilation, s.pos, QString("PLS-00221: '%1' is not a procedure or is undefined").arg(s.name.last()));
         checkArgumentCount(*s.routine, int(s.args.size()), s.pos);
         Scope scope;
         for (ExprPtr& a : s.args)
@@ -429,7 +427,7 @@ private:
     static void checkArgumentCount(const CatalogRoutine& r, int count, SourcePos pos)
     {
         if (count < r.minArgs || count > r.maxArgs)
-            raise(ora::PlSqlError, QString("PLS-00306: wrong number or types of arguments in call to '%1'").arg(r.name), pos);
+            raise(Ora::PlSqlCompilation, pos, QString("PLS-00306: wrong number or types of arguments in call to '%1'").arg(r.name));
     }
 
     // ---- expressions ----
@@ -490,14 +488,14 @@ private:
         case ExprKind::Subquery: {
             auto& q = *e.as<SubqueryExpr>()->query;
             if (q.columns.size() != 1)
-                raise(ora::TooManyValues, "too many values", e.pos);
+                raise(Ora::TooManyValues, e.pos);
             e.type = q.columns[0].type;
             break;
         }
         case ExprKind::InSubquery: {
             auto& q = *e.as<InSubqueryExpr>()->query;
             if (q.columns.size() != 1)
-                raise(ora::TooManyValues, "too many values", e.pos);
+                raise(Ora::TooManyValues, e.pos);
             e.type = SqlType::Unknown;
             break;
         }
@@ -516,18 +514,18 @@ private:
         case BinaryOp::Concat: return SqlType::Varchar;
         case BinaryOp::Add:
             if (l == SqlType::Date && r == SqlType::Date)
-                raise(ora::DatePlusDate, "date + date not allowed", b.pos);
+                raise(Ora::DatePlusDate, b.pos);
             return (l == SqlType::Date || r == SqlType::Date) ? SqlType::Date : SqlType::Number;
         case BinaryOp::Sub:
             if (l == SqlType::Date)
                 return r == SqlType::Date ? SqlType::Number : SqlType::Date;
             if (r == SqlType::Date)
-                raise(ora::InconsistentTypes, "inconsistent datatypes: expected NUMBER got DATE", b.pos);
+                raise(Ora::InconsistentTypes, b.pos, "expected NUMBER got DATE");
             return SqlType::Number;
         case BinaryOp::Mul:
         case BinaryOp::Div:
             if (l == SqlType::Date || r == SqlType::Date)
-                raise(ora::InconsistentTypes, "inconsistent datatypes: expected NUMBER got DATE", b.pos);
+                raise(Ora::InconsistentTypes, b.pos, "expected NUMBER got DATE");
             return SqlType::Number;
         default:
             return SqlType::Unknown;  // comparisons and logic
@@ -564,7 +562,7 @@ private:
                     for (const OutputColumn& col : src->columns)
                         if (col.name == p[0]) {
                             if (found)
-                                raise(ora::ColumnAmbiguous, "column ambiguously defined", c.pos);
+                                raise(Ora::ColumnAmbiguous, c.pos);
                             found = src;
                             c.type = col.type;
                         }
@@ -619,7 +617,7 @@ private:
                 if (!src->table)
                     continue;
                 if (only)
-                    raise(ora::ColumnAmbiguous, "column ambiguously defined", c.pos);
+                    raise(Ora::ColumnAmbiguous, c.pos);
                 only = src;
             }
             if (!only)
@@ -652,13 +650,13 @@ private:
             const FunctionSpec& signature = *f->builtin;
             const int n = int(f->args.size()) + (f->starArg ? 1 : 0);
             if (n < signature.minArgs)
-                raise(ora::NotEnoughArguments, "not enough arguments for function", f->pos);
+                raise(Ora::NotEnoughArguments, f->pos);
             if (signature.maxArgs >= 0 && n > signature.maxArgs)
-                raise(ora::TooManyArguments, "too many arguments for function", f->pos);
+                raise(Ora::TooManyArguments, f->pos);
             if (f->starArg && QLatin1String(signature.oracleName) != QLatin1String("COUNT"))
-                raise(ora::MissingExpression, "missing expression", f->pos);
+                raise(Ora::MissingExpression, f->pos);
             if (signature.aggregate && !f->over && !scope.aggregatesAllowed)
-                raise(ora::GroupFunctionNotAllowed, "group function is not allowed here", f->pos);
+                raise(Ora::GroupFunctionNotAllowed, f->pos);
         }
         Scope argScope = scope;
         if (f->builtin && f->builtin->aggregate && !f->over)
@@ -666,7 +664,7 @@ private:
         for (ExprPtr& a : f->args)
             bindExpr(a, argScope);
         if (!f->withinGroup.empty() && (!f->builtin || QLatin1String(f->builtin->oracleName) != QLatin1String("LISTAGG")))
-            raise(ora::NotProperlyEnded, "SQL command not properly ended", f->pos);
+            raise(Ora::NotProperlyEnded, f->pos);
         for (auto& o : f->withinGroup)
             bindExpr(o.first, argScope);
         if (f->over) {
@@ -684,13 +682,13 @@ private:
         const WindowUse use = f.builtin ? f.builtin->window : WindowUse::Optional;
         if (!f.over) {
             if (use != WindowUse::Optional)
-                raise(ora::MissingWindowSpecification, "missing window specification for this function", f.pos);
+                raise(Ora::MissingWindowSpecification, f.pos);
             return;
         }
         if (f.routine || (f.builtin && QLatin1String(f.builtin->oracleName) == QLatin1String("LISTAGG")))
-            raise(ora::NotProperlyEnded, "SQL command not properly ended", f.pos);
+            raise(Ora::NotProperlyEnded, f.pos);
         if (f.over->orderBy.empty() && (use == WindowUse::RequiredOrdered || f.over->frame))
-            raise(ora::MissingWindowOrderBy, "missing ORDER BY expression in the window specification", f.pos);
+            raise(Ora::MissingWindowOrderBy, f.pos);
         if (!f.over->frame)
             return;
         for (FrameBound* b : {&f.over->frame->start, &f.over->frame->end}) {
@@ -698,7 +696,7 @@ private:
                 continue;
             bindExpr(b->offset, scope);
             if (!f.over->frame->rows && f.over->orderBy.size() != 1)
-                raise(ora::InvalidWindowFrame, "invalid window aggregation group in the window specification", b->pos);
+                raise(Ora::InvalidWindowFrame, b->pos);
         }
     }
 

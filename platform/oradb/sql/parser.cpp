@@ -45,12 +45,12 @@ public:
         } else if (first.isWord("BEGIN")) {
             s = block();
             if (peek().kind != TokenKind::End)
-                raise(ora::PlSqlError, QString("PL/SQL: encountered the symbol \"%1\" after END").arg(peek().text), peek().pos);
+                raise(Ora::PlSqlCompilation, peek().pos, QString("PL/SQL: encountered the symbol \"%1\" after END").arg(peek().text));
             return s;
         } else if (first.isWord("SET")) {
             s = setRole();
         } else {
-            raise(ora::InvalidStatement, "invalid SQL statement", first.pos);
+            raise(Ora::InvalidStatement, first.pos);
         }
         expectEnd();
         return s;
@@ -67,7 +67,7 @@ private:
             levels_ += more;
             p_.depth_ += more;
             if (p_.depth_ > kMaxNesting)
-                raise(ora::InvalidStatement, "invalid SQL statement: nested too deeply", p_.peek().pos);
+                raise(Ora::InvalidStatement, p_.peek().pos, "nested too deeply");
         }
 
     private:
@@ -85,24 +85,24 @@ private:
     void expectWord(const char* w)
     {
         if (!acceptWord(w))
-            raise(ora::MissingKeyword, "missing keyword", peek().pos);
+            raise(Ora::MissingKeyword, peek().pos);
     }
     void expectSymbol(const char* s)
     {
         if (acceptSymbol(s))
             return;
         if (QLatin1String(s) == QLatin1String(")"))
-            raise(ora::MissingRightParenthesis, "missing right parenthesis", peek().pos);
+            raise(Ora::MissingRightParenthesis, peek().pos);
         if (QLatin1String(s) == QLatin1String("("))
-            raise(ora::MissingLeftParenthesis, "missing left parenthesis", peek().pos);
-        raise(ora::MissingExpression, "missing expression", peek().pos);
+            raise(Ora::MissingLeftParenthesis, peek().pos);
+        raise(Ora::MissingExpression, peek().pos);
     }
     void expectEnd()
     {
         if (peek().isSymbol(";"))
-            raise(ora::InvalidCharacter, "invalid character", peek().pos);
+            raise(Ora::InvalidCharacter, peek().pos);
         if (peek().kind != TokenKind::End)
-            raise(ora::NotProperlyEnded, "SQL command not properly ended", peek().pos);
+            raise(Ora::NotProperlyEnded, peek().pos);
     }
 
     bool isName(const Token& t) const
@@ -113,7 +113,7 @@ private:
     {
         const Token& t = peek();
         if (!isName(t))
-            raise(ora::InvalidIdentifier, "invalid identifier", t.pos);
+            raise(Ora::InvalidIdentifier, t.pos);
         next();
         return t.text;
     }
@@ -190,7 +190,7 @@ private:
             else if (acceptWord("LAST"))
                 item.nullsFirst = false;
             else
-                raise(ora::MissingKeyword, "missing keyword", peek().pos);
+                raise(Ora::MissingKeyword, peek().pos);
         }
         return item;
     }
@@ -198,7 +198,7 @@ private:
     std::unique_ptr<SelectCore> selectCore()
     {
         if (!peek().isWord("SELECT"))
-            raise(ora::MissingExpression, "missing expression", peek().pos);
+            raise(Ora::MissingExpression, peek().pos);
         next();
         auto core = std::make_unique<SelectCore>();
         if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
@@ -209,7 +209,7 @@ private:
             core->items.push_back(selectItem());
         } while (acceptSymbol(","));
         if (!acceptWord("FROM"))
-            raise(ora::FromNotFound, "FROM keyword not found where expected", peek().pos);
+            raise(Ora::FromNotFound, peek().pos);
         fromClause(*core);
         if (acceptWord("WHERE"))
             core->where = expression();
@@ -223,7 +223,7 @@ private:
         if (acceptWord("HAVING"))
             core->having = expression();
         if (peek().isWord("CONNECT") || peek().isWord("START") || peek().isWord("FOR"))
-            raise(ora::NotProperlyEnded, "SQL command not properly ended", peek().pos);
+            raise(Ora::NotProperlyEnded, peek().pos);
         return core;
     }
 
@@ -303,7 +303,7 @@ private:
             while (acceptSymbol("."))
                 ref->nameParts << name();
             if (ref->nameParts.size() > 2)
-                raise(ora::NotProperlyEnded, "SQL command not properly ended", ref->pos);
+                raise(Ora::NotProperlyEnded, ref->pos);
         }
         ref->alias = alias(false);  // Oracle takes no AS before a table alias
         return ref;
@@ -363,7 +363,7 @@ private:
             if (peek().isSymbol(symbol)) {
                 const SourcePos pos = next().pos;
                 if (peek().isWord("ANY") || peek().isWord("SOME") || peek().isWord("ALL"))
-                    raise(ora::MissingExpression, "missing expression", peek().pos);
+                    raise(Ora::MissingExpression, peek().pos);
                 return std::make_unique<BinaryExpr>(pos, op, std::move(left), additive());
             }
         }
@@ -505,7 +505,7 @@ private:
         case TokenKind::End:
             break;
         }
-        raise(ora::MissingExpression, "missing expression", t.pos);
+        raise(Ora::MissingExpression, t.pos);
     }
 
     ExprPtr caseExpr()
@@ -514,7 +514,7 @@ private:
         if (!peek().isWord("WHEN"))
             e->operand = expression();
         if (!peek().isWord("WHEN"))
-            raise(ora::MissingKeyword, "missing keyword", peek().pos);
+            raise(Ora::MissingKeyword, peek().pos);
         while (acceptWord("WHEN")) {
             CaseExpr::When w;
             w.condition = expression();
@@ -636,7 +636,7 @@ private:
         if (acceptWord("UNBOUNDED")) {
             if (acceptWord("PRECEDING")) bound.kind = K::UnboundedPreceding;
             else if (acceptWord("FOLLOWING")) bound.kind = K::UnboundedFollowing;
-            else raise(ora::MissingKeyword, "missing keyword", peek().pos);
+            else raise(Ora::MissingKeyword, peek().pos);
         } else if (acceptWord("CURRENT")) {
             expectWord("ROW");
             bound.kind = K::CurrentRow;
@@ -644,7 +644,7 @@ private:
             bound.offset = additive();
             if (acceptWord("PRECEDING")) bound.kind = K::Preceding;
             else if (acceptWord("FOLLOWING")) bound.kind = K::Following;
-            else raise(ora::MissingKeyword, "missing keyword", peek().pos);
+            else raise(Ora::MissingKeyword, peek().pos);
         }
         return bound;
     }
@@ -676,14 +676,14 @@ private:
         static const QStringList dateFields = {"YEAR", "MONTH", "DAY"}, timeFields = {"HOUR", "MINUTE", "SECOND"};
         const Token& unit = peek();
         if (!dateFields.contains(unit.text) && !timeFields.contains(unit.text))
-            raise(ora::MissingRightParenthesis, "missing right parenthesis", unit.pos);
+            raise(Ora::MissingRightParenthesis, unit.pos);
         next();
         expectWord("FROM");
         ExprPtr source = expression();
         expectSymbol(")");
         const auto* literal = source->as<LiteralExpr>();
         if (timeFields.contains(unit.text) && !(literal && literal->value == LiteralExpr::Value::Timestamp))
-            raise(ora::InvalidExtractField, "invalid extract field for extract source", unit.pos);
+            raise(Ora::InvalidExtractField, unit.pos);
         std::vector<ExprPtr> args;
         args.push_back(textLiteral(unit.pos, unit.text));
         args.push_back(std::move(source));
@@ -705,7 +705,7 @@ private:
             } else if (form.isEmpty()) {
                 source = std::move(first);
             } else {
-                raise(ora::MissingKeyword, "missing keyword", peek().pos);
+                raise(Ora::MissingKeyword, peek().pos);
             }
         }
         if (!source)
@@ -727,7 +727,7 @@ private:
         expectWord("AS");
         const Token& type = peek();
         if (type.kind != TokenKind::Word)
-            raise(ora::InvalidDatatype, "invalid datatype", type.pos);
+            raise(Ora::InvalidDatatype, type.pos);
         next();
         QString row;
         if (type.isWord("NUMBER") || type.isWord("NUMERIC") || type.isWord("DECIMAL") || type.isWord("FLOAT")) {
@@ -746,7 +746,7 @@ private:
         } else if (type.isWord("DATE") || type.isWord("TIMESTAMP")) {
             row = "CAST AS DATE";
         } else {
-            raise(ora::InvalidDatatype, "invalid datatype", type.pos);
+            raise(Ora::InvalidDatatype, type.pos);
         }
         expectSymbol(")");
         return rowCall(pos, row, std::move(args));
@@ -757,7 +757,7 @@ private:
     {
         if (!acceptSymbol("(")) {
             if (required)
-                raise(ora::MissingLeftParenthesis, "missing left parenthesis", peek().pos);
+                raise(Ora::MissingLeftParenthesis, peek().pos);
             return;
         }
         for (int k = 0; k < most; ++k) {
@@ -765,7 +765,7 @@ private:
                 break;
             const Token& n = peek();
             if (n.kind != TokenKind::Number && !(k == 0 && n.isSymbol("*")))
-                raise(ora::MissingExpression, "missing expression", n.pos);
+                raise(Ora::MissingExpression, n.pos);
             next();
             args.push_back(n.isSymbol("*") ? std::make_unique<LiteralExpr>(n.pos, LiteralExpr::Value::Null, QString()) : numberLiteral(n.pos, n.text));
         }
@@ -785,19 +785,19 @@ private:
             R"(^\s*(-?\d{1,4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(\.\d{1,9})?)?)?\s*$)");
         const QRegularExpressionMatch m = (timestamp ? timestampShape : dateShape).match(literal.text);
         if (!m.hasMatch())
-            raise(ora::LiteralDoesNotMatchFormat, "literal does not match format string", literal.pos);
+            raise(Ora::LiteralDoesNotMatchFormat, literal.pos);
         const int year = m.captured(1).toInt(), month = m.captured(2).toInt(), day = m.captured(3).toInt();
         const int hour = m.captured(4).toInt(), minute = m.captured(5).toInt(), second = m.captured(6).toInt();
         if (month < 1 || month > 12)
-            raise(ora::NotValidMonth, "not a valid month", literal.pos);
+            raise(Ora::InvalidMonth, literal.pos);
         if (year == 0 || !QDate(year, month, day).isValid())
-            raise(ora::DayOfMonthOutOfRange, "day of month must be between 1 and last day of month", literal.pos);
+            raise(Ora::InvalidDayOfMonth, literal.pos);
         if (hour > 23)
-            raise(ora::HourOutOfRange, "hour must be between 0 and 23", literal.pos);
+            raise(Ora::HourOutOf24, literal.pos);
         if (minute > 59)
-            raise(ora::MinuteOutOfRange, "minutes must be between 0 and 59", literal.pos);
+            raise(Ora::MinutesOutOfRange, literal.pos);
         if (second > 59)
-            raise(ora::SecondOutOfRange, "seconds must be between 0 and 59", literal.pos);
+            raise(Ora::SecondsOutOfRange, literal.pos);
         const double serial = serialFromParts(year, month, day, hour, minute, second) + ("0" + m.captured(7)).toDouble() / 86400.0;
         return std::make_unique<LiteralExpr>(literal.pos, timestamp ? LiteralExpr::Value::Timestamp : LiteralExpr::Value::Date,
                                              QString::number(serial, 'g', 17));
@@ -815,7 +815,7 @@ private:
         }
         expectSymbol(")");
         if (args.size() < 3)
-            raise(ora::NotEnoughArguments, "not enough arguments for function", pos);
+            raise(Ora::NotEnoughArguments, pos);
         auto e = std::make_unique<CaseExpr>(pos);
         e->matchNulls = true;
         e->operand = std::move(args[0]);
@@ -836,7 +836,7 @@ private:
         while (acceptSymbol("."))
             ref->nameParts << name();
         if (ref->nameParts.size() > 2)
-            raise(ora::NotProperlyEnded, "SQL command not properly ended", ref->pos);
+            raise(Ora::NotProperlyEnded, ref->pos);
         if (isName(peek()))
             ref->alias = next().text;
         return ref;
@@ -863,7 +863,7 @@ private:
         } else if (peek().isWord("SELECT") || peek().isSymbol("(")) {
             s->query = query();
         } else {
-            raise(ora::MissingKeyword, "missing VALUES keyword", peek().pos);
+            raise(Ora::MissingValuesKeyword, peek().pos);
         }
         return s;
     }
@@ -908,7 +908,7 @@ private:
         while (!peek().isWord("END")) {
             const Token& t = peek();
             if (t.kind == TokenKind::End)
-                raise(ora::PlSqlError, "PL/SQL: encountered the end of the input where END was expected", t.pos);
+                raise(Ora::PlSqlCompilation, t.pos, "PL/SQL: encountered the end of the input where END was expected");
             if (t.isWord("NULL")) {
                 next();
                 b->body.push_back(std::make_unique<NullStatement>(t.pos));
@@ -925,10 +925,10 @@ private:
             } else if (isName(t)) {
                 b->body.push_back(call());
             } else {
-                raise(ora::PlSqlError, QString("PL/SQL: encountered the symbol \"%1\" where a statement was expected").arg(t.text), t.pos);
+                raise(Ora::PlSqlCompilation, t.pos, QString("PL/SQL: encountered the symbol \"%1\" where a statement was expected").arg(t.text));
             }
             if (!acceptSymbol(";"))
-                raise(ora::PlSqlError, QString("PL/SQL: encountered the symbol \"%1\" when expecting \";\"").arg(peek().text), peek().pos);
+                raise(Ora::PlSqlCompilation, peek().pos, QString("PL/SQL: encountered the symbol \"%1\" when expecting \";\"").arg(peek().text));
         }
         next();  // END
         acceptSymbol(";");
@@ -950,7 +950,7 @@ private:
             expectSymbol(")");
         }
         if (peek().isSymbol(":="))
-            raise(ora::PlSqlError, "PL/SQL: assignments are not supported in an anonymous block", peek().pos);
+            raise(Ora::PlSqlCompilation, peek().pos, "PL/SQL: assignments are not supported in an anonymous block");
         return c;
     }
 
@@ -960,13 +960,13 @@ private:
     {
         auto s = std::make_unique<SetRoleStatement>(next().pos);
         if (!acceptWord("ROLE"))
-            raise(ora::InvalidStatement, "invalid SQL statement", s->pos);
+            raise(Ora::InvalidStatement, s->pos);
         s->role = name();
         if (acceptWord("IDENTIFIED")) {
             expectWord("BY");
             const Token& pwd = peek();
             if (pwd.kind == TokenKind::End)
-                raise(ora::MissingExpression, "missing or invalid password", pwd.pos);
+                raise(Ora::MissingPassword, pwd.pos);
             if (pwd.kind == TokenKind::QuotedWord) {
                 s->password = pwd.text;
                 next();
@@ -981,7 +981,7 @@ private:
                 }
                 s->password = sql_.mid(pwd.offset, end - pwd.offset);
                 if (s->password.isEmpty())
-                    raise(ora::MissingExpression, "missing or invalid password", pwd.pos);
+                    raise(Ora::MissingPassword, pwd.pos);
             }
         }
         return s;

@@ -51,7 +51,7 @@ void collectSources(Expr& e, const QSet<TableRef*>& local, bool underOr, Conjunc
             return;
         if (c->outerJoinMark) {
             if (underOr)
-                raise(ora::OuterJoinInOr, "outer join operator (+) not allowed in operand of OR or IN", c->pos);
+                raise(Ora::OuterJoinInOr, c->pos);
             out.marked.insert(c->source);
         } else {
             out.plain.insert(c->source);
@@ -78,7 +78,7 @@ void eliminateJoinMarksIn(SelectCore& core)
     QSet<TableRef*> local;
     for (auto& ref : core.from) {
         if (ref->join != JoinKind::First && ref->join != JoinKind::Comma)
-            raise(ora::OuterJoinWithAnsi, "old style outer join (+) cannot be used with ANSI joins", ref->pos);
+            raise(Ora::OldStyleOuterJoinWithAnsi, ref->pos);
         local.insert(ref.get());
     }
     std::vector<ExprPtr> conjuncts;
@@ -95,7 +95,7 @@ void eliminateJoinMarksIn(SelectCore& core)
             continue;
         }
         if (sources.marked.size() > 1)
-            raise(ora::OuterJoinTwoTables, "a predicate may reference only one outer-joined table", conjunct->pos);
+            raise(Ora::OuterJoinTwoTables, conjunct->pos);
         TableRef* optional = *sources.marked.begin();
         sources.plain.remove(optional);
         dependsOn[optional].unite(sources.plain);
@@ -127,7 +127,7 @@ void eliminateJoinMarksIn(SelectCore& core)
         if (!progress) {
             for (auto& ref : pending)
                 if (ref)
-                    raise(ora::OuterJoinCycle, "two tables cannot be outer-joined to each other", ref->pos);
+                    raise(Ora::OuterJoinCycle, ref->pos);
         }
     }
     if (core.from.empty())
@@ -159,7 +159,7 @@ void convert(ExprPtr& slot, SqlType to)
 
 [[noreturn]] void inconsistent(SqlType expected, SqlType got, SourcePos pos)
 {
-    raise(ora::InconsistentTypes, QString("inconsistent datatypes: expected %1 got %2").arg(typeName(expected), typeName(got)), pos);
+    raise(Ora::InconsistentTypes, pos, QString("expected %1 got %2").arg(typeName(expected), typeName(got)));
 }
 
 // Make `slot` a value of type `to`, as Oracle does when a value of one type

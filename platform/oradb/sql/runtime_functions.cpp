@@ -21,8 +21,6 @@
 namespace alvor::oradb {
 namespace {
 
-using sql::ConversionError;
-
 class Call {
 public:
     Call(sqlite3_context* c, int n, sqlite3_value** v) : c_(c), n_(n), v_(v) {}
@@ -120,9 +118,8 @@ public:
     [[noreturn]] void outOfRange(double argument) const
     {
         QString shown = sql::numberToText(argument, nls());
-        throw ConversionError(QString("ORA-01428: argument '%1' is out of range").arg(shown).toStdString());
+        raise(Ora::ArgumentOutOfRange, std::nullopt, shown);
     }
-    [[noreturn]] void fail(const char* oraText) const { throw ConversionError(oraText); }
 
     // Text as code points: Oracle counts characters, also beyond the BMP.
     std::u32string chars(int k) const { return text(k).toStdU32String(); }
@@ -179,7 +176,7 @@ void divide(Call& c)
     if (c.anyNull()) return c.resultNull();
     const double divisor = c.number(1);
     if (divisor == 0)
-        throw ConversionError("ORA-01476: divisor is equal to zero");
+        raise(Ora::DivisorIsZero);
     c.resultNumber(c.number(0) / divisor);
 }
 
@@ -455,7 +452,7 @@ void trimEnds(Call& c, bool leading, bool trailing)
     const std::u32string s = c.chars(0);
     const std::u32string set = c.count() > 1 ? c.chars(1) : std::u32string(U" ");
     if (set.size() != 1)
-        c.fail("ORA-30001: trim set should have only one character");
+        raise(Ora::TrimSetNotOneCharacter);
     const size_t from = leading ? leadingIn(s, set) : 0;
     const size_t to = trailing ? endAfterTrailingIn(s, set, from) : s.size();
     c.resultChars(s.substr(from, to - from));
@@ -551,7 +548,7 @@ void castNumber(Call& c)
     if (c.count() > 1 && !c.isNull(1)) {
         const int wholeDigits = c.integer(1) - (c.count() > 2 && !c.isNull(2) ? c.integer(2) : 0);
         if (std::fabs(x) >= std::pow(10.0, wholeDigits))
-            c.fail("ORA-01438: value larger than specified precision allowed for this column");
+            raise(Ora::ValueLargerThanPrecision);
     }
     if (c.type(0) == SQLITE_INTEGER && c.count() < 3) return c.passThrough(0);
     c.resultNumber(x);
@@ -564,7 +561,7 @@ void castText(Call& c, bool blankPadded)
     if (c.isNull(0)) return c.resultNull();
     std::u32string s = c.chars(0);
     const qint64 size = c.count() > 1 && !c.isNull(1) ? qint64(c.number(1)) : (blankPadded ? 1 : 4000);
-    if (qint64(s.size()) > size) c.fail("ORA-25137: Data value out of range");
+    if (qint64(s.size()) > size) raise(Ora::DataValueOutOfRange);
     if (blankPadded) s.resize(size_t(size), U' ');
     c.resultChars(s);
 }
@@ -629,17 +626,17 @@ const QRegularExpression& regexOf(Call& c, int k, const QString& flags)
         case 'n': options |= QRegularExpression::DotMatchesEverythingOption; break;
         case 'm': options |= QRegularExpression::MultilineOption; multiline = true; break;
         case 'x': options |= QRegularExpression::ExtendedPatternSyntaxOption; break;
-        default: c.fail("ORA-01760: illegal argument for function");
+        default: raise(Ora::IllegalArgument);
         }
     }
     auto compiled = std::make_unique<CompiledPattern>(CompiledPattern{pattern, flags, QRegularExpression(toPcre(pattern, multiline), options)});
     if (!compiled->re.isValid()) {
         const QString why = compiled->re.errorString();
-        if (why.contains("parenthes")) c.fail("ORA-12725: unmatched parentheses in regular expression");
-        if (why.contains("]") || why.contains("class")) c.fail("ORA-12726: unmatched bracket in regular expression");
-        if (why.contains("reference")) c.fail("ORA-12727: invalid back reference in regular expression");
-        if (why.contains("range")) c.fail("ORA-12728: invalid range in regular expression");
-        c.fail("ORA-12729: invalid character class in regular expression");
+        if (why.contains("parenthes")) raise(Ora::RegexUnmatchedParentheses);
+        if (why.contains("]") || why.contains("class")) raise(Ora::RegexUnmatchedBracket);
+        if (why.contains("reference")) raise(Ora::RegexInvalidBackReference);
+        if (why.contains("range")) raise(Ora::RegexInvalidRange);
+        raise(Ora::RegexInvalidCharacterClass);
     }
     CompiledPattern* raw = compiled.release();
     c.keep(k, raw, [](void* p) { delete static_cast<CompiledPattern*>(p); });
@@ -792,7 +789,7 @@ std::vector<LikeToken> likeTokens(const std::u32string& pattern, std::optional<c
         const char32_t ch = pattern[k];
         if (escape && ch == *escape) {
             if (k + 1 >= pattern.size() || (pattern[k + 1] != U'%' && pattern[k + 1] != U'_' && pattern[k + 1] != *escape))
-                throw ConversionError("ORA-01424: missing or illegal character following the escape character");
+                raise(Ora::EscapeCharacterMissing);
             tokens.push_back({LikeToken::Literal, pattern[++k]});
         } else if (ch == U'%') {
             if (tokens.empty() || tokens.back().kind != LikeToken::Any) tokens.push_back({LikeToken::Any, 0});
@@ -831,7 +828,7 @@ void like(Call& c)
     std::optional<char32_t> escape;
     if (c.count() > 2) {
         const std::u32string e = c.chars(2);
-        if (e.size() != 1) c.fail("ORA-01425: escape character must be character string of length 1");
+        if (e.size() != 1) raise(Ora::EscapeCharacterLength);
         escape = e[0];
     }
     c.resultNumber(likeMatch(c.chars(0), likeTokens(c.chars(1), escape)) ? 1.0 : 0.0);
@@ -1019,10 +1016,9 @@ void registerRuntimeFunctions(sqlite3* db, const RuntimeContext* ctx)
     for (const Registration& r : kFunctions) {
         const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
         const bool placed = sql::takesPlace(r.name);
-        sqlite3_create_function_v2(db, r.name, placed ? -1 : r.args, flags, const_cast<RuntimeContext*>(ctx),
-                                   placed ? r.placedFn : r.fn, nullptr, nullptr, nullptr);
+        createSqliteFunction(db, r.name, placed ? -1 : r.args, flags, const_cast<RuntimeContext*>(ctx), placed ? r.placedFn : r.fn);
     }
-    sqlite3_create_function_v2(db, "ora_listagg", -1, SQLITE_UTF8, const_cast<RuntimeContext*>(ctx), nullptr, listaggStep, listaggFinal, nullptr);
+    createSqliteFunction(db, "ora_listagg", -1, SQLITE_UTF8, const_cast<RuntimeContext*>(ctx), nullptr, listaggStep, listaggFinal);
 }
 
 }  // namespace alvor::oradb

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../catalog.h"
-#include "source_error.h"
+#include "ora_error.h"
 
 namespace alvor::oradb::sql {
 
