@@ -267,6 +267,88 @@ const Case kLike[] = {
 INSTANTIATE_TEST_SUITE_P(Like, Semantics, ::testing::ValuesIn(kLike),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Examples of Oracle's SQL reference, each with the result it prints. Dates
+// are written here as the session's literals (its NLS language is
+// Portuguese, so the weekday of NEXT_DAY is TERÇA); a figure the reference
+// prints to SQL*Plus's ten-digit width is rounded to the printed digits.
+const Case kReferenceNumeric[] = {
+    {"abs", "SELECT ABS(-15) \"Absolute\" FROM DUAL", {}, "15"},
+    {"floor", "SELECT FLOOR(15.7) \"Floor\" FROM DUAL", {}, "15"},
+    {"mod", "SELECT MOD(11,4) \"Modulus\" FROM DUAL", {}, "3"},
+    {"power", "SELECT POWER(3,2) \"Raised\" FROM DUAL", {}, "9"},
+    {"round", "SELECT ROUND(15.193,1) \"Round\", ROUND(15.193,-1) \"Round\" FROM DUAL", {}, "15.2|20"},
+    {"trunc", "SELECT TRUNC(15.79,1) \"Truncate\", TRUNC(15.79,-1) \"Truncate\" FROM DUAL", {}, "15.7|10"},
+    {"sign", "SELECT SIGN(-15) \"Sign\" FROM DUAL", {}, "-1"},
+    {"sqrt", "SELECT ROUND(SQRT(26), 8) \"Square root\" FROM DUAL", {}, "5.09901951"},
+    {"exp", "SELECT ROUND(EXP(4), 5) \"e to the 4th power\" FROM DUAL", {}, "54.59815"},
+    {"ln", "SELECT ROUND(LN(95), 8) \"Natural log of 95\" FROM DUAL", {}, "4.55387689"},
+    {"log", "SELECT LOG(10,100) \"Log base 10 of 100\" FROM DUAL", {}, "2"},
+    {"bitand", "SELECT BITAND(6, 3), BITAND(5, 1) FROM DUAL", {}, "2|1"},
+};
+INSTANTIATE_TEST_SUITE_P(ReferenceNumeric, Semantics, ::testing::ValuesIn(kReferenceNumeric),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const Case kReferenceCharacter[] = {
+    {"chr", "SELECT CHR(67)||CHR(65)||CHR(84) \"Dog\" FROM DUAL", {}, "CAT"},
+    {"initcap", "SELECT INITCAP('the soap') \"Capitals\" FROM DUAL", {}, "The Soap"},
+    {"instr", "SELECT INSTR('CORPORATE FLOOR','OR', 3, 2) \"Instring\" FROM DUAL", {}, "14"},
+    {"instr_reverse", "SELECT INSTR('CORPORATE FLOOR','OR', -3, 2) \"Reversed Instring\" FROM DUAL", {}, "2"},
+    {"length", "SELECT LENGTH('CANDIDE') \"Length in characters\" FROM DUAL", {}, "7"},
+    {"lower", "SELECT LOWER('MR. SCOTT MCMILLAN') \"Lowercase\" FROM DUAL", {}, "mr. scott mcmillan"},
+    {"lpad", "SELECT LPAD('Page 1',15,'*.') \"LPAD example\" FROM DUAL", {}, "*.*.*.*.*Page 1"},
+    {"ltrim", "SELECT LTRIM('<=====>BROWNING<=====>', '<>=') \"LTRIM Example\" FROM DUAL", {}, "BROWNING<=====>"},
+    {"rtrim", "SELECT RTRIM('<=====>BROWNING<=====>', '<>=') \"RTRIM Example\" FROM DUAL", {}, "<=====>BROWNING"},
+    {"replace", "SELECT REPLACE('JACK and JUE','J','BL') \"Changes\" FROM DUAL", {}, "BLACK and BLUE"},
+    {"substr", "SELECT SUBSTR('ABCDEFG',3,4) \"Substring\" FROM DUAL", {}, "CDEF"},
+    {"substr_from_the_end", "SELECT SUBSTR('ABCDEFG',-5,4) \"Substring\" FROM DUAL", {}, "CDEF"},
+    {"translate", "SELECT TRANSLATE('SQL*Plus User''s Guide', ' */''', '___') FROM DUAL", {}, "SQL_Plus_Users_Guide"},
+    {"trim_leading_zeros", "SELECT TRIM(LEADING 0 FROM '0012') FROM DUAL", {}, "12"},
+    {"upper", "SELECT UPPER('mr. scott mcmillan') \"Uppercase\" FROM DUAL", {}, "MR. SCOTT MCMILLAN"},
+    {"regexp_count", "SELECT REGEXP_COUNT('123123123123123', '(12)3', 1, 'i') REGEXP_COUNT FROM DUAL", {}, "5"},
+    {"regexp_count_from_position", "SELECT REGEXP_COUNT('123123123123', '123', 3, 'i') COUNT FROM DUAL", {}, "3"},
+    {"regexp_substr", "SELECT REGEXP_SUBSTR('500 Oracle Parkway, Redwood Shores, CA', ',[^,]+,') \"REGEXPR_SUBSTR\" FROM DUAL", {}, ", Redwood Shores,"},
+    {"regexp_substr_url", "SELECT REGEXP_SUBSTR('http://www.example.com/products', 'http://([[:alnum:]]+\\.?){3,4}/?') \"REGEXP_SUBSTR\" FROM DUAL",
+     {}, "http://www.example.com/"},
+    {"regexp_substr_subexpression", "SELECT REGEXP_SUBSTR('1234567890', '(123)(4(56)(78))', 1, 1, 'i', 4) \"REGEXP_SUBSTR\" FROM DUAL", {}, "78"},
+    {"regexp_instr", "SELECT REGEXP_INSTR('500 Oracle Parkway, Redwood Shores, CA', '[^ ]+', 1, 6) \"REGEXP_INSTR\" FROM DUAL", {}, "37"},
+    {"regexp_instr_after_match",
+     "SELECT REGEXP_INSTR('500 Oracle Parkway, Redwood Shores, CA', '[s|r|p][[:alpha:]]{6}', 3, 2, 1, 'i') \"REGEXP_INSTR\" FROM DUAL", {}, "28"},
+    {"regexp_instr_subexpressions",
+     "SELECT REGEXP_INSTR('1234567890', '(123)(4(56)(78))', 1, 1, 0, 'i', 1), REGEXP_INSTR('1234567890', '(123)(4(56)(78))', 1, 1, 0, 'i', 2), "
+     "REGEXP_INSTR('1234567890', '(123)(4(56)(78))', 1, 1, 0, 'i', 4) FROM DUAL", {}, "1|4|7"},
+    {"regexp_replace_phone", "SELECT REGEXP_REPLACE('515.123.4567', '([[:digit:]]{3})\\.([[:digit:]]{3})\\.([[:digit:]]{4})', '(\\1) \\2-\\3') FROM DUAL",
+     {}, "(515) 123-4567"},
+    {"regexp_replace_spaces", "SELECT REGEXP_REPLACE('Argentina', '(.)', '\\1 ') \"REGEXP_REPLACE\" FROM DUAL", {}, "A r g e n t i n a "},
+    {"regexp_replace_runs_of_blanks", "SELECT REGEXP_REPLACE('500   Oracle     Parkway,    Redwood  Shores, CA', '( ){2,}', ' ') \"REGEXP_REPLACE\" FROM DUAL",
+     {}, "500 Oracle Parkway, Redwood Shores, CA"},
+    {"regexp_like", "SELECT N FROM (SELECT 'Steven' N FROM DUAL UNION ALL SELECT 'Stephen' FROM DUAL UNION ALL SELECT 'Stefan' FROM DUAL) "
+     "WHERE REGEXP_LIKE (N, '^Ste(v|ph)en$') ORDER BY N", {}, "Stephen;Steven"},
+};
+INSTANTIATE_TEST_SUITE_P(ReferenceCharacter, Semantics, ::testing::ValuesIn(kReferenceCharacter),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const Case kReferenceDatetime[] = {
+    {"months_between", "SELECT ROUND(MONTHS_BETWEEN(TO_DATE('02-02-1995','MM-DD-YYYY'), TO_DATE('01-01-1995','MM-DD-YYYY')), 8) \"Months\" FROM DUAL",
+     {}, "1.03225806"},
+    {"next_day", "SELECT NEXT_DAY(DATE '2009-10-15', 'TERÇA') \"NEXT DAY\" FROM DUAL", {}, "2009-10-20"},
+    {"round_to_year", "SELECT ROUND(TO_DATE('27/10/00', 'DD/MM/RR'), 'YEAR') \"New Year\" FROM DUAL", {}, "2001-01-01"},
+    {"trunc_to_year", "SELECT TRUNC(TO_DATE('27/10/92', 'DD/MM/RR'), 'YEAR') \"New Year\" FROM DUAL", {}, "1992-01-01"},
+    {"extract_year", "SELECT EXTRACT(YEAR FROM DATE '1998-03-07') FROM DUAL", {}, "1998"},
+    {"add_months_keeps_last_day", "SELECT ADD_MONTHS(DATE '1994-02-28', 1), LAST_DAY(DATE '2009-02-10') FROM DUAL", {}, "1994-03-31|2009-02-28"},
+};
+INSTANTIATE_TEST_SUITE_P(ReferenceDatetime, Semantics, ::testing::ValuesIn(kReferenceDatetime),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const Case kReferenceNullsAndComparison[] = {
+    {"greatest", "SELECT GREATEST('HARRY', 'HARRIOT', 'HAROLD') \"Greatest\" FROM DUAL", {}, "HARRY"},
+    {"least", "SELECT LEAST('HARRY','HARRIOT','HAROLD') \"Least\" FROM DUAL", {}, "HAROLD"},
+    {"nullif_and_coalesce", "SELECT NULLIF(10, 10), NULLIF(10, 20), COALESCE(NULL, 15, 20) FROM DUAL", {}, "NULL|10|15"},
+    {"nvl2", "SELECT NVL2(0.2, 1000 * (1 + 0.2), 1000), NVL2(NULL, 1000 * (1 + 0.2), 1000) FROM DUAL", {}, "1200|1000"},
+    {"decode", "SELECT DECODE(1, 1, 'Southlake', 2, 'San Francisco', 3, 'New Jersey', 4, 'Seattle', 'Non domestic') FROM DUAL", {}, "Southlake"},
+};
+INSTANTIATE_TEST_SUITE_P(ReferenceNullsAndComparison, Semantics, ::testing::ValuesIn(kReferenceNullsAndComparison),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 const Case kErrors[] = {
     {"unknown_column_with_place", "SELECT\n  V.X FROM ALVOR_VEN.ROMANEIO V", {}, "ORA-00904: \"V\".\"X\": invalid identifier (line 2, column 3)"},
     {"unknown_table", "SELECT 1 FROM ALVOR_VEN.NAO_EXISTE", {}, "ORA-00942: table or view does not exist (line 1, column 15)"},
