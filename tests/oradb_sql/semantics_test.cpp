@@ -349,6 +349,18 @@ const Case kReferenceNullsAndComparison[] = {
 INSTANTIATE_TEST_SUITE_P(ReferenceNullsAndComparison, Semantics, ::testing::ValuesIn(kReferenceNullsAndComparison),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Outside the covered dialect: refused with an ORA error, never answered otherwise.
+const Case kRefused[] = {
+    {"unknown_function", "SELECT SOUNDEX('x') FROM DUAL", {}, "ORA-00904: \"SOUNDEX\": invalid identifier (line 1, column 8)"},
+    {"unknown_pseudo_column", "SELECT SYSTIMESTAMP FROM DUAL", {}, "ORA-00904"},
+    {"ignore_nulls", "SELECT LAG(VALOR_FRETE) IGNORE NULLS OVER (ORDER BY DATA) FROM ALVOR_VEN.ROMANEIO", {}, "ORA-00923"},
+    {"nulls_first_in_a_window", "SELECT ROW_NUMBER() OVER (ORDER BY DATA NULLS FIRST) FROM ALVOR_VEN.ROMANEIO", {}, "ORA-00907"},
+    {"extract_of_another_field", "SELECT EXTRACT(TIMEZONE_HOUR FROM SYSDATE) FROM DUAL", {}, "ORA-00907"},
+    {"interval_literal", "SELECT SYSDATE + INTERVAL '1' DAY FROM DUAL", {}, "ORA-00923"},
+};
+INSTANTIATE_TEST_SUITE_P(Refused, Semantics, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 const Case kErrors[] = {
     {"unknown_column_with_place", "SELECT\n  V.X FROM ALVOR_VEN.ROMANEIO V", {}, "ORA-00904: \"V\".\"X\": invalid identifier (line 2, column 3)"},
     {"unknown_table", "SELECT 1 FROM ALVOR_VEN.NAO_EXISTE", {}, "ORA-00942: table or view does not exist (line 1, column 15)"},
