@@ -11,11 +11,11 @@ using R = ReturnRule;
 constexpr SqlType N = SqlType::Number, V = SqlType::Varchar, D = SqlType::Date, U = SqlType::Unknown;
 
 const FunctionSpec kBuiltins[] = {
-    // name          min max  aggr   return rule     type args                                   sqlite             for date              for text
-    {"COALESCE",       2, -1, false, R::FirstKnownArg, U, {A::SameAsResult},                      "coalesce",        nullptr,              nullptr},
-    {"NVL2",           3,  3, false, R::FirstKnownArg, U, {A::Any, A::SameAsResult},              "ora_nvl2",        nullptr,              nullptr},
-    {"GREATEST",       1, -1, false, R::FirstArg,      U, {A::SameAsResult},                      "max",             nullptr,              nullptr},
-    {"LEAST",          1, -1, false, R::FirstArg,      U, {A::SameAsResult},                      "min",             nullptr,              nullptr},
+    // name          min max  aggr   return rule     type args                                   sqlite             for date              for text      result arg, forms
+    {"COALESCE",       2, -1, false, R::KnownArgType,  U, {A::SameAsResult},                      "coalesce",        nullptr,              nullptr},
+    {"NVL2",           3,  3, false, R::KnownArgType,  U, {A::Any, A::SameAsResult},              "ora_nvl2",        nullptr,              nullptr,           1},
+    {"GREATEST",       1, -1, false, R::ArgType,       U, {A::SameAsResult},                      "max",             nullptr,              nullptr},
+    {"LEAST",          1, -1, false, R::ArgType,       U, {A::SameAsResult},                      "min",             nullptr,              nullptr},
     {"SUBSTR",         2,  3, false, R::Fixed,         V, {A::Text, A::Number},                   "ora_substr",      nullptr,              nullptr},
     {"INSTR",          2,  4, false, R::Fixed,         N, {A::Text, A::Text, A::Number},          "ora_instr",       nullptr,              nullptr},
     {"LENGTH",         1,  1, false, R::Fixed,         N, {A::Text},                              "ora_length",      nullptr,              nullptr},
@@ -43,12 +43,12 @@ const FunctionSpec kBuiltins[] = {
     {"FLOOR",          1,  1, false, R::Fixed,         N, {A::Number},                            "ora_floor",       nullptr,              nullptr},
     {"CEIL",           1,  1, false, R::Fixed,         N, {A::Number},                            "ora_ceil",        nullptr,              nullptr},
     {"POWER",          2,  2, false, R::Fixed,         N, {A::Number},                            "ora_power",       nullptr,              nullptr},
-    {"COUNT",          0,  1, true,  R::Fixed,         N, {A::Any},                               "count",           nullptr,              nullptr},
+    {"COUNT",          0,  1, true,  R::Fixed,         N, {A::Any},                               "count",           nullptr,              nullptr,           0, StarArgument},
     {"SUM",            1,  1, true,  R::Fixed,         N, {A::Number},                            "sum",             nullptr,              nullptr},
     {"AVG",            1,  1, true,  R::Fixed,         N, {A::Number},                            "avg",             nullptr,              nullptr},
-    {"MAX",            1,  1, true,  R::FirstArg,      U, {A::Any},                               "max",             nullptr,              nullptr},
-    {"MIN",            1,  1, true,  R::FirstArg,      U, {A::Any},                               "min",             nullptr,              nullptr},
-    {"LISTAGG",        1,  2, true,  R::Fixed,         V, {A::Text},                              "ora_listagg",     nullptr,              nullptr},
+    {"MAX",            1,  1, true,  R::ArgType,       U, {A::Any},                               "max",             nullptr,              nullptr},
+    {"MIN",            1,  1, true,  R::ArgType,       U, {A::Any},                               "min",             nullptr,              nullptr},
+    {"LISTAGG",        1,  2, true,  R::Fixed,         V, {A::Text},                              "ora_listagg",     nullptr,              nullptr,           0, WithinGroup},
     {"ROW_NUMBER",     0,  0, false, R::Fixed,         N, {A::Any},                               "row_number",      nullptr,              nullptr},
     {"RANK",           0,  0, false, R::Fixed,         N, {A::Any},                               "rank",            nullptr,              nullptr},
     {"DENSE_RANK",     0,  0, false, R::Fixed,         N, {A::Any},                               "dense_rank",      nullptr,              nullptr},
