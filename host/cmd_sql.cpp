@@ -9,14 +9,15 @@
 #include <optional>
 
 #include "commands.h"
+#include "csv_writer.h"
 #include "platform/data/errors.h"
-#include "platform/oradb/csv_writer.h"
 #include "platform/oradb/nls_values.h"
 #include "platform/oradb/ora_connection.h"
 
 namespace {
 
 using namespace alvor::oradb;
+using alvor::host::writeCsv;
 using alvor::data::BoundParams;
 using alvor::data::BoundValue;
 using alvor::data::DateTime;

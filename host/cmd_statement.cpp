@@ -11,12 +11,12 @@
 #include <optional>
 
 #include "commands.h"
+#include "csv_writer.h"
 #include "framework/preview_show.h"
 #include "module/U_VariaveisGlobais.h"
 #include "module/U_Datamodule_Library.h"
 #include "platform/data/errors.h"
 #include "platform/data/query.h"
-#include "platform/oradb/csv_writer.h"
 #include "platform/oradb/ora_connection.h"
 #include "platform/report/report.h"
 #include "platform/report/report_error.h"
@@ -159,14 +159,14 @@ void pointAtDatabase(TDataModule_Library& dataModule, const QString& path) {
 void writeRows(Query& statement, const QString& target) {
     if (target == "-") {
         QTextStream out(stdout);
-        alvor::oradb::writeCsv(statement, out);
+        alvor::host::writeCsv(statement, out);
         return;
     }
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw DataError("Não foi possível gravar \"" + target + "\": " + file.errorString());
     QTextStream out(&file);
-    alvor::oradb::writeCsv(statement, out);
+    alvor::host::writeCsv(statement, out);
     out.flush();
     if (out.status() != QTextStream::Ok || file.error() != QFile::NoError)
         throw DataError("Não foi possível gravar \"" + target + "\": " + file.errorString());

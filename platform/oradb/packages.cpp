@@ -7,7 +7,7 @@
 #include <cmath>
 #include <sqlite3.h>
 
-#include "catalog.h"
+#include "sql/catalog.h"
 #include "nls_values.h"
 #include "session_state.h"
 #include "sql/ora_error.h"

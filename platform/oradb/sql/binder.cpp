@@ -36,14 +36,7 @@ bool isAggregateCall(const Expr& e)
     return f && f->builtin && f->builtin->aggregate && !f->over;
 }
 
-bool containsAggregate(Expr& e)
-{
-    if (isAggregateCall(e))
-        return true;
-    bool found = false;
-    forEachChild(e, [&](ExprPtr& child) { found = found || containsAggregate(*child); }, [](QueryExpr&) {});
-    return found;
-}
+bool containsAggregate(Expr& e) { return anyNode(e, isAggregateCall); }
 
 // Structural equality of two bound expressions (GROUP BY matching).
 bool sameExpr(const Expr* a, const Expr* b)
@@ -218,15 +211,6 @@ private:
         }
         if (c.having) bindValue(c.having, selectScope);
         checkGrouping(c);
-    }
-
-    static bool hasOuterJoinMark(Expr& e)
-    {
-        if (auto* col = e.as<ColumnExpr>(); col && col->outerJoinMark)
-            return true;
-        bool found = false;
-        forEachChild(e, [&](ExprPtr& child) { found = found || hasOuterJoinMark(*child); }, [](QueryExpr&) {});
-        return found;
     }
 
     void expandStars(SelectCore& c, Scope& scope)
@@ -653,7 +637,7 @@ private:
                 raise(Ora::NotEnoughArguments, f->pos);
             if (signature.maxArgs >= 0 && n > signature.maxArgs)
                 raise(Ora::TooManyArguments, f->pos);
-            if (f->starArg && QLatin1String(signature.oracleName) != QLatin1String("COUNT"))
+            if (f->starArg && !(signature.forms & StarArgument))
                 raise(Ora::MissingExpression, f->pos);
             if (signature.aggregate && !f->over && !scope.aggregatesAllowed)
                 raise(Ora::GroupFunctionNotAllowed, f->pos);
@@ -663,7 +647,7 @@ private:
             argScope.aggregatesAllowed = false;  // no aggregate inside an aggregate (a window over one is fine)
         for (ExprPtr& a : f->args)
             bindExpr(a, argScope);
-        if (!f->withinGroup.empty() && (!f->builtin || QLatin1String(f->builtin->oracleName) != QLatin1String("LISTAGG")))
+        if (!f->withinGroup.empty() && !(f->builtin && (f->builtin->forms & WithinGroup)))
             raise(Ora::NotProperlyEnded, f->pos);
         for (auto& o : f->withinGroup)
             bindExpr(o.first, argScope);
@@ -685,7 +669,7 @@ private:
                 raise(Ora::MissingWindowSpecification, f.pos);
             return;
         }
-        if (f.routine || (f.builtin && QLatin1String(f.builtin->oracleName) == QLatin1String("LISTAGG")))
+        if (f.routine || (f.builtin && (f.builtin->forms & WithinGroup)))
             raise(Ora::NotProperlyEnded, f.pos);
         if (f.over->orderBy.empty() && (use == WindowUse::RequiredOrdered || f.over->frame))
             raise(Ora::MissingWindowOrderBy, f.pos);
@@ -708,11 +692,10 @@ private:
         const SqlType first = f.args.empty() ? SqlType::Unknown : f.args[0]->type;
         switch (signature.returnRule) {
         case ReturnRule::Fixed: return signature.returns;
-        case ReturnRule::FirstArg: return first;
-        case ReturnRule::FirstKnownArg: {
-            // NVL2's result is its second argument's type
-            const size_t from = QLatin1String(signature.oracleName) == QLatin1String("NVL2") ? 1 : 0;
-            for (size_t k = from; k < f.args.size(); ++k)
+        case ReturnRule::ArgType:
+            return size_t(signature.resultArg) < f.args.size() ? f.args[signature.resultArg]->type : SqlType::Unknown;
+        case ReturnRule::KnownArgType: {
+            for (size_t k = signature.resultArg; k < f.args.size(); ++k)
                 if (f.args[k]->type != SqlType::Unknown)
                     return f.args[k]->type;
             return SqlType::Unknown;

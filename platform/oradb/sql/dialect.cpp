@@ -13,12 +13,12 @@ using W = WindowUse;
 constexpr SqlType N = SqlType::Number, V = SqlType::Varchar, D = SqlType::Date, U = SqlType::Unknown;
 
 const FunctionSpec kBuiltins[] = {
-    // name          min max  aggr   return rule     type args                                   sqlite             for date              for text
-    {"COALESCE",       2, -1, false, R::FirstKnownArg, U, {A::SameAsResult},                      "coalesce",        nullptr,              nullptr},
-    {"NVL2",           3,  3, false, R::FirstKnownArg, U, {A::Any, A::SameAsResult},              "ora_nvl2",        nullptr,              nullptr},
-    {"NULLIF",         2,  2, false, R::FirstArg,      U, {A::Any, A::SameAsResult},              "nullif",          nullptr,              nullptr},
-    {"GREATEST",       1, -1, false, R::FirstArg,      U, {A::SameAsResult},                      "max",             nullptr,              nullptr},
-    {"LEAST",          1, -1, false, R::FirstArg,      U, {A::SameAsResult},                      "min",             nullptr,              nullptr},
+    // name          min max  aggr   return rule     type args                                   sqlite             for date              for text      result arg, forms, window
+    {"COALESCE",       2, -1, false, R::KnownArgType, U, {A::SameAsResult},                      "coalesce",        nullptr,              nullptr},
+    {"NVL2",           3,  3, false, R::KnownArgType, U, {A::Any, A::SameAsResult},              "ora_nvl2",        nullptr,              nullptr,           1},
+    {"NULLIF",         2,  2, false, R::ArgType,        U, {A::Any, A::SameAsResult},              "nullif",          nullptr,              nullptr},
+    {"GREATEST",       1, -1, false, R::ArgType,        U, {A::SameAsResult},                      "max",             nullptr,              nullptr},
+    {"LEAST",          1, -1, false, R::ArgType,        U, {A::SameAsResult},                      "min",             nullptr,              nullptr},
     // character
     {"SUBSTR",         2,  3, false, R::Fixed,         V, {A::Text, A::Number},                   "ora_substr",      nullptr,              nullptr},
     {"INSTR",          2,  4, false, R::Fixed,         N, {A::Text, A::Text, A::Number},          "ora_instr",       nullptr,              nullptr},
@@ -74,21 +74,21 @@ const FunctionSpec kBuiltins[] = {
     {"LOG",            2,  2, false, R::Fixed,         N, {A::Number},                            "ora_log",         nullptr,              nullptr},
     {"BITAND",         2,  2, false, R::Fixed,         N, {A::Number},                            "ora_bitand",      nullptr,              nullptr},
     // aggregates, also over windows
-    {"COUNT",          0,  1, true,  R::Fixed,         N, {A::Any},                               "count",           nullptr,              nullptr},
+    {"COUNT",          0,  1, true,  R::Fixed,         N, {A::Any},                               "count",           nullptr,              nullptr,           0, StarArgument},
     {"SUM",            1,  1, true,  R::Fixed,         N, {A::Number},                            "ora_sum",         nullptr,              nullptr},
     {"AVG",            1,  1, true,  R::Fixed,         N, {A::Number},                            "ora_avg",         nullptr,              nullptr},
-    {"MAX",            1,  1, true,  R::FirstArg,      U, {A::Any},                               "max",             nullptr,              nullptr},
-    {"MIN",            1,  1, true,  R::FirstArg,      U, {A::Any},                               "min",             nullptr,              nullptr},
-    {"LISTAGG",        1,  2, true,  R::Fixed,         V, {A::Text},                              "ora_listagg",     nullptr,              nullptr},
+    {"MAX",            1,  1, true,  R::ArgType,        U, {A::Any},                               "max",             nullptr,              nullptr},
+    {"MIN",            1,  1, true,  R::ArgType,        U, {A::Any},                               "min",             nullptr,              nullptr},
+    {"LISTAGG",        1,  2, true,  R::Fixed,         V, {A::Text},                              "ora_listagg",     nullptr,              nullptr,           0, WithinGroup},
     // analytic only (OVER required)
-    {"ROW_NUMBER",     0,  0, false, R::Fixed,         N, {A::Any},                               "row_number",      nullptr, nullptr, W::RequiredOrdered},
-    {"RANK",           0,  0, false, R::Fixed,         N, {A::Any},                               "rank",            nullptr, nullptr, W::RequiredOrdered},
-    {"DENSE_RANK",     0,  0, false, R::Fixed,         N, {A::Any},                               "dense_rank",      nullptr, nullptr, W::RequiredOrdered},
-    {"NTILE",          1,  1, false, R::Fixed,         N, {A::Number},                            "ntile",           nullptr, nullptr, W::RequiredOrdered},
-    {"LAG",            1,  3, false, R::FirstArg,      U, {A::Any, A::Number, A::SameAsResult},   "lag",             nullptr, nullptr, W::RequiredOrdered},
-    {"LEAD",           1,  3, false, R::FirstArg,      U, {A::Any, A::Number, A::SameAsResult},   "lead",            nullptr, nullptr, W::RequiredOrdered},
-    {"FIRST_VALUE",    1,  1, false, R::FirstArg,      U, {A::Any},                               "first_value",     nullptr, nullptr, W::Required},
-    {"LAST_VALUE",     1,  1, false, R::FirstArg,      U, {A::Any},                               "last_value",      nullptr, nullptr, W::Required},
+    {"ROW_NUMBER",     0,  0, false, R::Fixed,         N, {A::Any},                               "row_number",      nullptr, nullptr, 0, PlainCall, W::RequiredOrdered},
+    {"RANK",           0,  0, false, R::Fixed,         N, {A::Any},                               "rank",            nullptr, nullptr, 0, PlainCall, W::RequiredOrdered},
+    {"DENSE_RANK",     0,  0, false, R::Fixed,         N, {A::Any},                               "dense_rank",      nullptr, nullptr, 0, PlainCall, W::RequiredOrdered},
+    {"NTILE",          1,  1, false, R::Fixed,         N, {A::Number},                            "ntile",           nullptr, nullptr, 0, PlainCall, W::RequiredOrdered},
+    {"LAG",            1,  3, false, R::ArgType,        U, {A::Any, A::Number, A::SameAsResult},   "lag",             nullptr, nullptr, 0, PlainCall, W::RequiredOrdered},
+    {"LEAD",           1,  3, false, R::ArgType,        U, {A::Any, A::Number, A::SameAsResult},   "lead",            nullptr, nullptr, 0, PlainCall, W::RequiredOrdered},
+    {"FIRST_VALUE",    1,  1, false, R::ArgType,        U, {A::Any},                               "first_value",     nullptr, nullptr, 0, PlainCall, W::Required},
+    {"LAST_VALUE",     1,  1, false, R::ArgType,        U, {A::Any},                               "last_value",      nullptr, nullptr, 0, PlainCall, W::Required},
 };
 
 struct Conversion {

@@ -8,15 +8,22 @@
 #include <QString>
 #include <vector>
 
-#include "../catalog.h"
+#include "catalog.h"
 
 namespace alvor::oradb::sql {
 
 enum class ReturnRule {
     Fixed,           // FunctionSpec::returns
-    FirstArg,        // the first argument's type (MAX, MIN, GREATEST)
-    FirstKnownArg,   // the first argument whose type is known (COALESCE)
+    ArgType,         // the type of argument FunctionSpec::resultArg (MAX, MIN, GREATEST)
+    KnownArgType,    // the first known type from argument resultArg on (COALESCE, NVL2)
     DateOrNumber,    // a date for a date argument, else a number (TRUNC, ROUND)
+};
+
+// What a call may carry besides its arguments.
+enum CallForm : unsigned {
+    PlainCall = 0,
+    StarArgument = 1,  // f(*): COUNT(*)
+    WithinGroup = 2,   // f(...) WITHIN GROUP (ORDER BY ...): the keys go to the function
 };
 
 // What an argument is converted to before the call (Unknown: left as it is;
@@ -38,6 +45,8 @@ struct FunctionSpec {
     const char* sqlite;            // the SQLite function
     const char* sqliteForDate;     // when the first argument is a date (or null)
     const char* sqliteForText;     // when the first argument is text (or null)
+    int resultArg = 0;             // for ArgType and KnownArgType
+    unsigned forms = PlainCall;    // CallForm flags
     WindowUse window = WindowUse::Optional;
 };
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <variant>
 
-#include "../session_settings.h"
+#include "session_settings.h"
 #include "ora_error.h"
 
 namespace alvor::oradb::sql {

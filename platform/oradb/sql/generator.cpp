@@ -368,7 +368,7 @@ private:
             QStringList args;
             for (const ExprPtr& a : f.args)
                 args << expr(*a);
-            if (!f.withinGroup.empty() || QLatin1String(signature.oracleName) == QLatin1String("LISTAGG"))
+            if (signature.forms & WithinGroup)
                 args = listaggArgs(f, args);
             sql += args.join(", ") + (f.args.empty() ? QString() : place(name, f.pos));
         }

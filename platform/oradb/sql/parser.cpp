@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QSet>
+#include <optional>
 
 #include "format_models.h"
 #include "lexer.h"
@@ -105,6 +106,34 @@ private:
             raise(Ora::NotProperlyEnded, peek().pos);
     }
 
+    // item, item, ...: `item` parses one; there is at least one.
+    template <typename ParseItem>
+    void commaList(ParseItem&& item)
+    {
+        do
+            item();
+        while (acceptSymbol(","));
+    }
+    std::vector<ExprPtr> expressionList()
+    {
+        std::vector<ExprPtr> list;
+        commaList([&] { list.push_back(expression()); });
+        return list;
+    }
+    // expr [ASC | DESC], ...: each key with whether it sorts descending.
+    std::vector<std::pair<ExprPtr, bool>> sortKeys()
+    {
+        std::vector<std::pair<ExprPtr, bool>> keys;
+        commaList([&] {
+            auto e = expression();
+            const bool desc = acceptWord("DESC");
+            if (!desc)
+                acceptWord("ASC");
+            keys.emplace_back(std::move(e), desc);
+        });
+        return keys;
+    }
+
     bool isName(const Token& t) const
     {
         return t.kind == TokenKind::QuotedWord || (t.kind == TokenKind::Word && !kReserved.contains(t.text));
@@ -155,9 +184,7 @@ private:
         if (peek().isWord("ORDER")) {
             next();
             expectWord("BY");
-            do {
-                q->orderBy.push_back(orderItem());
-            } while (acceptSymbol(","));
+            commaList([&] { q->orderBy.push_back(orderItem()); });
         }
         return q;
     }
@@ -205,9 +232,7 @@ private:
             core->distinct = true;
         else
             acceptWord("ALL");
-        do {
-            core->items.push_back(selectItem());
-        } while (acceptSymbol(","));
+        commaList([&] { core->items.push_back(selectItem()); });
         if (!acceptWord("FROM"))
             raise(Ora::FromNotFound, peek().pos);
         fromClause(*core);
@@ -216,9 +241,7 @@ private:
         if (peek().isWord("GROUP")) {
             next();
             expectWord("BY");
-            do {
-                core->groupBy.push_back(expression());
-            } while (acceptSymbol(","));
+            core->groupBy = expressionList();
         }
         if (acceptWord("HAVING"))
             core->having = expression();
@@ -310,28 +333,51 @@ private:
     }
 
     // ---- expressions, lowest precedence first ----
-    ExprPtr expression() { return orExpr(); }
+    ExprPtr expression() { return binaryLevel(0); }
+    // What a comparison compares: + - || and what binds tighter.
+    ExprPtr arithmetic() { return binaryLevel(2); }
 
-    ExprPtr orExpr()
+    // The binary operators by precedence, lowest first; each level's operands
+    // are parsed by the next level, or by `operand` where something else
+    // (NOT and the predicates, unary signs) sits between two levels.
+    struct BinaryLevel {
+        std::vector<std::pair<const char*, BinaryOp>> operators;
+        ExprPtr (Parser::*operand)();
+    };
+    static const std::vector<BinaryLevel>& precedence()
     {
-        Nesting nesting(*this);
-        auto left = andExpr();
-        while (peek().isWord("OR")) {
-            nesting.add(1);
-            const SourcePos pos = next().pos;
-            left = std::make_unique<BinaryExpr>(pos, BinaryOp::Or, std::move(left), andExpr());
-        }
-        return left;
+        static const std::vector<BinaryLevel> levels = {
+            {{{"OR", BinaryOp::Or}}, nullptr},
+            {{{"AND", BinaryOp::And}}, &Parser::notExpr},
+            {{{"+", BinaryOp::Add}, {"-", BinaryOp::Sub}, {"||", BinaryOp::Concat}}, nullptr},
+            {{{"*", BinaryOp::Mul}, {"/", BinaryOp::Div}}, &Parser::unary},
+        };
+        return levels;
     }
 
-    ExprPtr andExpr()
+    std::optional<BinaryOp> binaryOperator(const BinaryLevel& level) const
+    {
+        for (const auto& [spelling, op] : level.operators)
+            if (peek().isWord(spelling) || peek().isSymbol(spelling))
+                return op;
+        return std::nullopt;
+    }
+
+    ExprPtr levelOperand(size_t level)
+    {
+        const auto operand = precedence()[level].operand;
+        return operand ? (this->*operand)() : binaryLevel(level + 1);
+    }
+
+    // Operators of one level associate to the left, as Oracle evaluates them.
+    ExprPtr binaryLevel(size_t level)
     {
         Nesting nesting(*this);
-        auto left = notExpr();
-        while (peek().isWord("AND")) {
+        auto left = levelOperand(level);
+        while (const auto op = binaryOperator(precedence()[level])) {
             nesting.add(1);
             const SourcePos pos = next().pos;
-            left = std::make_unique<BinaryExpr>(pos, BinaryOp::And, std::move(left), notExpr());
+            left = std::make_unique<BinaryExpr>(pos, *op, std::move(left), levelOperand(level));
         }
         return left;
     }
@@ -355,7 +401,7 @@ private:
             expectSymbol(")");
             return e;
         }
-        auto left = additive();
+        auto left = arithmetic();
         static const std::pair<const char*, BinaryOp> comparisons[] = {
             {"=", BinaryOp::Eq}, {"<>", BinaryOp::Ne}, {"!=", BinaryOp::Ne}, {"^=", BinaryOp::Ne},
             {"<", BinaryOp::Lt}, {"<=", BinaryOp::Le}, {">", BinaryOp::Gt}, {">=", BinaryOp::Ge}};
@@ -364,7 +410,7 @@ private:
                 const SourcePos pos = next().pos;
                 if (peek().isWord("ANY") || peek().isWord("SOME") || peek().isWord("ALL"))
                     raise(Ora::MissingExpression, peek().pos);
-                return std::make_unique<BinaryExpr>(pos, op, std::move(left), additive());
+                return std::make_unique<BinaryExpr>(pos, op, std::move(left), arithmetic());
             }
         }
         if (peek().isWord("IS")) {
@@ -380,18 +426,18 @@ private:
             auto e = std::make_unique<LikeExpr>(next().pos);
             e->negated = negated;
             e->value = std::move(left);
-            e->pattern = additive();
+            e->pattern = arithmetic();
             if (acceptWord("ESCAPE"))
-                e->escape = additive();
+                e->escape = arithmetic();
             return e;
         }
         if (peek().isWord("BETWEEN")) {
             auto e = std::make_unique<BetweenExpr>(next().pos);
             e->negated = negated;
             e->value = std::move(left);
-            e->low = additive();
+            e->low = arithmetic();
             expectWord("AND");
-            e->high = additive();
+            e->high = arithmetic();
             return e;
         }
         if (peek().isWord("IN")) {
@@ -408,44 +454,11 @@ private:
             auto e = std::make_unique<InListExpr>(pos);
             e->negated = negated;
             e->value = std::move(left);
-            do {
-                e->list.push_back(expression());
-            } while (acceptSymbol(","));
+            e->list = expressionList();
             expectSymbol(")");
             return e;
         }
         return left;
-    }
-
-    ExprPtr additive()
-    {
-        Nesting nesting(*this);
-        auto left = multiplicative();
-        for (;;) {
-            BinaryOp op;
-            if (peek().isSymbol("+")) op = BinaryOp::Add;
-            else if (peek().isSymbol("-")) op = BinaryOp::Sub;
-            else if (peek().isSymbol("||")) op = BinaryOp::Concat;
-            else return left;
-            nesting.add(1);
-            const SourcePos pos = next().pos;
-            left = std::make_unique<BinaryExpr>(pos, op, std::move(left), multiplicative());
-        }
-    }
-
-    ExprPtr multiplicative()
-    {
-        Nesting nesting(*this);
-        auto left = unary();
-        for (;;) {
-            BinaryOp op;
-            if (peek().isSymbol("*")) op = BinaryOp::Mul;
-            else if (peek().isSymbol("/")) op = BinaryOp::Div;
-            else return left;
-            nesting.add(1);
-            const SourcePos pos = next().pos;
-            left = std::make_unique<BinaryExpr>(pos, op, std::move(left), unary());
-        }
     }
 
     ExprPtr unary()
@@ -564,9 +577,7 @@ private:
                 f->distinct = true;
             else
                 acceptWord("ALL");
-            do {
-                f->args.push_back(expression());
-            } while (acceptSymbol(","));
+            f->args = expressionList();
         }
         expectSymbol(")");
         if (acceptWord("WITHIN")) {
@@ -574,13 +585,7 @@ private:
             expectSymbol("(");
             expectWord("ORDER");
             expectWord("BY");
-            do {
-                auto e = expression();
-                const bool desc = acceptWord("DESC");
-                if (!desc)
-                    acceptWord("ASC");
-                f->withinGroup.emplace_back(std::move(e), desc);
-            } while (acceptSymbol(","));
+            f->withinGroup = sortKeys();
             expectSymbol(")");
         }
         if (acceptWord("OVER"))
@@ -594,19 +599,11 @@ private:
         auto w = std::make_unique<WindowSpec>();
         if (acceptWord("PARTITION")) {
             expectWord("BY");
-            do {
-                w->partitionBy.push_back(expression());
-            } while (acceptSymbol(","));
+            w->partitionBy = expressionList();
         }
         if (acceptWord("ORDER")) {
             expectWord("BY");
-            do {
-                auto e = expression();
-                const bool desc = acceptWord("DESC");
-                if (!desc)
-                    acceptWord("ASC");
-                w->orderBy.emplace_back(std::move(e), desc);
-            } while (acceptSymbol(","));
+            w->orderBy = sortKeys();
             if (peek().isWord("ROWS") || peek().isWord("RANGE"))
                 w->frame = windowFrame();
         }
@@ -641,7 +638,7 @@ private:
             expectWord("ROW");
             bound.kind = K::CurrentRow;
         } else {
-            bound.offset = additive();
+            bound.offset = arithmetic();
             if (acceptWord("PRECEDING")) bound.kind = K::Preceding;
             else if (acceptWord("FOLLOWING")) bound.kind = K::Following;
             else raise(Ora::MissingKeyword, peek().pos);
@@ -809,9 +806,7 @@ private:
     {
         std::vector<ExprPtr> args;
         if (!peek().isSymbol(")")) {
-            do {
-                args.push_back(expression());
-            } while (acceptSymbol(","));
+            args = expressionList();
         }
         expectSymbol(")");
         if (args.size() < 3)
@@ -848,17 +843,15 @@ private:
         expectWord("INTO");
         s->target = dmlTarget();
         if (acceptSymbol("(")) {
-            do {
+            commaList([&] {
                 const SourcePos pos = peek().pos;
                 s->columns.emplace_back(name(), pos);
-            } while (acceptSymbol(","));
+            });
             expectSymbol(")");
         }
         if (acceptWord("VALUES")) {
             expectSymbol("(");
-            do {
-                s->values.push_back(expression());
-            } while (acceptSymbol(","));
+            s->values = expressionList();
             expectSymbol(")");
         } else if (peek().isWord("SELECT") || peek().isSymbol("(")) {
             s->query = query();
@@ -873,7 +866,7 @@ private:
         auto s = std::make_unique<UpdateStatement>(next().pos);
         s->target = dmlTarget();
         expectWord("SET");
-        do {
+        commaList([&] {
             UpdateStatement::Assignment a;
             a.pos = peek().pos;
             a.column = name();
@@ -883,7 +876,7 @@ private:
             expectSymbol("=");
             a.value = expression();
             s->assignments.push_back(std::move(a));
-        } while (acceptSymbol(","));
+        });
         if (acceptWord("WHERE"))
             s->where = expression();
         return s;
@@ -943,9 +936,7 @@ private:
             c->name << name();
         if (acceptSymbol("(")) {
             if (!peek().isSymbol(")")) {
-                do {
-                    c->args.push_back(expression());
-                } while (acceptSymbol(","));
+                c->args = expressionList();
             }
             expectSymbol(")");
         }

@@ -62,18 +62,10 @@ void collectSources(Expr& e, const QSet<TableRef*>& local, bool underOr, Conjunc
     forEachChild(e, [&](ExprPtr& child) { collectSources(*child, local, orHere, out); }, [](QueryExpr&) {});
 }
 
-bool hasMark(Expr& e)
-{
-    if (auto* c = e.as<ColumnExpr>())
-        return c->outerJoinMark;
-    bool found = false;
-    forEachChild(e, [&](ExprPtr& child) { found = found || hasMark(*child); }, [](QueryExpr&) {});
-    return found;
-}
 
 void eliminateJoinMarksIn(SelectCore& core)
 {
-    if (!core.where || !hasMark(*core.where))
+    if (!core.where || !hasOuterJoinMark(*core.where))
         return;
     QSet<TableRef*> local;
     for (auto& ref : core.from) {

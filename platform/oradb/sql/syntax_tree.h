@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "../catalog.h"
+#include "catalog.h"
 #include "ora_error.h"
 
 namespace alvor::oradb::sql {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "../catalog.h"
-#include "../session_settings.h"
+#include "catalog.h"
+#include "session_settings.h"
 
 struct sqlite3;
 struct sqlite3_context;

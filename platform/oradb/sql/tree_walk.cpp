@@ -61,6 +61,20 @@ void forEachChild(Expr& e, const ExprSlotVisitor& onExpr, const QueryVisitor& on
     }
 }
 
+bool anyNode(Expr& e, const std::function<bool(Expr&)>& test)
+{
+    if (test(e))
+        return true;
+    bool found = false;
+    forEachChild(e, [&](ExprPtr& child) { found = found || anyNode(*child, test); }, [](QueryExpr&) {});
+    return found;
+}
+
+bool hasOuterJoinMark(Expr& e)
+{
+    return anyNode(e, [](Expr& n) { const auto* c = n.as<ColumnExpr>(); return c && c->outerJoinMark; });
+}
+
 namespace {
 
 void coresInExpr(ExprPtr& e, const std::function<void(SelectCore&)>& fn)

@@ -10,14 +10,14 @@
 #include <QString>
 #include <QTextStream>
 
-#include "../data/driver.h"
-#include "../data/variant.h"
+#include "platform/data/driver.h"
+#include "platform/data/variant.h"
 
 namespace alvor::data {
 class Query;
 }
 
-namespace alvor::oradb {
+namespace alvor::host {
 
 // One value as a CSV field (already quoted when it needs to be).
 QString csvField(const alvor::data::Variant& value, alvor::data::FieldType type);
@@ -28,4 +28,4 @@ qint64 writeCsv(alvor::data::Cursor& cursor, QTextStream& out);
 // Writes the header and every row of an open query, from its first row.
 qint64 writeCsv(alvor::data::Query& query, QTextStream& out);
 
-}  // namespace alvor::oradb
+}  // namespace alvor::host
