@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "commands.h"
+#include "csv_writer.h"
 #include "progress.h"
 #include "platform/data/errors.h"
-#include "platform/oradb/csv_writer.h"
 #include "platform/oradb/database_file.h"
 #include "platform/oradb/nls_values.h"
 #include "platform/oradb/ora_connection.h"
@@ -19,6 +19,7 @@
 namespace {
 
 using namespace alvor::oradb;
+using alvor::host::writeCsv;
 using alvor::data::BoundParams;
 using alvor::data::BoundValue;
 using alvor::data::DateTime;

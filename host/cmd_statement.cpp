@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "commands.h"
+#include "csv_writer.h"
 #include "display.h"
 #include "output_files.h"
 #include "progress.h"
@@ -20,7 +21,6 @@
 #include "module/U_Datamodule_Library.h"
 #include "platform/data/errors.h"
 #include "platform/data/query.h"
-#include "platform/oradb/csv_writer.h"
 #include "platform/oradb/ora_connection.h"
 #include "platform/report/report.h"
 #include "platform/report/report_error.h"
@@ -244,7 +244,7 @@ void writeRows(Query& statement, qint64 rowCount, const QString& path, const QSt
         throw DataError("Não foi possível gravar \"" + target + "\": " + file.errorString());
     QTextStream out(&file);
     Progress progress("linhas gravadas", rowCount);
-    alvor::oradb::writeCsv(statement, out, [&progress](qint64 rows) { progress.advanceTo(rows); });
+    alvor::host::writeCsv(statement, out, [&progress](qint64 rows) { progress.advanceTo(rows); });
     out.flush();
     if (out.status() != QTextStream::Ok || file.error() != QFile::NoError || !file.flush())
         throw DataError("Não foi possível gravar \"" + target + "\": " + file.errorString() +

@@ -24,7 +24,7 @@
 #include "platform/oradb/demo_data.h"
 #include "platform/oradb/erp_database.h"
 #include "platform/oradb/erp_schema.h"
-#include "platform/oradb/session_settings.h"
+#include "platform/oradb/sql/session_settings.h"
 #include "platform/oradb/sql/translator.h"
 #include "reports/statements/statements.h"
 

@@ -11,7 +11,7 @@
 
 #include <sqlite3.h>
 
-#include "ora_error.h"
+#include "../data/errors.h"
 #include "packages.h"
 
 namespace alvor::oradb {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "catalog.h"
+#include "sql/catalog.h"
 
 struct sqlite3;
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "session_settings.h"
+#include "sql/session_settings.h"
 
 namespace alvor::oradb {
 

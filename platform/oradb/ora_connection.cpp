@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 #include <sqlite3.h>
@@ -14,9 +13,9 @@
 #include "database_file.h"
 #include "erp_schema.h"
 #include "nls_values.h"
-#include "ora_error.h"
 #include "packages.h"
 #include "role_passwords.h"
+#include "sql/ora_error.h"
 #include "sql/translator.h"
 
 namespace alvor::oradb {
@@ -65,25 +64,22 @@ QString oracleColumnPath(const QString& sqlitePath) {
 
 [[noreturn]] void throwEngineError(sqlite3* db, int rc) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-    static const QRegularExpression oraText("^ORA-(\\d{5}): ?(.*)$", QRegularExpression::DotMatchesEverythingOption);
-    if (const auto match = oraText.match(message); match.hasMatch())
-        throw OraError(match.captured(1).toInt(), match.captured(2));
+    if (auto worded = OraError::fromMessage(message)) throw *worded;
     const int extended = sqlite3_extended_errcode(db);
     const QString detail = message.section(": ", 1);
     switch (extended) {
     case SQLITE_CONSTRAINT_NOTNULL:
-        throw OraError(1400, "cannot insert NULL into " + oracleColumnPath(detail));
+        raise(Ora::CannotInsertNull, {}, oracleColumnPath(detail));
     case SQLITE_CONSTRAINT_PRIMARYKEY:
     case SQLITE_CONSTRAINT_UNIQUE:
-        throw OraError(1, QString("unique constraint (%1_PK) violated")
-                              .arg(detail.section(',', 0, 0).section('.', 0, -2)));
+        raise(Ora::UniqueConstraintViolated, {}, detail.section(',', 0, 0).section('.', 0, -2) + "_PK");
     default: break;
     }
     switch (rc & 0xff) {
-    case SQLITE_MISMATCH: throw OraError(1722, "invalid number");
+    case SQLITE_MISMATCH: raise(Ora::InvalidNumber);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw OraError(54, "resource busy and acquire with NOWAIT specified or timeout expired");
+        raise(Ora::ResourceBusy);
     case SQLITE_READONLY:
         throw DataError("O banco de dados embutido está somente para leitura: " + message);
     case SQLITE_NOTADB:
@@ -116,16 +112,15 @@ SqlType sqlTypeOf(const BoundValue& bound) {
     }
 }
 
-void bindNumber(sqlite3_stmt* stmt, int index, double number) {
+int bindNumber(sqlite3_stmt* stmt, int index, double number) {
     if (std::floor(number) == number && std::fabs(number) < 9.0e15)
-        sqlite3_bind_int64(stmt, index, static_cast<sqlite3_int64>(number));
-    else
-        sqlite3_bind_double(stmt, index, number);
+        return sqlite3_bind_int64(stmt, index, static_cast<sqlite3_int64>(number));
+    return sqlite3_bind_double(stmt, index, number);
 }
 
-void bindText(sqlite3_stmt* stmt, int index, const QString& text) {
-    if (text.isEmpty()) sqlite3_bind_null(stmt, index);  // Oracle: '' is NULL
-    else sqlite3_bind_text(stmt, index, text.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+int bindText(sqlite3_stmt* stmt, int index, const QString& text) {
+    if (text.isEmpty()) return sqlite3_bind_null(stmt, index);  // Oracle: '' is NULL
+    return sqlite3_bind_text(stmt, index, text.toUtf8().constData(), -1, SQLITE_TRANSIENT);
 }
 
 QString variantAsText(const Variant& value, const NlsSettings& nls) {
@@ -140,51 +135,42 @@ QString variantAsText(const Variant& value, const NlsSettings& nls) {
     return value.toString();
 }
 
-// Binds one value as the type the translator was told it has.
-void bindValue(sqlite3_stmt* stmt, int index, const BoundValue& bound, const NlsSettings& nls) {
+// Binds one value as the type the translator was told it has; the engine's
+// result code.
+int bindValue(sqlite3_stmt* stmt, int index, const BoundValue& bound, const NlsSettings& nls) {
     const Variant& value = bound.value;
-    if (value.isNullOrEmpty()) {
-        sqlite3_bind_null(stmt, index);
-        return;
-    }
+    if (value.isNullOrEmpty()) return sqlite3_bind_null(stmt, index);
     switch (sqlTypeOf(bound)) {
     case SqlType::Date:
         if (value.isString()) {
             const QString text = value.toString();
-            if (text.trimmed().isEmpty()) return void(sqlite3_bind_null(stmt, index));
+            if (text.trimmed().isEmpty()) return sqlite3_bind_null(stmt, index);
             const auto serial = parseNlsDate(text, nls);
-            if (!serial) throw OraError(1861, "literal does not match format string");
-            sqlite3_bind_double(stmt, index, *serial);
-        } else {
-            sqlite3_bind_double(stmt, index, value.toDateTime().days);
+            if (!serial) raise(Ora::LiteralDoesNotMatchFormat);
+            return sqlite3_bind_double(stmt, index, *serial);
         }
-        break;
+        return sqlite3_bind_double(stmt, index, value.toDateTime().days);
     case SqlType::Number:
         if (value.isString()) {
             const QString text = value.toString();
-            if (text.trimmed().isEmpty()) return void(sqlite3_bind_null(stmt, index));
+            if (text.trimmed().isEmpty()) return sqlite3_bind_null(stmt, index);
             const auto number = parseNlsNumber(text, nls);
-            if (!number) throw OraError(1722, "invalid number");
-            bindNumber(stmt, index, *number);
-        } else if (value.type() == VarType::Date) {
-            sqlite3_bind_double(stmt, index, value.toDateTime().days);
-        } else if (value.type() == VarType::Boolean) {
-            sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
-        } else if (value.isWholeNumber() && value.type() != VarType::UInt64) {
-            // Whole numbers go in as they are: through a double, 64-bit
-            // integers past 2^53 would lose their last digits.
-            sqlite3_bind_int64(stmt, index, value.toInt64());
-        } else {
-            bindNumber(stmt, index, value.toDouble());
+            if (!number) raise(Ora::InvalidNumber);
+            return bindNumber(stmt, index, *number);
         }
-        break;
+        if (value.type() == VarType::Date) return sqlite3_bind_double(stmt, index, value.toDateTime().days);
+        if (value.type() == VarType::Boolean) return sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+        // Whole numbers go in as they are: through a double, 64-bit integers
+        // past 2^53 would lose their last digits.
+        if (value.isWholeNumber() && value.type() != VarType::UInt64)
+            return sqlite3_bind_int64(stmt, index, value.toInt64());
+        return bindNumber(stmt, index, value.toDouble());
     case SqlType::Blob: {
         const QByteArray bytes = value.toBytes();
-        sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        break;
+        return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
     }
     default:
-        bindText(stmt, index, variantAsText(value, nls));
+        return bindText(stmt, index, variantAsText(value, nls));
     }
 }
 
@@ -204,8 +190,9 @@ Prepared prepare(Engine& engine, const SqliteStatement& statement, const BoundPa
     if (rc != SQLITE_OK) throwEngineError(engine.db, rc);
     for (size_t i = 0; i < statement.params.size(); ++i) {
         const auto found = params.find(statement.params[i].toUpper());
-        if (found == params.end()) throw OraError(1008, "not all variables bound");
-        bindValue(prepared.stmt, int(i) + 1, found->second, engine.session.runtime.nls);
+        if (found == params.end()) raise(Ora::NotAllVariablesBound);
+        const int bound = bindValue(prepared.stmt, int(i) + 1, found->second, engine.session.runtime.nls);
+        if (bound != SQLITE_OK) throwEngineError(engine.db, bound);
     }
     return prepared;
 }
@@ -237,12 +224,6 @@ FieldType fieldTypeOf(SqlType type) {
     }
 }
 
-Variant wholeNumberValue(sqlite3_int64 whole) {
-    if (whole >= std::numeric_limits<std::int32_t>::min() && whole <= std::numeric_limits<std::int32_t>::max())
-        return Variant(static_cast<std::int32_t>(whole));
-    return Variant(static_cast<std::int64_t>(whole));
-}
-
 Variant numberValue(double number) {
     if (std::floor(number) == number && std::fabs(number) < 9.0e15) {
         const auto whole = static_cast<std::int64_t>(number);
@@ -251,6 +232,13 @@ Variant numberValue(double number) {
         return Variant(whole);
     }
     return Variant(number);
+}
+
+// Whole numbers keep all 64 bits (123456789012345679 stays itself).
+Variant wholeNumberValue(std::int64_t whole) {
+    if (whole >= std::numeric_limits<std::int32_t>::min() && whole <= std::numeric_limits<std::int32_t>::max())
+        return Variant(static_cast<std::int32_t>(whole));
+    return Variant(whole);
 }
 
 QString columnText(sqlite3_stmt* stmt, int column) {
@@ -364,11 +352,16 @@ std::unique_ptr<Cursor> openQuery(const std::shared_ptr<Engine>& engine, const T
     return std::make_unique<OraCursor>(engine, std::move(prepared), hasRow, std::move(columns), std::move(types));
 }
 
+void execOrThrow(Engine& engine, const char* sql) {
+    const int rc = sqlite3_exec(engine.db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throwEngineError(engine.db, rc);
+}
+
 // DML and blocks: every statement runs to its end. A block of several steps
 // is one unit, undone as a whole when a step fails.
 void runStatements(Engine& engine, const Translation& translation, const BoundParams& params) {
     const bool unit = translation.statements.size() > 1;
-    if (unit) sqlite3_exec(engine.db, "SAVEPOINT ora_block", nullptr, nullptr, nullptr);
+    if (unit) execOrThrow(engine, "SAVEPOINT ora_block");
     try {
         for (const SqliteStatement& statement : translation.statements) runToEnd(engine, statement, params);
     } catch (...) {
@@ -378,8 +371,7 @@ void runStatements(Engine& engine, const Translation& translation, const BoundPa
         }
         throw;
     }
-    if (unit && sqlite3_exec(engine.db, "RELEASE ora_block", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throwEngineError(engine.db, sqlite3_errcode(engine.db));
+    if (unit) execOrThrow(engine, "RELEASE ora_block");
 }
 
 void setRole(Engine& engine, const Translation& translation) {
@@ -388,8 +380,8 @@ void setRole(Engine& engine, const Translation& translation) {
     case RoleCheck::Granted:
         if (!engine.session.enabledRoles.contains(role)) engine.session.enabledRoles << role;
         return;
-    case RoleCheck::UnknownRole: throw OraError(1919, QString("role '%1' does not exist").arg(role));
-    case RoleCheck::WrongPassword: throw OraError(1979, "invalid password for role");
+    case RoleCheck::UnknownRole: raise(Ora::RoleDoesNotExist, {}, role);
+    case RoleCheck::WrongPassword: raise(Ora::InvalidRolePassword);
     }
 }
 
@@ -426,7 +418,7 @@ OraConnection::OraConnection(const ConnectionOptions& options) : engine_(std::ma
 OraConnection::~OraConnection() = default;
 
 std::unique_ptr<Cursor> OraConnection::execute(const QString& sql, const BoundParams& params) {
-    if (!engine_) throw OraError(3114, "not connected to ORACLE");
+    if (!engine_) raise(Ora::NotConnected);
     ParamTypes types;
     for (const auto& [name, bound] : params) types[name.toUpper()] = sqlTypeOf(bound);
     const auto translation = sharedTranslator().translate(sql, engine_->session.runtime.nls, types);
@@ -450,7 +442,7 @@ void OraConnection::close() { engine_.reset(); }
 bool OraConnection::isOpen() const { return engine_ != nullptr; }
 
 SessionState& OraConnection::session() {
-    if (!engine_) throw OraError(3114, "not connected to ORACLE");
+    if (!engine_) raise(Ora::NotConnected);
     return engine_->session;
 }
 

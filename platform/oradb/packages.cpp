@@ -7,9 +7,11 @@
 #include <cmath>
 #include <sqlite3.h>
 
-#include "catalog.h"
+#include "sql/catalog.h"
 #include "nls_values.h"
 #include "session_state.h"
+#include "sql/ora_error.h"
+#include "sql/translator.h"
 
 namespace alvor::oradb {
 
@@ -91,6 +93,10 @@ void resultDatabaseError(sqlite3_context* ctx, State& state) {
     sqlite3_result_error(ctx, sqlite3_errmsg(state.db), -1);
 }
 
+void resultOraError(sqlite3_context* ctx, Ora code) {
+    sqlite3_result_error(ctx, oraMessage(code).toUtf8().constData(), -1);
+}
+
 void setNlsParameters(sqlite3_context* ctx, int, sqlite3_value**) {
     stateOf(ctx).session->runtime.nls = NlsSettings{};  // the ERP's Brazilian settings
     sqlite3_result_null(ctx);
@@ -103,8 +109,7 @@ void setEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
     } else if (auto company = numberArg(state, argv[0])) {
         state.session->currentCompany = *company;
     } else {
-        sqlite3_result_error(ctx, "ORA-01722: invalid number", -1);
-        return;
+        return resultOraError(ctx, Ora::InvalidNumber);
     }
     sqlite3_result_null(ctx);
 }
@@ -141,7 +146,7 @@ void valorAberto(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto date = dateArg(state, argv[1]);
     if (!title || !date) {
         if (sqlite3_value_type(argv[1]) == SQLITE_TEXT && !date)
-            sqlite3_result_error(ctx, "ORA-01858: a non-numeric character was found where a numeric was expected", -1);
+            resultOraError(ctx, Ora::NonNumericCharacter);
         else
             sqlite3_result_null(ctx);
         return;
@@ -177,21 +182,20 @@ void mensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv) {
     State& state = stateOf(ctx);
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     const QString text = textOf(argv[0]);
-    static const QRegularExpression oraCode("ORA-(\\d{5}):?\\s?");
-    const QRegularExpressionMatch match = oraCode.match(text);
-    if (!match.hasMatch()) {
+    const auto match = findOraCode(text);
+    if (!match) {
         sqlite3_result_text(ctx, text.toUtf8().constData(), -1, SQLITE_TRANSIENT);
         return;
     }
     sqlite3_stmt* stmt = state.prepared(
         state.errorMessage, "SELECT MENSAGEM FROM \"ALVOR.MENSAGEM_ERRO\" WHERE CODIGO_ERRO = ?1");
     if (!stmt) return resultDatabaseError(ctx, state);
-    sqlite3_bind_int(stmt, 1, match.captured(1).toInt());
+    sqlite3_bind_int(stmt, 1, match->code);
     QString readable;
     if (sqlite3_step(stmt) == SQLITE_ROW)
         readable = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     else
-        readable = withoutCallStack(QString(text).remove(match.capturedStart(), match.capturedLength()));
+        readable = withoutCallStack(QString(text).remove(match->start, match->length));
     sqlite3_reset(stmt);
     sqlite3_result_text(ctx, readable.toUtf8().constData(), -1, SQLITE_TRANSIENT);
 }
@@ -255,8 +259,7 @@ PackageRuntime::PackageRuntime(sqlite3* db, SessionState* session) : state_(std:
     state_->db = db;
     state_->session = session;
     for (const RoutineDef& def : routineDefs())
-        sqlite3_create_function_v2(db, def.sqliteName, def.args, SQLITE_UTF8, state_.get(), def.function,
-                                   nullptr, nullptr, nullptr);
+        createSqliteFunction(db, def.sqliteName, def.args, SQLITE_UTF8, state_.get(), def.function);
 }
 
 PackageRuntime::~PackageRuntime() {

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "session_settings.h"
+#include "sql/session_settings.h"
 
 namespace alvor::oradb {
 

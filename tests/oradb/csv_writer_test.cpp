@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/data/datetime.h"
-#include "platform/oradb/csv_writer.h"
+#include "host/csv_writer.h"
 
 using alvor::data::DateTime;
 using alvor::data::FieldType;
 using alvor::data::Variant;
-using alvor::oradb::csvField;
+using alvor::host::csvField;
 
 TEST(CsvWriter, FieldsAreWrittenAsTheCommandLinePrintsThem) {
     struct Case {

@@ -191,6 +191,16 @@ TEST_F(ErpSchemaTest, KeyLeftOutOfAnInsertIsGenerated) {
     EXPECT_LT(keys[0][0].toInt(), keys[1][0].toInt());
 }
 
+// Whole numbers past 2^53 reach the caller unrounded, from arithmetic and from sums alike.
+TEST_F(ErpSchemaTest, WholeNumbersKeepAll64Bits) {
+    auto connection = connect();
+    rows(*connection, "INSERT INTO ALVOR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 123456789012345678)");
+    rows(*connection, "INSERT INTO ALVOR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)");
+    EXPECT_EQ(value(*connection, "SELECT 123456789012345678 + 1 FROM DUAL").toInt64(), 123456789012345679);
+    EXPECT_EQ(value(*connection, "SELECT SUM(NUMERO) FROM ALVOR.CLAUSULA_IN").toInt64(), 123456789012345679);
+    EXPECT_EQ(value(*connection, "SELECT MAX(NUMERO) - 1 FROM ALVOR.CLAUSULA_IN").toInt64(), 123456789012345677);
+}
+
 TEST_F(ErpSchemaTest, ConstraintFailuresReadAsOracleErrors) {
     auto connection = connect();
     EXPECT_EQ(errorOf(*connection, "INSERT INTO ALVOR.CLAUSULA_IN (NUMERO) VALUES (4711)"),

@@ -1,7 +1,7 @@
 // Shared part of the fuzz target and the replay runner (see fuzz_support.h).
 #include "fuzz_support.h"
 
-#include "platform/oradb/ora_error.h"
+#include "platform/oradb/sql/ora_error.h"
 #include "platform/oradb/sql/format_models.h"
 #include "platform/oradb/sql/translator.h"
 
@@ -44,7 +44,7 @@ void convertOnce(const QString& text)
     auto attempt = [](auto&& conversion) {
         try {
             conversion();
-        } catch (const sql::ConversionError&) {
+        } catch (const OraError&) {
         }
     };
     attempt([&] { sql::textToNumber(value, model, nls); });

@@ -10,5 +10,5 @@ bool translateOnce(const QString& text);
 
 // Runs the conversions of TO_CHAR, TO_NUMBER and TO_DATE with the text
 // split at its first '|' into value and format model; they may only end
-// in a result or a ConversionError.
+// in a result or an OraError.
 void convertOnce(const QString& text);

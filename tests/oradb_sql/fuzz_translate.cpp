@@ -1,7 +1,7 @@
 // libFuzzer target of the translator's front end: any text through the
 // tokenizer, parser, binder, rewrites and generator must end in a
 // translation or an OraError, and through the format-model conversions in a
-// result or a ConversionError: never a crash, a hang or a leak.
+// result or an OraError: never a crash, a hang or a leak.
 #include <QString>
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "platform/oradb/ora_error.h"
+#include "platform/oradb/sql/ora_error.h"
 #include "platform/oradb/sql/format_models.h"
 
 using namespace alvor::oradb;

@@ -135,6 +135,232 @@ const Case kNumbersAndDates[] = {
 INSTANTIATE_TEST_SUITE_P(NumbersAndDates, Semantics, ::testing::ValuesIn(kNumbersAndDates),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Oracle's single-row functions, each family with its NULL and type rules.
+const Case kSingleRowFunctions[] = {
+    {"numeric", "SELECT ABS(-3), CEIL(2.1), FLOOR(-2.1), MOD(11, 4), MOD(-11, 4), POWER(2, 10), ROUND(15.193, 1), ROUND(15.193, -1), "
+     "TRUNC(15.79, 1), SIGN(-7), SQRT(16), BITAND(6, 3) FROM DUAL", {}, "3|3|-3|3|-3|1024|15.2|20|15.7|-1|4|2"},
+    {"exponents_and_logarithms", "SELECT EXP(0), LN(1), LOG(10, 1000), LOG(2, 8), ROUND(LN(EXP(2)), 10) FROM DUAL", {}, "1|0|3|3|2"},
+    {"numeric_nulls_and_mod_by_zero", "SELECT NVL(SQRT(NULL), -1), NVL(MOD(5, NULL), -1), MOD(5, 0), NVL(BITAND(NULL, 1), -1) FROM DUAL", {}, "-1|-1|5|-1"},
+    {"square_root_of_negative", "SELECT SQRT(-1) FROM DUAL", {}, "ORA-01428: argument '-1' is out of range (line 1, column 8)"},
+    {"logarithm_of_zero", "SELECT 1 FROM DUAL WHERE LN(0) > 1", {}, "ORA-01428: argument '0' is out of range (line 1, column 26)"},
+    {"chr_ascii_concat_initcap", "SELECT CHR(65) || CHR(66), ASCII('A'), ASCII('é'), CHR(50089), CONCAT('a', NULL), INITCAP('the SOAP opera') FROM DUAL",
+     {}, "AB|65|50089|é|a|The Soap Opera"},
+    {"instr_position_and_occurrence", "SELECT INSTR('CORPORATE FLOOR', 'OR', 3, 2), INSTR('CORPORATE FLOOR', 'OR', -3, 2), INSTR('abc', 'x'), "
+     "INSTR('abc', 'b', 0) FROM DUAL", {}, "14|2|0|0"},
+    {"instr_occurrence_zero", "SELECT INSTR('abc', 'b', 1, 0) FROM DUAL", {}, "ORA-01428: argument '0' is out of range"},
+    {"pads_and_trims", "SELECT LPAD('7', 3, '0'), RPAD('ab', 5, 'xy'), LPAD('abcdef', 3), LTRIM('xxabcxx', 'x'), RTRIM('xxabcxx', 'x'), "
+     "TRIM(LEADING '0' FROM '00120'), '[' || TRIM(TRAILING FROM '  a  ') || ']', TRIM('x' FROM 'xaxx'), TRIM(BOTH FROM ' b ') FROM DUAL",
+     {}, "007|abxyx|abc|abcxx|xxabc|120|[  a]|a|b"},
+    {"trim_set_of_two_characters", "SELECT TRIM('xy' FROM 'xyaxy') FROM DUAL", {}, "ORA-30001: trim set should have only one character (line 1, column 8)"},
+    {"translate_and_replace", "SELECT TRANSLATE('SQL*Plus User''s Guide', ' */''', '___'), REPLACE('JACK and JUE', 'J', 'BL'), "
+     "NVL(TRANSLATE('abc', 'abc', NULL), 'nulo'), REPLACE('abc', 'b') FROM DUAL", {}, "SQL_Plus_Users_Guide|BLACK and BLUE|nulo|ac"},
+    {"characters_beyond_the_basic_plane", "SELECT LENGTH('🥩'), LENGTH('a🥩b'), SUBSTR('a🥩b', 2, 1), INSTR('a🥩b', 'b'), LPAD('🥩', 3, '*'), "
+     "RPAD('a', 3, '🥩'), SUBSTR('🥩🥩🥩', -2) FROM DUAL", {}, "1|3|🥩|3|**🥩|a🥩🥩|🥩🥩"},
+    {"regexp_substr_instr_count_replace",
+     "SELECT REGEXP_SUBSTR('500 Oracle Parkway, Redwood Shores, CA', ',[^,]+,'), REGEXP_INSTR('500 Oracle Parkway, Redwood Shores, CA', '[^ ]+', 1, 6), "
+     "REGEXP_COUNT('123123123123123', '123', 2, 'i'), REGEXP_REPLACE('500   Oracle     Parkway', '( ){2,}', ' ') FROM DUAL",
+     {}, ", Redwood Shores,|37|4|500 Oracle Parkway"},
+    {"regexp_groups_flags_and_classes",
+     "SELECT REGEXP_SUBSTR('1234567890', '(123)(4(56)(78))', 1, 1, 'i', 4), "
+     "REGEXP_REPLACE('fone 555.123.4567', '([[:digit:]]{3})\\.([[:digit:]]{3})\\.([[:digit:]]{4})', '(\\1) \\2-\\3'), "
+     "CASE WHEN REGEXP_LIKE('Steven', '^ste(v|ph)en$', 'i') THEN 'sim' ELSE 'não' END, REGEXP_SUBSTR('ÁRVORE 12', '[[:alpha:]]+'), "
+     "REGEXP_INSTR('abcabc', 'c', 1, 2, 1), REGEXP_REPLACE('aaa', 'a', 'b', 2, 1) FROM DUAL",
+     {}, "78|fone (555) 123-4567|sim|ÁRVORE|7|aba"},
+    {"regexp_like_filters_rows", "SELECT SEQUENCIAL_ROMANEIO FROM ALVOR_VEN.ROMANEIO WHERE REGEXP_LIKE(OBSERVACOES, '^rota', 'i')", {}, "10"},
+    {"regexp_nulls", "SELECT NVL(REGEXP_SUBSTR(NULL, 'a'), 'nulo'), REGEXP_REPLACE('abc', NULL, 'x'), REGEXP_COUNT('abc', 'x'), "
+     "NVL(REGEXP_SUBSTR('abc', 'x'), 'nulo') FROM DUAL", {}, "nulo|abc|0|nulo"},
+    {"regexp_unmatched_parenthesis", "SELECT REGEXP_SUBSTR('abc', '(a') FROM DUAL", {}, "ORA-12725: unmatched parentheses in regular expression (line 1, column 8)"},
+    {"regexp_bad_match_parameter", "SELECT REGEXP_COUNT('abc', 'a', 1, 'q') FROM DUAL", {}, "ORA-01760"},
+    {"month_arithmetic_and_next_day",
+     "SELECT ADD_MONTHS(DATE '2024-01-31', 1), LAST_DAY(DATE '2024-02-10'), MONTHS_BETWEEN(DATE '2024-03-15', DATE '2024-01-15'), "
+     "NEXT_DAY(DATE '2024-01-10', 'SEGUNDA'), NEXT_DAY(DATE '2024-01-15', 'SEG') FROM DUAL",
+     {}, "2024-02-29|2024-02-29|2|2024-01-15|2024-01-22"},
+    {"next_day_of_unknown_weekday", "SELECT NEXT_DAY(DATE '2024-01-10', 'MONDAY') FROM DUAL", {}, "ORA-01846: not a valid day of the week (line 1, column 8)"},
+    {"extract_and_datetime_literals",
+     "SELECT EXTRACT(YEAR FROM DATE '2026-12-15'), EXTRACT(MONTH FROM DATA), EXTRACT(DAY FROM DATA), EXTRACT(HOUR FROM TIMESTAMP '2026-12-15 13:45:10'), "
+     "TIMESTAMP '2026-12-15 13:45:10', DATE '2024-01-10' - TRUNC(DATA) FROM ALVOR_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 10",
+     {}, "2026|1|10|13|2026-12-15 13:45:10|0"},
+    {"date_literal_filters_rows", "SELECT SEQUENCIAL_ROMANEIO FROM ALVOR_VEN.ROMANEIO WHERE DATA >= DATE '2024-01-15' ORDER BY 1", {}, "11;12"},
+    {"extract_hour_of_a_date", "SELECT EXTRACT(HOUR FROM DATA) FROM ALVOR_VEN.ROMANEIO", {}, "ORA-30076: invalid extract field for extract source (line 1, column 16)"},
+    {"trunc_and_round_of_dates_by_unit",
+     "SELECT TRUNC(DATE '2024-05-17', 'Q'), ROUND(DATE '2024-05-17', 'Q'), TRUNC(DATE '2024-05-17', 'IW'), TRUNC(DATE '2024-05-17', 'CC'), "
+     "ROUND(DATE '2024-07-01', 'YEAR'), TRUNC(DATA, 'HH'), ROUND(DATE '2024-05-16', 'MM'), TRUNC(DATE '2024-05-17', 'DAY') "
+     "FROM ALVOR_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 10",
+     {}, "2024-04-01|2024-07-01|2024-05-13|2001-01-01|2025-01-01|2024-01-10 08:00:00|2024-06-01|2024-05-12"},
+    {"trunc_of_date_by_unknown_unit", "SELECT TRUNC(SYSDATE, 'XX') FROM DUAL", {}, "ORA-01899: bad precision specifier (line 1, column 8)"},
+    {"cast_to_number_text_and_date",
+     "SELECT CAST('1,5' AS NUMBER) + 1, CAST(2.567 AS NUMBER(5, 2)), CAST(7.5 AS INTEGER), CAST(123 AS VARCHAR2(5)) || '!', "
+     "'[' || CAST('ab' AS CHAR(4)) || ']', CAST('15/01/2024' AS DATE) FROM DUAL",
+     {}, "2.5|2.57|8|123!|[ab  ]|2024-01-15"},
+    {"cast_text_too_long", "SELECT CAST('abcdef' AS VARCHAR2(3)) FROM DUAL", {}, "ORA-25137: Data value out of range (line 1, column 8)"},
+    {"cast_number_too_wide", "SELECT CAST(12345 AS NUMBER(3)) FROM DUAL", {}, "ORA-01438"},
+    {"cast_to_unknown_type", "SELECT CAST(1 AS BLOB) FROM DUAL", {}, "ORA-00902: invalid datatype (line 1, column 18)"},
+    {"null_handling", "SELECT NVL2(NULL, 'a', 'b'), NVL2(1, 'a', 'b'), NULLIF(1, 1), NULLIF(1, 2), COALESCE(NULL, NULL, 3), "
+     "DECODE(2, 1, 'um', 2, 'dois', 'outro'), GREATEST(1, 3, 2), LEAST('b', 'a', 'c'), NVL(GREATEST(1, NULL), -1) FROM DUAL",
+     {}, "b|a|NULL|1|3|dois|3|a|-1"},
+};
+INSTANTIATE_TEST_SUITE_P(SingleRowFunctions, Semantics, ::testing::ValuesIn(kSingleRowFunctions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where Oracle's comparison and error rules differ from the engine's.
+const Case kOracleRules[] = {
+    {"text_literals_compare_blank_padded",
+     "SELECT CASE WHEN 'a ' = 'a' THEN 1 ELSE 0 END, CASE WHEN USER = 'ALVOR  ' THEN 1 ELSE 0 END, "
+     "CASE WHEN 'a' IN ('b', 'a  ') THEN 1 ELSE 0 END, CASE WHEN 'a ' > 'a' THEN 1 ELSE 0 END, "
+     "CASE WHEN CAST('a' AS CHAR(3)) = 'a' THEN 1 ELSE 0 END FROM DUAL", {}, "1|1|1|0|1"},
+    {"varchar_column_compares_without_padding", "SELECT COUNT(*) FROM ALVOR_VEN.ROMANEIO WHERE OBSERVACOES = 'Rota norte '", {}, "0"},
+    {"scalar_subquery_of_one_row_or_none",
+     "SELECT (SELECT SEQUENCIAL_ROMANEIO FROM ALVOR_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 11), NVL((SELECT 1 FROM DUAL WHERE 1 = 0), 0) FROM DUAL",
+     {}, "11|0"},
+    {"scalar_subquery_of_two_rows",
+     "SELECT 1 FROM DUAL\nWHERE 10 = (SELECT SEQUENCIAL_ROMANEIO FROM ALVOR_VEN.ROMANEIO WHERE CODIGO_EMPRESA = 1)",
+     {}, "ORA-01427: single-row subquery returns more than one row (line 2, column 12)"},
+    {"division_by_zero_names_the_place", "SELECT 1,\n  10 / (VALOR_FRETE - VALOR_FRETE) FROM ALVOR_VEN.ROMANEIO",
+     {}, "ORA-01476: divisor is equal to zero (line 2, column 6)"},
+    {"invalid_day_in_date_literal", "SELECT DATE '2024-02-30' FROM DUAL", {}, "ORA-01847: day of month must be between 1 and last day of month (line 1, column 13)"},
+    {"invalid_month_in_date_literal", "SELECT DATE '2024-13-01' FROM DUAL", {}, "ORA-01843: not a valid month (line 1, column 13)"},
+    {"invalid_day_in_to_date", "SELECT 1 FROM DUAL WHERE TO_DATE('31/02/2024', 'DD/MM/YYYY') IS NULL",
+     {}, "ORA-01847: day of month must be between 1 and last day of month (line 1, column 26)"},
+    {"invalid_month_in_to_date", "SELECT TO_DATE('15/13/2024', 'DD/MM/YYYY') FROM DUAL", {}, "ORA-01843: not a valid month (line 1, column 8)"},
+    {"number_where_a_date_is_expected", "SELECT ADD_MONTHS(5, 1) FROM DUAL", {}, "ORA-00932: inconsistent datatypes: expected DATE got NUMBER (line 1, column 19)"},
+    {"text_that_is_no_number_names_the_place", "SELECT 1 FROM DUAL WHERE 'x' + 1 = 2", {}, "ORA-01722: invalid number (line 1, column 26)"},
+};
+INSTANTIATE_TEST_SUITE_P(OracleRules, Semantics, ::testing::ValuesIn(kOracleRules),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Analytic functions with Oracle's meaning, over the three trips of the
+// fixture (10 and 11 of company 1 with freights 100.5 and 0, 12 of company 2 with 10).
+const Case kAnalytics[] = {
+    {"ranking", "SELECT SEQUENCIAL_ROMANEIO, ROW_NUMBER() OVER (ORDER BY VALOR_FRETE DESC), RANK() OVER (ORDER BY CODIGO_EMPRESA), "
+     "DENSE_RANK() OVER (ORDER BY CODIGO_EMPRESA), NTILE(2) OVER (ORDER BY SEQUENCIAL_ROMANEIO) FROM ALVOR_VEN.ROMANEIO ORDER BY 1",
+     {}, "10|1|1|1|1;11|3|1|1|1;12|2|3|2|2"},
+    {"offsets_first_and_last",
+     "SELECT SEQUENCIAL_ROMANEIO, LAG(VALOR_FRETE) OVER (ORDER BY SEQUENCIAL_ROMANEIO), LEAD(VALOR_FRETE, 1, -1) OVER (ORDER BY SEQUENCIAL_ROMANEIO), "
+     "FIRST_VALUE(VALOR_FRETE) OVER (PARTITION BY CODIGO_EMPRESA ORDER BY SEQUENCIAL_ROMANEIO), "
+     "LAST_VALUE(VALOR_FRETE) OVER (PARTITION BY CODIGO_EMPRESA ORDER BY SEQUENCIAL_ROMANEIO ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING), "
+     "LAST_VALUE(VALOR_FRETE) OVER (PARTITION BY CODIGO_EMPRESA ORDER BY SEQUENCIAL_ROMANEIO) FROM ALVOR_VEN.ROMANEIO ORDER BY 1",
+     {}, "10|NULL|0|100.5|0|100.5;11|100.5|10|100.5|0|0;12|0|-1|10|10|10"},
+    {"aggregates_over_rows_and_range_frames",
+     "SELECT SEQUENCIAL_ROMANEIO, SUM(VALOR_FRETE) OVER (ORDER BY SEQUENCIAL_ROMANEIO ROWS 1 PRECEDING), "
+     "COUNT(*) OVER (ORDER BY SEQUENCIAL_ROMANEIO RANGE BETWEEN 1 PRECEDING AND 1 FOLLOWING), AVG(VALOR_FRETE) OVER (PARTITION BY CODIGO_EMPRESA), "
+     "MAX(VALOR_FRETE) OVER (ORDER BY SEQUENCIAL_ROMANEIO ROWS BETWEEN 1 FOLLOWING AND UNBOUNDED FOLLOWING), "
+     "MIN(SEQUENCIAL_ROMANEIO) OVER (ORDER BY SEQUENCIAL_ROMANEIO DESC) FROM ALVOR_VEN.ROMANEIO ORDER BY 1",
+     {}, "10|100.5|2|50.25|10|10;11|100.5|3|50.25|10|11;12|10|2|10|NULL|12"},
+    {"ranking_needs_order_by", "SELECT ROW_NUMBER() OVER (PARTITION BY CODIGO_EMPRESA) FROM ALVOR_VEN.ROMANEIO", {}, "ORA-30485"},
+    {"ranking_needs_over", "SELECT LAG(VALOR_FRETE) FROM ALVOR_VEN.ROMANEIO", {}, "ORA-30484"},
+    {"range_offset_needs_one_key", "SELECT COUNT(*) OVER (ORDER BY DATA, SEQUENCIAL_ROMANEIO RANGE 1 PRECEDING) FROM ALVOR_VEN.ROMANEIO", {}, "ORA-30486"},
+};
+INSTANTIATE_TEST_SUITE_P(Analytics, Semantics, ::testing::ValuesIn(kAnalytics),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// LIKE: Oracle's escapes, characters beyond the basic plane, and a pattern
+// whose backtracking match would take exponential time.
+const Case kLike[] = {
+    {"escape_and_characters", "SELECT CASE WHEN 'a%b' LIKE 'a\\%b' ESCAPE '\\' THEN 1 ELSE 0 END, CASE WHEN 'axb' LIKE 'a\\%b' ESCAPE '\\' THEN 1 ELSE 0 END, "
+     "CASE WHEN '🥩x' LIKE '_x' THEN 1 ELSE 0 END, CASE WHEN 'abc' LIKE '%%c' THEN 1 ELSE 0 END, CASE WHEN 'ab' LIKE 'a_c%' THEN 1 ELSE 0 END FROM DUAL",
+     {}, "1|0|1|1|0"},
+    {"escape_before_plain_character", "SELECT 1 FROM DUAL WHERE 'ab' LIKE 'a\\b' ESCAPE '\\'", {}, "ORA-01424"},
+    {"many_percent_signs_against_a_long_text",
+     "SELECT COUNT(*) FROM DUAL WHERE RPAD('a', 4000, 'a') LIKE RPAD('%a', 800, '%a') || 'b' OR RPAD('a', 4000, 'a') LIKE RPAD('%a', 800, '%a') || '%'",
+     {}, "1"},
+};
+INSTANTIATE_TEST_SUITE_P(Like, Semantics, ::testing::ValuesIn(kLike),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Examples of Oracle's SQL reference, each with the result it prints. Dates
+// are written here as the session's literals (its NLS language is
+// Portuguese, so the weekday of NEXT_DAY is TERÇA); a figure the reference
+// prints to SQL*Plus's ten-digit width is rounded to the printed digits.
+const Case kReferenceNumeric[] = {
+    {"abs", "SELECT ABS(-15) \"Absolute\" FROM DUAL", {}, "15"},
+    {"floor", "SELECT FLOOR(15.7) \"Floor\" FROM DUAL", {}, "15"},
+    {"mod", "SELECT MOD(11,4) \"Modulus\" FROM DUAL", {}, "3"},
+    {"power", "SELECT POWER(3,2) \"Raised\" FROM DUAL", {}, "9"},
+    {"round", "SELECT ROUND(15.193,1) \"Round\", ROUND(15.193,-1) \"Round\" FROM DUAL", {}, "15.2|20"},
+    {"trunc", "SELECT TRUNC(15.79,1) \"Truncate\", TRUNC(15.79,-1) \"Truncate\" FROM DUAL", {}, "15.7|10"},
+    {"sign", "SELECT SIGN(-15) \"Sign\" FROM DUAL", {}, "-1"},
+    {"sqrt", "SELECT ROUND(SQRT(26), 8) \"Square root\" FROM DUAL", {}, "5.09901951"},
+    {"exp", "SELECT ROUND(EXP(4), 5) \"e to the 4th power\" FROM DUAL", {}, "54.59815"},
+    {"ln", "SELECT ROUND(LN(95), 8) \"Natural log of 95\" FROM DUAL", {}, "4.55387689"},
+    {"log", "SELECT LOG(10,100) \"Log base 10 of 100\" FROM DUAL", {}, "2"},
+    {"bitand", "SELECT BITAND(6, 3), BITAND(5, 1) FROM DUAL", {}, "2|1"},
+};
+INSTANTIATE_TEST_SUITE_P(ReferenceNumeric, Semantics, ::testing::ValuesIn(kReferenceNumeric),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const Case kReferenceCharacter[] = {
+    {"chr", "SELECT CHR(67)||CHR(65)||CHR(84) \"Dog\" FROM DUAL", {}, "CAT"},
+    {"initcap", "SELECT INITCAP('the soap') \"Capitals\" FROM DUAL", {}, "The Soap"},
+    {"instr", "SELECT INSTR('CORPORATE FLOOR','OR', 3, 2) \"Instring\" FROM DUAL", {}, "14"},
+    {"instr_reverse", "SELECT INSTR('CORPORATE FLOOR','OR', -3, 2) \"Reversed Instring\" FROM DUAL", {}, "2"},
+    {"length", "SELECT LENGTH('CANDIDE') \"Length in characters\" FROM DUAL", {}, "7"},
+    {"lower", "SELECT LOWER('MR. SCOTT MCMILLAN') \"Lowercase\" FROM DUAL", {}, "mr. scott mcmillan"},
+    {"lpad", "SELECT LPAD('Page 1',15,'*.') \"LPAD example\" FROM DUAL", {}, "*.*.*.*.*Page 1"},
+    {"ltrim", "SELECT LTRIM('<=====>BROWNING<=====>', '<>=') \"LTRIM Example\" FROM DUAL", {}, "BROWNING<=====>"},
+    {"rtrim", "SELECT RTRIM('<=====>BROWNING<=====>', '<>=') \"RTRIM Example\" FROM DUAL", {}, "<=====>BROWNING"},
+    {"replace", "SELECT REPLACE('JACK and JUE','J','BL') \"Changes\" FROM DUAL", {}, "BLACK and BLUE"},
+    {"substr", "SELECT SUBSTR('ABCDEFG',3,4) \"Substring\" FROM DUAL", {}, "CDEF"},
+    {"substr_from_the_end", "SELECT SUBSTR('ABCDEFG',-5,4) \"Substring\" FROM DUAL", {}, "CDEF"},
+    {"translate", "SELECT TRANSLATE('SQL*Plus User''s Guide', ' */''', '___') FROM DUAL", {}, "SQL_Plus_Users_Guide"},
+    {"trim_leading_zeros", "SELECT TRIM(LEADING 0 FROM '0012') FROM DUAL", {}, "12"},
+    {"upper", "SELECT UPPER('mr. scott mcmillan') \"Uppercase\" FROM DUAL", {}, "MR. SCOTT MCMILLAN"},
+    {"regexp_count", "SELECT REGEXP_COUNT('123123123123123', '(12)3', 1, 'i') REGEXP_COUNT FROM DUAL", {}, "5"},
+    {"regexp_count_from_position", "SELECT REGEXP_COUNT('123123123123', '123', 3, 'i') COUNT FROM DUAL", {}, "3"},
+    {"regexp_substr", "SELECT REGEXP_SUBSTR('500 Oracle Parkway, Redwood Shores, CA', ',[^,]+,') \"REGEXPR_SUBSTR\" FROM DUAL", {}, ", Redwood Shores,"},
+    {"regexp_substr_url", "SELECT REGEXP_SUBSTR('http://www.example.com/products', 'http://([[:alnum:]]+\\.?){3,4}/?') \"REGEXP_SUBSTR\" FROM DUAL",
+     {}, "http://www.example.com/"},
+    {"regexp_substr_subexpression", "SELECT REGEXP_SUBSTR('1234567890', '(123)(4(56)(78))', 1, 1, 'i', 4) \"REGEXP_SUBSTR\" FROM DUAL", {}, "78"},
+    {"regexp_instr", "SELECT REGEXP_INSTR('500 Oracle Parkway, Redwood Shores, CA', '[^ ]+', 1, 6) \"REGEXP_INSTR\" FROM DUAL", {}, "37"},
+    {"regexp_instr_after_match",
+     "SELECT REGEXP_INSTR('500 Oracle Parkway, Redwood Shores, CA', '[s|r|p][[:alpha:]]{6}', 3, 2, 1, 'i') \"REGEXP_INSTR\" FROM DUAL", {}, "28"},
+    {"regexp_instr_subexpressions",
+     "SELECT REGEXP_INSTR('1234567890', '(123)(4(56)(78))', 1, 1, 0, 'i', 1), REGEXP_INSTR('1234567890', '(123)(4(56)(78))', 1, 1, 0, 'i', 2), "
+     "REGEXP_INSTR('1234567890', '(123)(4(56)(78))', 1, 1, 0, 'i', 4) FROM DUAL", {}, "1|4|7"},
+    {"regexp_replace_phone", "SELECT REGEXP_REPLACE('515.123.4567', '([[:digit:]]{3})\\.([[:digit:]]{3})\\.([[:digit:]]{4})', '(\\1) \\2-\\3') FROM DUAL",
+     {}, "(515) 123-4567"},
+    {"regexp_replace_spaces", "SELECT REGEXP_REPLACE('Argentina', '(.)', '\\1 ') \"REGEXP_REPLACE\" FROM DUAL", {}, "A r g e n t i n a "},
+    {"regexp_replace_runs_of_blanks", "SELECT REGEXP_REPLACE('500   Oracle     Parkway,    Redwood  Shores, CA', '( ){2,}', ' ') \"REGEXP_REPLACE\" FROM DUAL",
+     {}, "500 Oracle Parkway, Redwood Shores, CA"},
+    {"regexp_like", "SELECT N FROM (SELECT 'Steven' N FROM DUAL UNION ALL SELECT 'Stephen' FROM DUAL UNION ALL SELECT 'Stefan' FROM DUAL) "
+     "WHERE REGEXP_LIKE (N, '^Ste(v|ph)en$') ORDER BY N", {}, "Stephen;Steven"},
+};
+INSTANTIATE_TEST_SUITE_P(ReferenceCharacter, Semantics, ::testing::ValuesIn(kReferenceCharacter),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const Case kReferenceDatetime[] = {
+    {"months_between", "SELECT ROUND(MONTHS_BETWEEN(TO_DATE('02-02-1995','MM-DD-YYYY'), TO_DATE('01-01-1995','MM-DD-YYYY')), 8) \"Months\" FROM DUAL",
+     {}, "1.03225806"},
+    {"next_day", "SELECT NEXT_DAY(DATE '2009-10-15', 'TERÇA') \"NEXT DAY\" FROM DUAL", {}, "2009-10-20"},
+    {"round_to_year", "SELECT ROUND(TO_DATE('27/10/00', 'DD/MM/RR'), 'YEAR') \"New Year\" FROM DUAL", {}, "2001-01-01"},
+    {"trunc_to_year", "SELECT TRUNC(TO_DATE('27/10/92', 'DD/MM/RR'), 'YEAR') \"New Year\" FROM DUAL", {}, "1992-01-01"},
+    {"extract_year", "SELECT EXTRACT(YEAR FROM DATE '1998-03-07') FROM DUAL", {}, "1998"},
+    {"add_months_keeps_last_day", "SELECT ADD_MONTHS(DATE '1994-02-28', 1), LAST_DAY(DATE '2009-02-10') FROM DUAL", {}, "1994-03-31|2009-02-28"},
+};
+INSTANTIATE_TEST_SUITE_P(ReferenceDatetime, Semantics, ::testing::ValuesIn(kReferenceDatetime),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const Case kReferenceNullsAndComparison[] = {
+    {"greatest", "SELECT GREATEST('HARRY', 'HARRIOT', 'HAROLD') \"Greatest\" FROM DUAL", {}, "HARRY"},
+    {"least", "SELECT LEAST('HARRY','HARRIOT','HAROLD') \"Least\" FROM DUAL", {}, "HAROLD"},
+    {"nullif_and_coalesce", "SELECT NULLIF(10, 10), NULLIF(10, 20), COALESCE(NULL, 15, 20) FROM DUAL", {}, "NULL|10|15"},
+    {"nvl2", "SELECT NVL2(0.2, 1000 * (1 + 0.2), 1000), NVL2(NULL, 1000 * (1 + 0.2), 1000) FROM DUAL", {}, "1200|1000"},
+    {"decode", "SELECT DECODE(1, 1, 'Southlake', 2, 'San Francisco', 3, 'New Jersey', 4, 'Seattle', 'Non domestic') FROM DUAL", {}, "Southlake"},
+};
+INSTANTIATE_TEST_SUITE_P(ReferenceNullsAndComparison, Semantics, ::testing::ValuesIn(kReferenceNullsAndComparison),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Outside the covered dialect: refused with an ORA error, never answered otherwise.
+const Case kRefused[] = {
+    {"unknown_function", "SELECT SOUNDEX('x') FROM DUAL", {}, "ORA-00904: \"SOUNDEX\": invalid identifier (line 1, column 8)"},
+    {"unknown_pseudo_column", "SELECT SYSTIMESTAMP FROM DUAL", {}, "ORA-00904"},
+    {"ignore_nulls", "SELECT LAG(VALOR_FRETE) IGNORE NULLS OVER (ORDER BY DATA) FROM ALVOR_VEN.ROMANEIO", {}, "ORA-00923"},
+    {"nulls_first_in_a_window", "SELECT ROW_NUMBER() OVER (ORDER BY DATA NULLS FIRST) FROM ALVOR_VEN.ROMANEIO", {}, "ORA-00907"},
+    {"extract_of_another_field", "SELECT EXTRACT(TIMEZONE_HOUR FROM SYSDATE) FROM DUAL", {}, "ORA-00907"},
+    {"interval_literal", "SELECT SYSDATE + INTERVAL '1' DAY FROM DUAL", {}, "ORA-00923"},
+};
+INSTANTIATE_TEST_SUITE_P(Refused, Semantics, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 const Case kErrors[] = {
     {"unknown_column_with_place", "SELECT\n  V.X FROM ALVOR_VEN.ROMANEIO V", {}, "ORA-00904: \"V\".\"X\": invalid identifier (line 2, column 3)"},
     {"unknown_table", "SELECT 1 FROM ALVOR_VEN.NAO_EXISTE", {}, "ORA-00942: table or view does not exist (line 1, column 15)"},
@@ -152,6 +378,8 @@ const Case kErrors[] = {
     {"procedure_used_as_function", "SELECT ALVOR.PKG_ALVOR.SET_EMPRESA(1) FROM DUAL", {}, "ORA-00904"},
     {"undeclared_procedure_in_block", "BEGIN ALVOR.NAO_EXISTE; END;", {}, "ORA-06550: PLS-00201: identifier 'ALVOR.NAO_EXISTE' must be declared (line 1, column 7)"},
     {"union_of_different_widths", "SELECT 1, 2 FROM DUAL UNION ALL SELECT 1 FROM DUAL", {}, "ORA-01789"},
+    {"insert_without_values", "INSERT INTO ALVOR.CLAUSULA_IN (CHAVE)\n  1", {}, "ORA-00926: missing VALUES keyword (line 2, column 3)"},
+    {"inconsistent_types_name_both", "SELECT 1 FROM ALVOR_VEN.ROMANEIO WHERE DATA = 5", {}, "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
 };
 INSTANTIATE_TEST_SUITE_P(Errors, Semantics, ::testing::ValuesIn(kErrors),
                          [](const auto& info) { return std::string(info.param.name); });

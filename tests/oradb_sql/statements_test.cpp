@@ -66,7 +66,7 @@ TEST(SessionStatements, KeyTableTakesTextUnderNls)
     db.run(insertNumber, {{"CHAVE", qint64(1)}, {"DADOS", QString("1,5")}});
     db.run(insertDate, {{"CHAVE", qint64(1)}, {"DADOS", QString("31/01/2024")}});
     EXPECT_EQ(rows(db.run("SELECT NUMERO + 1, DATA FROM ALVOR.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY NUMERO")), "2.5|NULL;4712|NULL;NULL|2024-01-31");
-    EXPECT_EQ(rows(db.run(insertNumber, {{"CHAVE", qint64(1)}, {"DADOS", QString("12a")}})), "ORA-01722: invalid number");
+    EXPECT_EQ(rows(db.run(insertNumber, {{"CHAVE", qint64(1)}, {"DADOS", QString("12a")}})), "ORA-01722: invalid number (line 3, column 19)");
 
     const Outcome del = db.run("DELETE ALVOR.CLAUSULA_IN WHERE CHAVE = :Chave", {{"Chave", qint64(1)}});
     EXPECT_EQ(del.translation->kind, StatementKind::Dml);
@@ -124,7 +124,7 @@ TEST(PickerStatement, SearchDialogWrapsFiltersAndOrders)
     // A comparison with an empty word compares with NULL: no row.
     EXPECT_EQ(rows(db.run(wrapped(QString::fromUtf8("WHERE \"Código\" = '' "), QString()))), "");
     EXPECT_EQ(rows(db.run(wrapped(QString::fromUtf8("WHERE \"Código\" >= '11' "), QString::fromUtf8("ORDER BY \"Código\"")))), "11|NULL|1;12|ção|2");
-    EXPECT_EQ(rows(db.run(wrapped(QString::fromUtf8("WHERE \"Código\" = 'abc' "), QString()))), "ORA-01722: invalid number");
+    EXPECT_EQ(rows(db.run(wrapped(QString::fromUtf8("WHERE \"Código\" = 'abc' "), QString()))), "ORA-01722: invalid number (line 5, column 18)");
 }
 
 TEST(CompanyList, FormatsCodeAndHidesForbiddenCompanies)
@@ -147,7 +147,7 @@ TEST(ValidationStatement, NumberTypedAsTextWithBlanks)
     auto with = [&](const char* typed) { auto p = period; p.push_back({"sequencial_romaneio", QString(typed)}); return p; };
     EXPECT_EQ(rows(db.run(sql, with("  11 "))), "11");
     EXPECT_EQ(rows(db.run(sql, with("12"))), "");
-    EXPECT_EQ(rows(db.run(sql, with("onze"))), "ORA-01722: invalid number");
+    EXPECT_EQ(rows(db.run(sql, with("onze"))), "ORA-01722: invalid number (line 3, column 31)");
 }
 
 // Nested inline views over a UNION ALL whose second branch has NULLs where
@@ -258,7 +258,7 @@ TEST(TranslationCache, SameTextSameTranslationOtherTypesRecompiled)
     EXPECT_NE(a.get(), c.get());
     // Number against number compares natively, so SQLite can use an index.
     EXPECT_TRUE(a->statements[0].sql.endsWith("= ?1)")) << a->statements[0].sql.toStdString();
-    EXPECT_TRUE(c->statements[0].sql.contains("ora_to_number(?1)"));
+    EXPECT_TRUE(c->statements[0].sql.contains("ora_to_number(?1,"));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ QString quotedName(const QStringList& parts)
 
 [[noreturn]] void invalidIdentifier(const QStringList& parts, SourcePos pos)
 {
-    raise(ora::InvalidIdentifier, quotedName(parts) + ": invalid identifier", pos);
+    raise(Ora::InvalidIdentifier, pos, quotedName(parts));
 }
 
 bool isAggregateCall(const Expr& e)
@@ -36,14 +36,7 @@ bool isAggregateCall(const Expr& e)
     return f && f->builtin && f->builtin->aggregate && !f->over;
 }
 
-bool containsAggregate(Expr& e)
-{
-    if (isAggregateCall(e))
-        return true;
-    bool found = false;
-    forEachChild(e, [&](ExprPtr& child) { found = found || containsAggregate(*child); }, [](QueryExpr&) {});
-    return found;
-}
+bool containsAggregate(Expr& e) { return anyNode(e, isAggregateCall); }
 
 // Structural equality of two bound expressions (GROUP BY matching).
 bool sameExpr(const Expr* a, const Expr* b)
@@ -152,7 +145,7 @@ private:
                 ref.sqlAlias = allocateAlias(ref.referenceName());
                 return;
             }
-            raise(ora::TableNotFound, "table or view does not exist", ref.pos);
+            raise(Ora::TableNotFound, ref.pos);
         }
         for (const CatalogColumn& c : ref.table->columns)
             ref.columns.push_back({c.name, c.type});
@@ -163,7 +156,7 @@ private:
     {
         bindTable(ref);
         if (ref.isDual)
-            raise(ora::InsufficientPrivileges, "insufficient privileges", ref.pos);
+            raise(Ora::InsufficientPrivileges, ref.pos);
         return &ref;
     }
 
@@ -176,7 +169,7 @@ private:
             query(*q.left, outer);
             query(*q.right, outer);
             if (q.left->columns.size() != q.right->columns.size())
-                raise(ora::QueryBlockColumnsMismatch, "query block has incorrect number of result columns", q.right->pos);
+                raise(Ora::QueryBlockColumnsMismatch, q.right->pos);
             q.columns = q.left->columns;
             for (size_t k = 0; k < q.columns.size(); ++k)
                 if (q.columns[k].type == SqlType::Unknown)
@@ -202,7 +195,7 @@ private:
         for (auto& ref : c.from)
             if (ref->on) {
                 if (hasOuterJoinMark(*ref->on))
-                    raise(ora::OuterJoinWithAnsi, "old style outer join (+) cannot be used with ANSI joins", ref->on->pos);
+                    raise(Ora::OldStyleOuterJoinWithAnsi, ref->on->pos);
                 bindCondition(ref->on, scope);
             }
         if (c.where) bindCondition(c.where, scope);
@@ -218,15 +211,6 @@ private:
         }
         if (c.having) bindValue(c.having, selectScope);
         checkGrouping(c);
-    }
-
-    static bool hasOuterJoinMark(Expr& e)
-    {
-        if (auto* col = e.as<ColumnExpr>(); col && col->outerJoinMark)
-            return true;
-        bool found = false;
-        forEachChild(e, [&](ExprPtr& child) { found = found || hasOuterJoinMark(*child); }, [](QueryExpr&) {});
-        return found;
     }
 
     void expandStars(SelectCore& c, Scope& scope)
@@ -298,7 +282,7 @@ private:
                 bool ok = false;
                 const int n = lit->text.toInt(&ok);
                 if (!ok || n < 1 || n > int(q.columns.size()))
-                    raise(ora::OrderByItemOutOfRange, "ORDER BY item must be the number of a SELECT-list expression", lit->pos);
+                    raise(Ora::OrderByItemOutOfRange, lit->pos);
                 item.position = n - 1;
                 continue;
             }
@@ -313,7 +297,7 @@ private:
                     continue;
             }
             if (!q.core)
-                raise(ora::OrderByItemOutOfRange, "ORDER BY item must be the number of a SELECT-list expression", item.expr->pos);
+                raise(Ora::OrderByItemOutOfRange, item.expr->pos);
             Scope scope;
             scope.parent = outer;
             for (auto& ref : q.core->from)
@@ -350,8 +334,8 @@ private:
         if (auto* col = e.as<ColumnExpr>(); col && (col->binding == ColumnBinding::TableColumn || col->binding == ColumnBinding::Rowid)) {
             if (isLocalSource(col->source, c)) {
                 if (c.groupBy.empty())
-                    raise(ora::NotSingleGroup, "not a single-group group function", col->pos);
-                raise(ora::NotGroupBy, "not a GROUP BY expression", col->pos);
+                    raise(Ora::NotSingleGroup, col->pos);
+                raise(Ora::NotGroupBy, col->pos);
             }
             return;
         }
@@ -388,13 +372,11 @@ private:
         if (s.query) {
             query(*s.query, nullptr);
             if (s.query->columns.size() != columns.size())
-                raise(s.query->columns.size() < columns.size() ? ora::NotEnoughValues : ora::TooManyValues,
-                      s.query->columns.size() < columns.size() ? "not enough values" : "too many values", s.query->pos);
+                raise(s.query->columns.size() < columns.size() ? Ora::NotEnoughValues : Ora::TooManyValues, s.query->pos);
             return;
         }
         if (given != columns.size())
-            raise(given < columns.size() ? ora::NotEnoughValues : ora::TooManyValues,
-                  given < columns.size() ? "not enough values" : "too many values", s.pos);
+            raise(given < columns.size() ? Ora::NotEnoughValues : Ora::TooManyValues, s.pos);
         Scope scope;
         for (ExprPtr& v : s.values)
             bindValue(v, scope);
@@ -417,9 +399,9 @@ private:
         s.routine = catalog_.findRoutine(s.name);
         const QString written = s.name.join('.');
         if (!s.routine)
-            raise(ora::PlSqlError, QString("PLS-00201: identifier '%1' must be declared").arg(written), s.pos);
+            raise(Ora::PlSqlCompilation, s.pos, QString("PLS-00201: identifier '%1' must be declared").arg(written));
         if (!s.routine->isProcedure)
-            raise(ora::PlSqlError, QString("PLS-00221: '%1' is not a procedure or is undefined").arg(s.name.last()), s.pos);
+            raise(Ora::PlSqlCompilation, s.pos, QString("PLS-00221: '%1' is not a procedure or is undefined").arg(s.name.last()));
         checkArgumentCount(*s.routine, int(s.args.size()), s.pos);
         Scope scope;
         for (ExprPtr& a : s.args)
@@ -429,7 +411,7 @@ private:
     static void checkArgumentCount(const CatalogRoutine& r, int count, SourcePos pos)
     {
         if (count < r.minArgs || count > r.maxArgs)
-            raise(ora::PlSqlError, QString("PLS-00306: wrong number or types of arguments in call to '%1'").arg(r.name), pos);
+            raise(Ora::PlSqlCompilation, pos, QString("PLS-00306: wrong number or types of arguments in call to '%1'").arg(r.name));
     }
 
     // ---- expressions ----
@@ -462,7 +444,8 @@ private:
         switch (e.kind) {
         case ExprKind::Literal: {
             const auto v = e.as<LiteralExpr>()->value;
-            e.type = v == LiteralExpr::Value::Number ? SqlType::Number : v == LiteralExpr::Value::String ? SqlType::Varchar : SqlType::Unknown;
+            e.type = v == LiteralExpr::Value::Number ? SqlType::Number : v == LiteralExpr::Value::String ? SqlType::Varchar
+                   : v == LiteralExpr::Value::Null ? SqlType::Unknown : SqlType::Date;
             break;
         }
         case ExprKind::Param: {
@@ -489,14 +472,14 @@ private:
         case ExprKind::Subquery: {
             auto& q = *e.as<SubqueryExpr>()->query;
             if (q.columns.size() != 1)
-                raise(ora::TooManyValues, "too many values", e.pos);
+                raise(Ora::TooManyValues, e.pos);
             e.type = q.columns[0].type;
             break;
         }
         case ExprKind::InSubquery: {
             auto& q = *e.as<InSubqueryExpr>()->query;
             if (q.columns.size() != 1)
-                raise(ora::TooManyValues, "too many values", e.pos);
+                raise(Ora::TooManyValues, e.pos);
             e.type = SqlType::Unknown;
             break;
         }
@@ -515,18 +498,18 @@ private:
         case BinaryOp::Concat: return SqlType::Varchar;
         case BinaryOp::Add:
             if (l == SqlType::Date && r == SqlType::Date)
-                raise(ora::DatePlusDate, "date + date not allowed", b.pos);
+                raise(Ora::DatePlusDate, b.pos);
             return (l == SqlType::Date || r == SqlType::Date) ? SqlType::Date : SqlType::Number;
         case BinaryOp::Sub:
             if (l == SqlType::Date)
                 return r == SqlType::Date ? SqlType::Number : SqlType::Date;
             if (r == SqlType::Date)
-                raise(ora::InconsistentTypes, "inconsistent datatypes: expected NUMBER got DATE", b.pos);
+                raise(Ora::InconsistentTypes, b.pos, "expected NUMBER got DATE");
             return SqlType::Number;
         case BinaryOp::Mul:
         case BinaryOp::Div:
             if (l == SqlType::Date || r == SqlType::Date)
-                raise(ora::InconsistentTypes, "inconsistent datatypes: expected NUMBER got DATE", b.pos);
+                raise(Ora::InconsistentTypes, b.pos, "expected NUMBER got DATE");
             return SqlType::Number;
         default:
             return SqlType::Unknown;  // comparisons and logic
@@ -563,7 +546,7 @@ private:
                     for (const OutputColumn& col : src->columns)
                         if (col.name == p[0]) {
                             if (found)
-                                raise(ora::ColumnAmbiguous, "column ambiguously defined", c.pos);
+                                raise(Ora::ColumnAmbiguous, c.pos);
                             found = src;
                             c.type = col.type;
                         }
@@ -618,7 +601,7 @@ private:
                 if (!src->table)
                     continue;
                 if (only)
-                    raise(ora::ColumnAmbiguous, "column ambiguously defined", c.pos);
+                    raise(Ora::ColumnAmbiguous, c.pos);
                 only = src;
             }
             if (!only)
@@ -651,28 +634,54 @@ private:
             const FunctionSpec& signature = *f->builtin;
             const int n = int(f->args.size()) + (f->starArg ? 1 : 0);
             if (n < signature.minArgs)
-                raise(ora::NotEnoughArguments, "not enough arguments for function", f->pos);
+                raise(Ora::NotEnoughArguments, f->pos);
             if (signature.maxArgs >= 0 && n > signature.maxArgs)
-                raise(ora::TooManyArguments, "too many arguments for function", f->pos);
-            if (f->starArg && QLatin1String(signature.oracleName) != QLatin1String("COUNT"))
-                raise(ora::MissingExpression, "missing expression", f->pos);
+                raise(Ora::TooManyArguments, f->pos);
+            if (f->starArg && !(signature.forms & StarArgument))
+                raise(Ora::MissingExpression, f->pos);
             if (signature.aggregate && !f->over && !scope.aggregatesAllowed)
-                raise(ora::GroupFunctionNotAllowed, "group function is not allowed here", f->pos);
+                raise(Ora::GroupFunctionNotAllowed, f->pos);
         }
         Scope argScope = scope;
         if (f->builtin && f->builtin->aggregate && !f->over)
             argScope.aggregatesAllowed = false;  // no aggregate inside an aggregate (a window over one is fine)
         for (ExprPtr& a : f->args)
             bindExpr(a, argScope);
-        if (!f->withinGroup.empty() && (!f->builtin || QLatin1String(f->builtin->oracleName) != QLatin1String("LISTAGG")))
-            raise(ora::NotProperlyEnded, "SQL command not properly ended", f->pos);
+        if (!f->withinGroup.empty() && !(f->builtin && (f->builtin->forms & WithinGroup)))
+            raise(Ora::NotProperlyEnded, f->pos);
         for (auto& o : f->withinGroup)
             bindExpr(o.first, argScope);
         if (f->over) {
             for (ExprPtr& p : f->over->partitionBy) bindExpr(p, scope);
             for (auto& o : f->over->orderBy) bindExpr(o.first, scope);
         }
+        checkWindow(*f, scope);
         f->type = functionType(*f);
+    }
+
+    // Oracle's rules for analytic calls: ranking and offset functions need
+    // OVER with ORDER BY, a frame needs ORDER BY, a RANGE offset one key.
+    void checkWindow(FunctionExpr& f, const Scope& scope)
+    {
+        const WindowUse use = f.builtin ? f.builtin->window : WindowUse::Optional;
+        if (!f.over) {
+            if (use != WindowUse::Optional)
+                raise(Ora::MissingWindowSpecification, f.pos);
+            return;
+        }
+        if (f.routine || (f.builtin && (f.builtin->forms & WithinGroup)))
+            raise(Ora::NotProperlyEnded, f.pos);
+        if (f.over->orderBy.empty() && (use == WindowUse::RequiredOrdered || f.over->frame))
+            raise(Ora::MissingWindowOrderBy, f.pos);
+        if (!f.over->frame)
+            return;
+        for (FrameBound* b : {&f.over->frame->start, &f.over->frame->end}) {
+            if (!b->offset)
+                continue;
+            bindExpr(b->offset, scope);
+            if (!f.over->frame->rows && f.over->orderBy.size() != 1)
+                raise(Ora::InvalidWindowFrame, b->pos);
+        }
     }
 
     static SqlType functionType(const FunctionExpr& f)
@@ -683,11 +692,10 @@ private:
         const SqlType first = f.args.empty() ? SqlType::Unknown : f.args[0]->type;
         switch (signature.returnRule) {
         case ReturnRule::Fixed: return signature.returns;
-        case ReturnRule::FirstArg: return first;
-        case ReturnRule::FirstKnownArg: {
-            // NVL2's result is its second argument's type
-            const size_t from = QLatin1String(signature.oracleName) == QLatin1String("NVL2") ? 1 : 0;
-            for (size_t k = from; k < f.args.size(); ++k)
+        case ReturnRule::ArgType:
+            return size_t(signature.resultArg) < f.args.size() ? f.args[signature.resultArg]->type : SqlType::Unknown;
+        case ReturnRule::KnownArgType: {
+            for (size_t k = signature.resultArg; k < f.args.size(); ++k)
                 if (f.args[k]->type != SqlType::Unknown)
                     return f.args[k]->type;
             return SqlType::Unknown;

@@ -1,6 +1,6 @@
 // Look-ups in the catalogue of the embedded ERP database: tables by schema and
 // name, package routines by the one to three name parts a statement writes.
-#include "../catalog.h"
+#include "catalog.h"
 
 namespace alvor::oradb {
 

@@ -10,9 +10,6 @@
 namespace alvor::oradb::sql {
 namespace {
 
-[[noreturn]] void fail(const char* oraText) { throw ConversionError(oraText); }
-
-const char* const kInvalidNumber = "ORA-01722: invalid number";
 
 constexpr qint64 kMsPerDay = 86400000;
 const qint64 kSerialEpochJulian = QDate(1899, 12, 30).toJulianDay();
@@ -108,7 +105,7 @@ NumberModel parseNumberModel(const QString& model)
     for (QChar c : rest) {
         if (c == 'D' || c == '.') {
             if (m.hasDecimal)
-                fail("ORA-01481: invalid number format model");
+                raise(Ora::InvalidNumberFormatModel);
             m.hasDecimal = true;
             m.decimalMarker = c;
         } else if (c == '9' || c == '0') {
@@ -116,7 +113,7 @@ NumberModel parseNumberModel(const QString& model)
         } else if ((c == 'G' || c == ',') && !m.hasDecimal) {
             m.intPart += c;
         } else {
-            fail("ORA-01481: invalid number format model");
+            raise(Ora::InvalidNumberFormatModel);
         }
     }
     return m;
@@ -207,7 +204,7 @@ std::vector<DateElement> parseDateModel(const QString& model)
         if (model[i] == '"') {
             const int end = model.indexOf('"', i + 1);
             if (end < 0)
-                fail("ORA-01861: literal does not match format string");
+                raise(Ora::LiteralDoesNotMatchFormat);
             out.push_back({model.mid(i + 1, end - i - 1), true, {}});
             i = end + 1;
             continue;
@@ -225,7 +222,7 @@ std::vector<DateElement> parseDateModel(const QString& model)
         if (matched)
             continue;
         if (model[i].isLetterOrNumber())
-            fail("ORA-01821: date format not recognized");
+            raise(Ora::DateFormatNotRecognized);
         out.push_back({QString(model[i]), true, {}});
         ++i;
     }
@@ -269,11 +266,11 @@ int readNumber(const QString& text, int& pos, int maxDigits)
     while (pos < text.size() && pos - start < maxDigits && text[pos].isDigit())
         value = value * 10 + text[pos++].digitValue();
     if (pos == start)
-        fail("ORA-01858: a non-numeric character was found where a numeric was expected");
+        raise(Ora::NonNumericCharacter);
     return sign * value;
 }
 
-int readName(const QString& text, int& pos, const char* const* full, const char* const* abbrev, int n, const char* error)
+int readName(const QString& text, int& pos, const char* const* full, const char* const* abbrev, int n, Ora error)
 {
     const QString rest = text.mid(pos).toUpper();
     for (int k = 0; k < n; ++k) {
@@ -284,7 +281,7 @@ int readName(const QString& text, int& pos, const char* const* full, const char*
         const QString a = QString::fromUtf8(abbrev[k]);
         if (rest.startsWith(a)) { pos += a.size(); return k; }
     }
-    fail(error);
+    raise(error);
 }
 
 }  // namespace
@@ -308,34 +305,97 @@ DateParts partsFromSerial(double serial)
     return {date.year(), date.month(), date.day(), seconds / 3600, seconds / 60 % 60, seconds % 60};
 }
 
+int weekdayFromName(const QString& name)
+{
+    const QString wanted = name.trimmed().toUpper();
+    for (int day = 0; day < 7; ++day)
+        if (wanted == QString::fromUtf8(kDays[day]) || wanted == QString::fromUtf8(kDayAbbrev[day])
+            || QString::fromUtf8(kDays[day]).startsWith(wanted + '-'))
+            return day;
+    raise(Ora::InvalidDayOfWeek);
+}
+
+namespace {
+
+// The units of TRUNC(date, unit) and ROUND(date, unit). Each truncates to the
+// start of its period; ROUND moves to the next start from the period's middle
+// (a fixed length for days, weeks, hours and minutes, a calendar day for the
+// others: the 16th of the month, the 1st of July, the year 51).
+struct DateUnit {
+    const char* names;  // spellings, separated by blanks
+    double (*start)(double serial, const DateParts& p);
+    double (*roundsUpFrom)(double start, const DateParts& p);  // null: start + halfLength
+    double halfLength;   // days
+};
+
+double dayOf(const DateParts& p) { return serialFromParts(p.year, p.month, p.day); }
+int dayOfYear(const DateParts& p) { return QDate(p.year, p.month, p.day).dayOfYear(); }
+int weekdaySunday0(const DateParts& p) { return QDate(p.year, p.month, p.day).dayOfWeek() % 7; }
+int centuryStartYear(int year) { return (year - 1) / 100 * 100 + 1; }
+QDate isoYearStart(int year)
+{
+    const QDate jan4(year, 1, 4);
+    return jan4.addDays(1 - jan4.dayOfWeek());
+}
+double serialOf(const QDate& d) { return serialFromParts(d.year(), d.month(), d.day()); }
+
+const DateUnit kDateUnits[] = {
+    {"CC SCC", [](double, const DateParts& p) { return serialFromParts(centuryStartYear(p.year), 1, 1); },
+     [](double, const DateParts& p) { return serialFromParts(centuryStartYear(p.year) + 50, 1, 1); }, 0},
+    {"SYYYY YYYY YEAR SYEAR YYY YY Y RRRR RR", [](double, const DateParts& p) { return serialFromParts(p.year, 1, 1); },
+     [](double, const DateParts& p) { return serialFromParts(p.year, 7, 1); }, 0},
+    {"IYYY IYY IY I", [](double, const DateParts& p) {
+         const QDate d(p.year, p.month, p.day);
+         const QDate next = isoYearStart(p.year + 1);
+         return serialOf(d >= next ? next : d >= isoYearStart(p.year) ? isoYearStart(p.year) : isoYearStart(p.year - 1));
+     },
+     [](double start, const DateParts&) {
+         const DateParts s = partsFromSerial(start + 7);  // a day inside the ISO year
+         return serialOf(isoYearStart(s.year).addDays((isoYearStart(s.year + 1).toJulianDay() - isoYearStart(s.year).toJulianDay()) / 2));
+     }, 0},
+    {"Q", [](double, const DateParts& p) { return serialFromParts(p.year, (p.month - 1) / 3 * 3 + 1, 1); },
+     [](double, const DateParts& p) { return serialFromParts(p.year, (p.month - 1) / 3 * 3 + 2, 16); }, 0},
+    {"MONTH MON MM RM", [](double, const DateParts& p) { return serialFromParts(p.year, p.month, 1); },
+     [](double, const DateParts& p) { return serialFromParts(p.year, p.month, 16); }, 0},
+    {"WW", [](double, const DateParts& p) { return dayOf(p) - (dayOfYear(p) - 1) % 7; }, nullptr, 3.5},
+    {"IW", [](double, const DateParts& p) { return dayOf(p) - (QDate(p.year, p.month, p.day).dayOfWeek() - 1); }, nullptr, 3.5},
+    {"W", [](double, const DateParts& p) { return dayOf(p) - (p.day - 1) % 7; }, nullptr, 3.5},
+    {"DDD DD J", [](double, const DateParts& p) { return dayOf(p); }, nullptr, 0.5},
+    {"DAY DY D", [](double, const DateParts& p) { return dayOf(p) - weekdaySunday0(p); }, nullptr, 3.5},
+    {"HH HH12 HH24", [](double, const DateParts& p) { return serialFromParts(p.year, p.month, p.day, p.hour); }, nullptr, 1.0 / 48},
+    {"MI", [](double, const DateParts& p) { return serialFromParts(p.year, p.month, p.day, p.hour, p.minute); }, nullptr, 1.0 / 2880},
+};
+
+const DateUnit& dateUnit(const QString& unit)
+{
+    const QString u = unit.isEmpty() ? QString("DD") : unit.trimmed().toUpper();
+    for (const DateUnit& d : kDateUnits)
+        if (QString::fromLatin1(d.names).split(' ').contains(u))
+            return d;
+    raise(Ora::BadPrecision);
+}
+
+}  // namespace
+
 double truncDate(double serial, const QString& unit)
 {
-    const QString u = unit.toUpper();
-    const DateParts p = partsFromSerial(serial);
-    if (u.isEmpty() || u == "DD" || u == "DDD" || u == "J")
-        return serialFromParts(p.year, p.month, p.day);
-    if (u == "MM" || u == "MON" || u == "MONTH")
-        return serialFromParts(p.year, p.month, 1);
-    if (u == "YYYY" || u == "YY" || u == "YEAR" || u == "Y" || u == "RRRR" || u == "RR")
-        return serialFromParts(p.year, 1, 1);
-    if (u == "HH" || u == "HH24")
-        return serialFromParts(p.year, p.month, p.day, p.hour);
-    if (u == "MI")
-        return serialFromParts(p.year, p.month, p.day, p.hour, p.minute);
-    fail("ORA-01899: bad precision specifier");
+    return dateUnit(unit).start(serial, partsFromSerial(serial));
 }
 
 double roundDate(double serial, const QString& unit)
 {
-    const QString u = unit.toUpper();
-    if (u.isEmpty() || u == "DD")
-        return truncDate(serial + 0.5, "DD");
+    const DateUnit& u = dateUnit(unit);
+    if (!u.roundsUpFrom)
+        return truncDate(serial + u.halfLength, unit);
     const DateParts p = partsFromSerial(serial);
-    if (u == "MM" || u == "MON" || u == "MONTH")
-        return p.day >= 16 ? serialFromParts(p.month == 12 ? p.year + 1 : p.year, p.month % 12 + 1, 1) : serialFromParts(p.year, p.month, 1);
-    if (u == "YYYY" || u == "YEAR" || u == "YY")
-        return p.month >= 7 ? serialFromParts(p.year + 1, 1, 1) : serialFromParts(p.year, 1, 1);
-    fail("ORA-01899: bad precision specifier");
+    const double start = u.start(serial, p);
+    if (serial < u.roundsUpFrom(start, p))
+        return start;
+    // The next period starts after this one's last day.
+    double next = start + 1;
+    while (u.start(next, partsFromSerial(next)) == start)
+        next += 1;
+    return u.start(next, partsFromSerial(next));
 }
 
 // ---- numbers ----
@@ -378,7 +438,7 @@ NumberValue textToNumber(const QString& text, const QString& model, const NlsSet
 {
     QString s = text.trimmed();
     if (s.isEmpty())
-        fail(kInvalidNumber);
+        raise(Ora::InvalidNumber);
     QChar decimal = nls.decimalChar;
     QString groups;
     if (!model.isEmpty()) {
@@ -407,7 +467,7 @@ NumberValue textToNumber(const QString& text, const QString& model, const NlsSet
             plain += 'e';
             if (s[k + 1] == '-' || s[k + 1] == '+') plain += s[++k];
         } else {
-            fail(kInvalidNumber);
+            raise(Ora::InvalidNumber);
         }
     }
     bool ok = false;
@@ -417,7 +477,7 @@ NumberValue textToNumber(const QString& text, const QString& model, const NlsSet
     }
     const double d = plain.toDouble(&ok);
     if (!ok)
-        fail(kInvalidNumber);
+        raise(Ora::InvalidNumber);
     if (d == std::floor(d) && std::fabs(d) < 9e15)
         return qint64(d);
     return d;
@@ -480,11 +540,11 @@ double textToDate(const QString& text, const QString& model, const NlsSettings& 
             // Punctuation matches any punctuation; a quoted text must match.
             if (e.token.size() == 1 && !e.token[0].isLetterOrNumber()) {
                 if (!s[pos].isLetterOrNumber()) ++pos;
-                else if (e.token[0] != ' ') fail("ORA-01861: literal does not match format string");
+                else if (e.token[0] != ' ') raise(Ora::LiteralDoesNotMatchFormat);
             } else if (s.mid(pos, e.token.size()).compare(e.token, Qt::CaseInsensitive) == 0) {
                 pos += e.token.size();
             } else {
-                fail("ORA-01861: literal does not match format string");
+                raise(Ora::LiteralDoesNotMatchFormat);
             }
             continue;
         }
@@ -499,7 +559,7 @@ double textToDate(const QString& text, const QString& model, const NlsSettings& 
             else year = (v < 50 ? 2000 : 1900) + v;  // RR: the 50-year window around 2000
         }
         else if (t == "MM") month = readNumber(s, pos, 2);
-        else if (t == "MON" || t == "MONTH") month = readName(s, pos, kMonths, kMonthAbbrev, 12, "ORA-01843: not a valid month") + 1;
+        else if (t == "MON" || t == "MONTH") month = readName(s, pos, kMonths, kMonthAbbrev, 12, Ora::InvalidMonth) + 1;
         else if (t == "DD") day = readNumber(s, pos, 2);
         else if (t == "HH24") hour = readNumber(s, pos, 2);
         else if (t == "HH" || t == "HH12") { hour = readNumber(s, pos, 2); twelveHour = true; }
@@ -507,29 +567,29 @@ double textToDate(const QString& text, const QString& model, const NlsSettings& 
         else if (t == "SS") second = readNumber(s, pos, 2);
         else if (t == "AM" || t == "PM") {
             const QString mark = s.mid(pos, 2).toUpper();
-            if (mark != "AM" && mark != "PM") fail("ORA-01855: AM/A.M. or PM/P.M. required");
+            if (mark != "AM" && mark != "PM") raise(Ora::MeridianRequired);
             pm = mark == "PM";
             pos += 2;
         } else if (t == "DY" || t == "DAY") {
-            readName(s, pos, kDays, kDayAbbrev, 7, "ORA-01846: not a valid day of the week");
+            readName(s, pos, kDays, kDayAbbrev, 7, Ora::InvalidDayOfWeek);
         } else {
-            fail("ORA-01821: date format not recognized");
+            raise(Ora::DateFormatNotRecognized);
         }
     }
     while (pos < s.size() && s[pos] == ' ')
         ++pos;
     if (pos < s.size())
-        fail("ORA-01830: date format picture ends before converting entire input string");
+        raise(Ora::DatePictureEndsEarly);
     if (twelveHour) {
-        if (hour < 1 || hour > 12) fail("ORA-01849: hour must be between 1 and 12");
+        if (hour < 1 || hour > 12) raise(Ora::HourOutOf12);
         hour = hour % 12 + (pm ? 12 : 0);
     }
-    if (year == 0 || year < -4713 || year > 9999) fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
-    if (month < 1 || month > 12) fail("ORA-01843: not a valid month");
-    if (day < 1 || day > QDate(year, month, 1).daysInMonth()) fail("ORA-01847: day of month must be between 1 and last day of month");
-    if (hour > 23) fail("ORA-01850: hour must be between 0 and 23");
-    if (minute > 59) fail("ORA-01851: minutes must be between 0 and 59");
-    if (second > 59) fail("ORA-01852: seconds must be between 0 and 59");
+    if (year == 0 || year < -4713 || year > 9999) raise(Ora::YearOutOfRange);
+    if (month < 1 || month > 12) raise(Ora::InvalidMonth);
+    if (day < 1 || day > QDate(year, month, 1).daysInMonth()) raise(Ora::InvalidDayOfMonth);
+    if (hour > 23) raise(Ora::HourOutOf24);
+    if (minute > 59) raise(Ora::MinutesOutOfRange);
+    if (second > 59) raise(Ora::SecondsOutOfRange);
     return serialFromParts(year, month, day, hour, minute, second);
 }
 

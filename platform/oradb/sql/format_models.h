@@ -1,7 +1,8 @@
 // Oracle's conversions between text, numbers and dates: the format models of
 // TO_CHAR, TO_NUMBER and TO_DATE ('09', 'FM990D00', '999G999D99',
 // 'DD/MM/YYYY HH24:MI:SS', ...) and the default conversions that use the
-// session's NLS settings. Dates are the platform's serial days (days since
+// session's NLS settings; a conversion Oracle refuses raises its OraError
+// ("ORA-01722: invalid number"). Dates are the platform's serial days (days since
 // 1899-12-30, the fraction the time of day).
 #pragma once
 
@@ -10,16 +11,10 @@
 #include <stdexcept>
 #include <variant>
 
-#include "../session_settings.h"
+#include "session_settings.h"
+#include "ora_error.h"
 
 namespace alvor::oradb::sql {
-
-// A conversion that Oracle refuses; what() is the ORA text
-// ("ORA-01722: invalid number").
-class ConversionError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A number as SQLite keeps it: whole numbers as integers.
 using NumberValue = std::variant<qint64, double>;
@@ -45,9 +40,15 @@ struct DateParts {
 };
 DateParts partsFromSerial(double serial);
 
-// TRUNC(date, unit) and ROUND(date, unit): 'DD' (default), 'MM', 'YYYY'/'YEAR', 'HH24', 'MI'.
+// TRUNC(date, unit) and ROUND(date, unit) with Oracle's units: century, year,
+// ISO year, quarter, month, week (WW, IW, W), day (default), first day of the
+// week, hour and minute; another unit raises ORA-01899.
 double truncDate(double serial, const QString& unit);
 double roundDate(double serial, const QString& unit);
+
+// NEXT_DAY's weekday, named in the session's date language in full
+// ("SEGUNDA-FEIRA", also "SEGUNDA") or abbreviated ("SEG"): 0 is Sunday.
+int weekdayFromName(const QString& name);
 
 }  // namespace alvor::oradb::sql
 

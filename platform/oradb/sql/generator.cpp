@@ -238,20 +238,35 @@ private:
         }
         case ExprKind::Case: return caseText(*e.as<CaseExpr>());
         case ExprKind::Function: return function(*e.as<FunctionExpr>());
-        case ExprKind::Subquery: return "(" + query(*e.as<SubqueryExpr>()->query) + ")";
+        case ExprKind::Subquery: return scalarSubquery(*e.as<SubqueryExpr>());
         case ExprKind::Conversion: {
             const auto* c = e.as<ConversionExpr>();
-            return QString::fromLatin1(conversionFunction(c->from, c->type)) + "(" + expr(*c->value) + ")";
+            const char* name = conversionFunction(c->from, c->type);
+            return QString::fromLatin1(name) + "(" + expr(*c->value) + place(name, c->pos) + ")";
         }
         }
         return QString();
+    }
+
+    // A scalar subquery gives one row or none; SQLite would take the first
+    // of several, so unless one row is certain (an aggregate without GROUP
+    // BY) the rows pass through ora_single_row, which raises ORA-01427.
+    QString scalarSubquery(const SubqueryExpr& s)
+    {
+        const QueryExpr& q = *s.query;
+        if (q.core && q.core->grouped && q.core->groupBy.empty() && q.orderBy.empty())
+            return "(" + query(q) + ")";
+        return QString("(SELECT ora_single_row(%1, %2, %3) FROM (%4))")
+            .arg(quoteIdent(q.columns[0].name)).arg(s.pos.line).arg(s.pos.column).arg(query(q));
     }
 
     QString literal(const LiteralExpr& l)
     {
         switch (l.value) {
         case LiteralExpr::Value::Null: return "NULL";
-        case LiteralExpr::Value::Number: return numberLiteral(l.text);
+        case LiteralExpr::Value::Number:
+        case LiteralExpr::Value::Date:
+        case LiteralExpr::Value::Timestamp: return numberLiteral(l.text);
         case LiteralExpr::Value::String: return quoteString(l.text);
         }
         return "NULL";
@@ -297,7 +312,7 @@ private:
             return "ora_concat(" + parts.join(", ") + ")";
         }
         if (b.op == BinaryOp::Div)
-            return "ora_div(" + expr(*b.left) + ", " + expr(*b.right) + ")";
+            return "ora_div(" + expr(*b.left) + ", " + expr(*b.right) + place("ora_div", b.pos) + ")";
         return "(" + expr(*b.left) + ' ' + binaryOperator(b.op) + ' ' + expr(*b.right) + ")";
     }
 
@@ -315,7 +330,7 @@ private:
     {
         QString call = "ora_like(" + expr(*l.value) + ", " + expr(*l.pattern);
         if (l.escape) call += ", " + expr(*l.escape);
-        call += ")";
+        call += place("ora_like", l.pos) + ")";
         return l.negated ? "(NOT " + call + ")" : call;
     }
 
@@ -353,9 +368,9 @@ private:
             QStringList args;
             for (const ExprPtr& a : f.args)
                 args << expr(*a);
-            if (!f.withinGroup.empty() || QLatin1String(signature.oracleName) == QLatin1String("LISTAGG"))
+            if (signature.forms & WithinGroup)
                 args = listaggArgs(f, args);
-            sql += args.join(", ");
+            sql += args.join(", ") + (f.args.empty() ? QString() : place(name, f.pos));
         }
         sql += ")";
         if (f.over) sql += " OVER (" + window(*f.over) + ")";
@@ -378,6 +393,14 @@ private:
         return args;
     }
 
+    // The call's place as two last arguments, for the functions whose errors name it.
+    static QString place(const char* sqliteFunction, SourcePos pos)
+    {
+        if (!takesPlace(sqliteFunction))
+            return QString();
+        return QString(", %1, %2").arg(pos.line).arg(pos.column);
+    }
+
     QString window(const WindowSpec& w)
     {
         QStringList parts;
@@ -393,7 +416,21 @@ private:
                 o << expr(*e) + orderSuffix(desc, std::nullopt);
             parts << "ORDER BY " + o.join(", ");
         }
+        if (w.frame)
+            parts << QString(w.frame->rows ? "ROWS" : "RANGE") + " BETWEEN " + frameBound(w.frame->start) + " AND " + frameBound(w.frame->end);
         return parts.join(' ');
+    }
+
+    QString frameBound(const FrameBound& b)
+    {
+        switch (b.kind) {
+        case FrameBound::Kind::UnboundedPreceding: return "UNBOUNDED PRECEDING";
+        case FrameBound::Kind::Preceding: return expr(*b.offset) + " PRECEDING";
+        case FrameBound::Kind::CurrentRow: return "CURRENT ROW";
+        case FrameBound::Kind::Following: return expr(*b.offset) + " FOLLOWING";
+        case FrameBound::Kind::UnboundedFollowing: return "UNBOUNDED FOLLOWING";
+        }
+        return QString();
     }
 
     QString callText(const QString& sqliteName, const std::vector<ExprPtr>& args)

@@ -62,7 +62,7 @@ private:
                 while (i_ < s_.size() && !(peek() == '*' && peek(1) == '/'))
                     advance();
                 if (i_ >= s_.size())
-                    raise(ora::CommentNotTerminated, "comment not terminated properly", start);
+                    raise(Ora::CommentNotTerminated, start);
                 advance(2);
             } else {
                 return;
@@ -81,7 +81,7 @@ private:
         } else if (c == '"') {
             readQuoted(t, '"', TokenKind::QuotedWord);
             if (t.text.isEmpty())
-                raise(ora::ZeroLengthIdentifier, "illegal zero-length identifier", t.pos);
+                raise(Ora::ZeroLengthIdentifier, t.pos);
         } else if (c == '\'') {
             readQuoted(t, '\'', TokenKind::String);
         } else if (c.isDigit() || (c == '.' && peek(1).isDigit())) {
@@ -106,8 +106,8 @@ private:
         for (;;) {
             if (i_ >= s_.size()) {
                 if (kind == TokenKind::String)
-                    raise(ora::UnterminatedString, "quoted string not properly terminated", t.pos);
-                raise(ora::InvalidIdentifier, QString("\"%1\": invalid identifier").arg(text), t.pos);
+                    raise(Ora::UnterminatedString, t.pos);
+                raise(Ora::InvalidIdentifier, t.pos, '"' + text + '"');
             }
             if (peek() == quote) {
                 if (peek(1) == quote) {
@@ -155,7 +155,7 @@ private:
                 return;
             }
         }
-        raise(ora::InvalidCharacter, "invalid character", pos_);
+        raise(Ora::InvalidCharacter, pos_);
     }
 
     const QString& s_;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "source_error.h"
+#include "ora_error.h"
 
 namespace alvor::oradb::sql {
 

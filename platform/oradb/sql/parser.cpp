@@ -1,8 +1,12 @@
 // Recursive-descent parser of the Oracle dialect (see parser.h).
 #include "parser.h"
 
+#include <QDate>
+#include <QRegularExpression>
 #include <QSet>
+#include <optional>
 
+#include "format_models.h"
 #include "lexer.h"
 
 namespace alvor::oradb::sql {
@@ -42,12 +46,12 @@ public:
         } else if (first.isWord("BEGIN")) {
             s = block();
             if (peek().kind != TokenKind::End)
-                raise(ora::PlSqlError, QString("PL/SQL: encountered the symbol \"%1\" after END").arg(peek().text), peek().pos);
+                raise(Ora::PlSqlCompilation, peek().pos, QString("PL/SQL: encountered the symbol \"%1\" after END").arg(peek().text));
             return s;
         } else if (first.isWord("SET")) {
             s = setRole();
         } else {
-            raise(ora::InvalidStatement, "invalid SQL statement", first.pos);
+            raise(Ora::InvalidStatement, first.pos);
         }
         expectEnd();
         return s;
@@ -64,7 +68,7 @@ private:
             levels_ += more;
             p_.depth_ += more;
             if (p_.depth_ > kMaxNesting)
-                raise(ora::InvalidStatement, "invalid SQL statement: nested too deeply", p_.peek().pos);
+                raise(Ora::InvalidStatement, p_.peek().pos, "nested too deeply");
         }
 
     private:
@@ -82,24 +86,52 @@ private:
     void expectWord(const char* w)
     {
         if (!acceptWord(w))
-            raise(ora::MissingKeyword, "missing keyword", peek().pos);
+            raise(Ora::MissingKeyword, peek().pos);
     }
     void expectSymbol(const char* s)
     {
         if (acceptSymbol(s))
             return;
         if (QLatin1String(s) == QLatin1String(")"))
-            raise(ora::MissingRightParenthesis, "missing right parenthesis", peek().pos);
+            raise(Ora::MissingRightParenthesis, peek().pos);
         if (QLatin1String(s) == QLatin1String("("))
-            raise(ora::MissingLeftParenthesis, "missing left parenthesis", peek().pos);
-        raise(ora::MissingExpression, "missing expression", peek().pos);
+            raise(Ora::MissingLeftParenthesis, peek().pos);
+        raise(Ora::MissingExpression, peek().pos);
     }
     void expectEnd()
     {
         if (peek().isSymbol(";"))
-            raise(ora::InvalidCharacter, "invalid character", peek().pos);
+            raise(Ora::InvalidCharacter, peek().pos);
         if (peek().kind != TokenKind::End)
-            raise(ora::NotProperlyEnded, "SQL command not properly ended", peek().pos);
+            raise(Ora::NotProperlyEnded, peek().pos);
+    }
+
+    // item, item, ...: `item` parses one; there is at least one.
+    template <typename ParseItem>
+    void commaList(ParseItem&& item)
+    {
+        do
+            item();
+        while (acceptSymbol(","));
+    }
+    std::vector<ExprPtr> expressionList()
+    {
+        std::vector<ExprPtr> list;
+        commaList([&] { list.push_back(expression()); });
+        return list;
+    }
+    // expr [ASC | DESC], ...: each key with whether it sorts descending.
+    std::vector<std::pair<ExprPtr, bool>> sortKeys()
+    {
+        std::vector<std::pair<ExprPtr, bool>> keys;
+        commaList([&] {
+            auto e = expression();
+            const bool desc = acceptWord("DESC");
+            if (!desc)
+                acceptWord("ASC");
+            keys.emplace_back(std::move(e), desc);
+        });
+        return keys;
     }
 
     bool isName(const Token& t) const
@@ -110,7 +142,7 @@ private:
     {
         const Token& t = peek();
         if (!isName(t))
-            raise(ora::InvalidIdentifier, "invalid identifier", t.pos);
+            raise(Ora::InvalidIdentifier, t.pos);
         next();
         return t.text;
     }
@@ -152,9 +184,7 @@ private:
         if (peek().isWord("ORDER")) {
             next();
             expectWord("BY");
-            do {
-                q->orderBy.push_back(orderItem());
-            } while (acceptSymbol(","));
+            commaList([&] { q->orderBy.push_back(orderItem()); });
         }
         return q;
     }
@@ -187,7 +217,7 @@ private:
             else if (acceptWord("LAST"))
                 item.nullsFirst = false;
             else
-                raise(ora::MissingKeyword, "missing keyword", peek().pos);
+                raise(Ora::MissingKeyword, peek().pos);
         }
         return item;
     }
@@ -195,32 +225,28 @@ private:
     std::unique_ptr<SelectCore> selectCore()
     {
         if (!peek().isWord("SELECT"))
-            raise(ora::MissingExpression, "missing expression", peek().pos);
+            raise(Ora::MissingExpression, peek().pos);
         next();
         auto core = std::make_unique<SelectCore>();
         if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
             core->distinct = true;
         else
             acceptWord("ALL");
-        do {
-            core->items.push_back(selectItem());
-        } while (acceptSymbol(","));
+        commaList([&] { core->items.push_back(selectItem()); });
         if (!acceptWord("FROM"))
-            raise(ora::FromNotFound, "FROM keyword not found where expected", peek().pos);
+            raise(Ora::FromNotFound, peek().pos);
         fromClause(*core);
         if (acceptWord("WHERE"))
             core->where = expression();
         if (peek().isWord("GROUP")) {
             next();
             expectWord("BY");
-            do {
-                core->groupBy.push_back(expression());
-            } while (acceptSymbol(","));
+            core->groupBy = expressionList();
         }
         if (acceptWord("HAVING"))
             core->having = expression();
         if (peek().isWord("CONNECT") || peek().isWord("START") || peek().isWord("FOR"))
-            raise(ora::NotProperlyEnded, "SQL command not properly ended", peek().pos);
+            raise(Ora::NotProperlyEnded, peek().pos);
         return core;
     }
 
@@ -300,35 +326,58 @@ private:
             while (acceptSymbol("."))
                 ref->nameParts << name();
             if (ref->nameParts.size() > 2)
-                raise(ora::NotProperlyEnded, "SQL command not properly ended", ref->pos);
+                raise(Ora::NotProperlyEnded, ref->pos);
         }
         ref->alias = alias(false);  // Oracle takes no AS before a table alias
         return ref;
     }
 
     // ---- expressions, lowest precedence first ----
-    ExprPtr expression() { return orExpr(); }
+    ExprPtr expression() { return binaryLevel(0); }
+    // What a comparison compares: + - || and what binds tighter.
+    ExprPtr arithmetic() { return binaryLevel(2); }
 
-    ExprPtr orExpr()
+    // The binary operators by precedence, lowest first; each level's operands
+    // are parsed by the next level, or by `operand` where something else
+    // (NOT and the predicates, unary signs) sits between two levels.
+    struct BinaryLevel {
+        std::vector<std::pair<const char*, BinaryOp>> operators;
+        ExprPtr (Parser::*operand)();
+    };
+    static const std::vector<BinaryLevel>& precedence()
     {
-        Nesting nesting(*this);
-        auto left = andExpr();
-        while (peek().isWord("OR")) {
-            nesting.add(1);
-            const SourcePos pos = next().pos;
-            left = std::make_unique<BinaryExpr>(pos, BinaryOp::Or, std::move(left), andExpr());
-        }
-        return left;
+        static const std::vector<BinaryLevel> levels = {
+            {{{"OR", BinaryOp::Or}}, nullptr},
+            {{{"AND", BinaryOp::And}}, &Parser::notExpr},
+            {{{"+", BinaryOp::Add}, {"-", BinaryOp::Sub}, {"||", BinaryOp::Concat}}, nullptr},
+            {{{"*", BinaryOp::Mul}, {"/", BinaryOp::Div}}, &Parser::unary},
+        };
+        return levels;
     }
 
-    ExprPtr andExpr()
+    std::optional<BinaryOp> binaryOperator(const BinaryLevel& level) const
+    {
+        for (const auto& [spelling, op] : level.operators)
+            if (peek().isWord(spelling) || peek().isSymbol(spelling))
+                return op;
+        return std::nullopt;
+    }
+
+    ExprPtr levelOperand(size_t level)
+    {
+        const auto operand = precedence()[level].operand;
+        return operand ? (this->*operand)() : binaryLevel(level + 1);
+    }
+
+    // Operators of one level associate to the left, as Oracle evaluates them.
+    ExprPtr binaryLevel(size_t level)
     {
         Nesting nesting(*this);
-        auto left = notExpr();
-        while (peek().isWord("AND")) {
+        auto left = levelOperand(level);
+        while (const auto op = binaryOperator(precedence()[level])) {
             nesting.add(1);
             const SourcePos pos = next().pos;
-            left = std::make_unique<BinaryExpr>(pos, BinaryOp::And, std::move(left), notExpr());
+            left = std::make_unique<BinaryExpr>(pos, *op, std::move(left), levelOperand(level));
         }
         return left;
     }
@@ -352,7 +401,7 @@ private:
             expectSymbol(")");
             return e;
         }
-        auto left = additive();
+        auto left = arithmetic();
         static const std::pair<const char*, BinaryOp> comparisons[] = {
             {"=", BinaryOp::Eq}, {"<>", BinaryOp::Ne}, {"!=", BinaryOp::Ne}, {"^=", BinaryOp::Ne},
             {"<", BinaryOp::Lt}, {"<=", BinaryOp::Le}, {">", BinaryOp::Gt}, {">=", BinaryOp::Ge}};
@@ -360,8 +409,8 @@ private:
             if (peek().isSymbol(symbol)) {
                 const SourcePos pos = next().pos;
                 if (peek().isWord("ANY") || peek().isWord("SOME") || peek().isWord("ALL"))
-                    raise(ora::MissingExpression, "missing expression", peek().pos);
-                return std::make_unique<BinaryExpr>(pos, op, std::move(left), additive());
+                    raise(Ora::MissingExpression, peek().pos);
+                return std::make_unique<BinaryExpr>(pos, op, std::move(left), arithmetic());
             }
         }
         if (peek().isWord("IS")) {
@@ -377,18 +426,18 @@ private:
             auto e = std::make_unique<LikeExpr>(next().pos);
             e->negated = negated;
             e->value = std::move(left);
-            e->pattern = additive();
+            e->pattern = arithmetic();
             if (acceptWord("ESCAPE"))
-                e->escape = additive();
+                e->escape = arithmetic();
             return e;
         }
         if (peek().isWord("BETWEEN")) {
             auto e = std::make_unique<BetweenExpr>(next().pos);
             e->negated = negated;
             e->value = std::move(left);
-            e->low = additive();
+            e->low = arithmetic();
             expectWord("AND");
-            e->high = additive();
+            e->high = arithmetic();
             return e;
         }
         if (peek().isWord("IN")) {
@@ -405,44 +454,11 @@ private:
             auto e = std::make_unique<InListExpr>(pos);
             e->negated = negated;
             e->value = std::move(left);
-            do {
-                e->list.push_back(expression());
-            } while (acceptSymbol(","));
+            e->list = expressionList();
             expectSymbol(")");
             return e;
         }
         return left;
-    }
-
-    ExprPtr additive()
-    {
-        Nesting nesting(*this);
-        auto left = multiplicative();
-        for (;;) {
-            BinaryOp op;
-            if (peek().isSymbol("+")) op = BinaryOp::Add;
-            else if (peek().isSymbol("-")) op = BinaryOp::Sub;
-            else if (peek().isSymbol("||")) op = BinaryOp::Concat;
-            else return left;
-            nesting.add(1);
-            const SourcePos pos = next().pos;
-            left = std::make_unique<BinaryExpr>(pos, op, std::move(left), multiplicative());
-        }
-    }
-
-    ExprPtr multiplicative()
-    {
-        Nesting nesting(*this);
-        auto left = unary();
-        for (;;) {
-            BinaryOp op;
-            if (peek().isSymbol("*")) op = BinaryOp::Mul;
-            else if (peek().isSymbol("/")) op = BinaryOp::Div;
-            else return left;
-            nesting.add(1);
-            const SourcePos pos = next().pos;
-            left = std::make_unique<BinaryExpr>(pos, op, std::move(left), unary());
-        }
     }
 
     ExprPtr unary()
@@ -492,6 +508,8 @@ private:
             }
             if (t.isWord("CASE"))
                 return caseExpr();
+            if ((t.isWord("DATE") || t.isWord("TIMESTAMP")) && peek(1).kind == TokenKind::String)
+                return datetimeLiteral();
             if (kReserved.contains(t.text))
                 break;
             return nameOrCall();
@@ -500,7 +518,7 @@ private:
         case TokenKind::End:
             break;
         }
-        raise(ora::MissingExpression, "missing expression", t.pos);
+        raise(Ora::MissingExpression, t.pos);
     }
 
     ExprPtr caseExpr()
@@ -509,7 +527,7 @@ private:
         if (!peek().isWord("WHEN"))
             e->operand = expression();
         if (!peek().isWord("WHEN"))
-            raise(ora::MissingKeyword, "missing keyword", peek().pos);
+            raise(Ora::MissingKeyword, peek().pos);
         while (acceptWord("WHEN")) {
             CaseExpr::When w;
             w.condition = expression();
@@ -543,6 +561,9 @@ private:
         if (!peek().isSymbol("("))
             return std::make_unique<ColumnExpr>(pos, parts, quoted);
         next();
+        if (parts.size() == 1 && !quoted[0])
+            if (ExprPtr special = keywordCall(parts[0], pos))
+                return special;
         if (parts.size() == 1 && parts[0] == "DECODE" && !quoted[0])
             return decode(pos);
         if (parts.size() == 1 && parts[0] == "NVL" && !quoted[0])
@@ -556,9 +577,7 @@ private:
                 f->distinct = true;
             else
                 acceptWord("ALL");
-            do {
-                f->args.push_back(expression());
-            } while (acceptSymbol(","));
+            f->args = expressionList();
         }
         expectSymbol(")");
         if (acceptWord("WITHIN")) {
@@ -566,13 +585,7 @@ private:
             expectSymbol("(");
             expectWord("ORDER");
             expectWord("BY");
-            do {
-                auto e = expression();
-                const bool desc = acceptWord("DESC");
-                if (!desc)
-                    acceptWord("ASC");
-                f->withinGroup.emplace_back(std::move(e), desc);
-            } while (acceptSymbol(","));
+            f->withinGroup = sortKeys();
             expectSymbol(")");
         }
         if (acceptWord("OVER"))
@@ -586,22 +599,205 @@ private:
         auto w = std::make_unique<WindowSpec>();
         if (acceptWord("PARTITION")) {
             expectWord("BY");
-            do {
-                w->partitionBy.push_back(expression());
-            } while (acceptSymbol(","));
+            w->partitionBy = expressionList();
         }
         if (acceptWord("ORDER")) {
             expectWord("BY");
-            do {
-                auto e = expression();
-                const bool desc = acceptWord("DESC");
-                if (!desc)
-                    acceptWord("ASC");
-                w->orderBy.emplace_back(std::move(e), desc);
-            } while (acceptSymbol(","));
+            w->orderBy = sortKeys();
+            if (peek().isWord("ROWS") || peek().isWord("RANGE"))
+                w->frame = windowFrame();
         }
         expectSymbol(")");
         return w;
+    }
+
+    WindowFrame windowFrame()
+    {
+        WindowFrame frame;
+        frame.rows = next().isWord("ROWS");
+        if (acceptWord("BETWEEN")) {
+            frame.start = frameBound();
+            expectWord("AND");
+            frame.end = frameBound();
+        } else {
+            frame.start = frameBound();
+        }
+        return frame;
+    }
+
+    FrameBound frameBound()
+    {
+        FrameBound bound;
+        bound.pos = peek().pos;
+        using K = FrameBound::Kind;
+        if (acceptWord("UNBOUNDED")) {
+            if (acceptWord("PRECEDING")) bound.kind = K::UnboundedPreceding;
+            else if (acceptWord("FOLLOWING")) bound.kind = K::UnboundedFollowing;
+            else raise(Ora::MissingKeyword, peek().pos);
+        } else if (acceptWord("CURRENT")) {
+            expectWord("ROW");
+            bound.kind = K::CurrentRow;
+        } else {
+            bound.offset = arithmetic();
+            if (acceptWord("PRECEDING")) bound.kind = K::Preceding;
+            else if (acceptWord("FOLLOWING")) bound.kind = K::Following;
+            else raise(Ora::MissingKeyword, peek().pos);
+        }
+        return bound;
+    }
+
+    // ---- calls with keywords inside their parentheses ----
+    // EXTRACT(unit FROM d), TRIM([LEADING|TRAILING|BOTH] [c] FROM s) and
+    // CAST(x AS type) become calls of the function table's rows "EXTRACT",
+    // "TRIM LEADING", "CAST AS NUMBER", ...; null for any other name.
+    ExprPtr keywordCall(const QString& name, SourcePos pos)
+    {
+        if (name == "EXTRACT") return extractCall(pos);
+        if (name == "TRIM") return trimCall(pos);
+        if (name == "CAST") return castCall(pos);
+        return nullptr;
+    }
+
+    static ExprPtr rowCall(SourcePos pos, const QString& name, std::vector<ExprPtr> args)
+    {
+        auto f = std::make_unique<FunctionExpr>(pos, QStringList{name});
+        f->args = std::move(args);
+        return f;
+    }
+    static ExprPtr textLiteral(SourcePos pos, const QString& value) { return std::make_unique<LiteralExpr>(pos, LiteralExpr::Value::String, value); }
+    static ExprPtr numberLiteral(SourcePos pos, const QString& value) { return std::make_unique<LiteralExpr>(pos, LiteralExpr::Value::Number, value); }
+
+    // A date has no time fields to extract; only a timestamp literal has.
+    ExprPtr extractCall(SourcePos pos)
+    {
+        static const QStringList dateFields = {"YEAR", "MONTH", "DAY"}, timeFields = {"HOUR", "MINUTE", "SECOND"};
+        const Token& unit = peek();
+        if (!dateFields.contains(unit.text) && !timeFields.contains(unit.text))
+            raise(Ora::MissingRightParenthesis, unit.pos);
+        next();
+        expectWord("FROM");
+        ExprPtr source = expression();
+        expectSymbol(")");
+        const auto* literal = source->as<LiteralExpr>();
+        if (timeFields.contains(unit.text) && !(literal && literal->value == LiteralExpr::Value::Timestamp))
+            raise(Ora::InvalidExtractField, unit.pos);
+        std::vector<ExprPtr> args;
+        args.push_back(textLiteral(unit.pos, unit.text));
+        args.push_back(std::move(source));
+        return rowCall(pos, "EXTRACT", std::move(args));
+    }
+
+    ExprPtr trimCall(SourcePos pos)
+    {
+        QString form;
+        if (peek().isWord("LEADING") || peek().isWord("TRAILING") || peek().isWord("BOTH"))
+            form = "TRIM " + next().text;
+        ExprPtr set, source;
+        if (!form.isEmpty() && acceptWord("FROM")) {
+            set = textLiteral(pos, " ");
+        } else {
+            ExprPtr first = expression();
+            if (acceptWord("FROM")) {
+                set = std::move(first);
+            } else if (form.isEmpty()) {
+                source = std::move(first);
+            } else {
+                raise(Ora::MissingKeyword, peek().pos);
+            }
+        }
+        if (!source)
+            source = expression();
+        expectSymbol(")");
+        const QString row = !set ? QString("TRIM") : form.isEmpty() ? QString("TRIM BOTH") : form;
+        std::vector<ExprPtr> args;
+        args.push_back(std::move(source));
+        if (set)
+            args.push_back(std::move(set));
+        return rowCall(pos, row, std::move(args));
+    }
+
+    // CAST(x AS NUMBER[(p[, s])] | INTEGER | VARCHAR2(n) | CHAR[(n)] | DATE | TIMESTAMP)
+    ExprPtr castCall(SourcePos pos)
+    {
+        std::vector<ExprPtr> args;
+        args.push_back(expression());
+        expectWord("AS");
+        const Token& type = peek();
+        if (type.kind != TokenKind::Word)
+            raise(Ora::InvalidDatatype, type.pos);
+        next();
+        QString row;
+        if (type.isWord("NUMBER") || type.isWord("NUMERIC") || type.isWord("DECIMAL") || type.isWord("FLOAT")) {
+            row = "CAST AS NUMBER";
+            sizes(args, 2, false);
+        } else if (type.isWord("INTEGER") || type.isWord("INT") || type.isWord("SMALLINT")) {
+            row = "CAST AS NUMBER";
+            args.push_back(numberLiteral(type.pos, "38"));
+            args.push_back(numberLiteral(type.pos, "0"));
+        } else if (type.isWord("VARCHAR2") || type.isWord("VARCHAR") || type.isWord("NVARCHAR2")) {
+            row = "CAST AS VARCHAR2";
+            sizes(args, 1, true);
+        } else if (type.isWord("CHAR") || type.isWord("NCHAR")) {
+            row = "CAST AS CHAR";
+            sizes(args, 1, false);
+        } else if (type.isWord("DATE") || type.isWord("TIMESTAMP")) {
+            row = "CAST AS DATE";
+        } else {
+            raise(Ora::InvalidDatatype, type.pos);
+        }
+        expectSymbol(")");
+        return rowCall(pos, row, std::move(args));
+    }
+
+    // (n[, m]) after a type name, [BYTE|CHAR] after a length.
+    void sizes(std::vector<ExprPtr>& args, int most, bool required)
+    {
+        if (!acceptSymbol("(")) {
+            if (required)
+                raise(Ora::MissingLeftParenthesis, peek().pos);
+            return;
+        }
+        for (int k = 0; k < most; ++k) {
+            if (k > 0 && !acceptSymbol(","))
+                break;
+            const Token& n = peek();
+            if (n.kind != TokenKind::Number && !(k == 0 && n.isSymbol("*")))
+                raise(Ora::MissingExpression, n.pos);
+            next();
+            args.push_back(n.isSymbol("*") ? std::make_unique<LiteralExpr>(n.pos, LiteralExpr::Value::Null, QString()) : numberLiteral(n.pos, n.text));
+        }
+        if (!acceptWord("BYTE"))
+            acceptWord("CHAR");
+        expectSymbol(")");
+    }
+
+    // DATE 'YYYY-MM-DD' and TIMESTAMP 'YYYY-MM-DD HH24:MI:SS[.FF]', checked
+    // here so a wrong one names its place.
+    ExprPtr datetimeLiteral()
+    {
+        const bool timestamp = next().isWord("TIMESTAMP");
+        const Token& literal = next();
+        static const QRegularExpression dateShape(R"(^\s*(-?\d{1,4})-(\d{1,2})-(\d{1,2})\s*$)");
+        static const QRegularExpression timestampShape(
+            R"(^\s*(-?\d{1,4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(\.\d{1,9})?)?)?\s*$)");
+        const QRegularExpressionMatch m = (timestamp ? timestampShape : dateShape).match(literal.text);
+        if (!m.hasMatch())
+            raise(Ora::LiteralDoesNotMatchFormat, literal.pos);
+        const int year = m.captured(1).toInt(), month = m.captured(2).toInt(), day = m.captured(3).toInt();
+        const int hour = m.captured(4).toInt(), minute = m.captured(5).toInt(), second = m.captured(6).toInt();
+        if (month < 1 || month > 12)
+            raise(Ora::InvalidMonth, literal.pos);
+        if (year == 0 || !QDate(year, month, day).isValid())
+            raise(Ora::InvalidDayOfMonth, literal.pos);
+        if (hour > 23)
+            raise(Ora::HourOutOf24, literal.pos);
+        if (minute > 59)
+            raise(Ora::MinutesOutOfRange, literal.pos);
+        if (second > 59)
+            raise(Ora::SecondsOutOfRange, literal.pos);
+        const double serial = serialFromParts(year, month, day, hour, minute, second) + ("0" + m.captured(7)).toDouble() / 86400.0;
+        return std::make_unique<LiteralExpr>(literal.pos, timestamp ? LiteralExpr::Value::Timestamp : LiteralExpr::Value::Date,
+                                             QString::number(serial, 'g', 17));
     }
 
     // DECODE(expr, search1, result1, ..., [default]): a CASE on expr whose
@@ -610,13 +806,11 @@ private:
     {
         std::vector<ExprPtr> args;
         if (!peek().isSymbol(")")) {
-            do {
-                args.push_back(expression());
-            } while (acceptSymbol(","));
+            args = expressionList();
         }
         expectSymbol(")");
         if (args.size() < 3)
-            raise(ora::NotEnoughArguments, "not enough arguments for function", pos);
+            raise(Ora::NotEnoughArguments, pos);
         auto e = std::make_unique<CaseExpr>(pos);
         e->matchNulls = true;
         e->operand = std::move(args[0]);
@@ -637,7 +831,7 @@ private:
         while (acceptSymbol("."))
             ref->nameParts << name();
         if (ref->nameParts.size() > 2)
-            raise(ora::NotProperlyEnded, "SQL command not properly ended", ref->pos);
+            raise(Ora::NotProperlyEnded, ref->pos);
         if (isName(peek()))
             ref->alias = next().text;
         return ref;
@@ -649,22 +843,20 @@ private:
         expectWord("INTO");
         s->target = dmlTarget();
         if (acceptSymbol("(")) {
-            do {
+            commaList([&] {
                 const SourcePos pos = peek().pos;
                 s->columns.emplace_back(name(), pos);
-            } while (acceptSymbol(","));
+            });
             expectSymbol(")");
         }
         if (acceptWord("VALUES")) {
             expectSymbol("(");
-            do {
-                s->values.push_back(expression());
-            } while (acceptSymbol(","));
+            s->values = expressionList();
             expectSymbol(")");
         } else if (peek().isWord("SELECT") || peek().isSymbol("(")) {
             s->query = query();
         } else {
-            raise(ora::MissingKeyword, "missing VALUES keyword", peek().pos);
+            raise(Ora::MissingValuesKeyword, peek().pos);
         }
         return s;
     }
@@ -674,7 +866,7 @@ private:
         auto s = std::make_unique<UpdateStatement>(next().pos);
         s->target = dmlTarget();
         expectWord("SET");
-        do {
+        commaList([&] {
             UpdateStatement::Assignment a;
             a.pos = peek().pos;
             a.column = name();
@@ -684,7 +876,7 @@ private:
             expectSymbol("=");
             a.value = expression();
             s->assignments.push_back(std::move(a));
-        } while (acceptSymbol(","));
+        });
         if (acceptWord("WHERE"))
             s->where = expression();
         return s;
@@ -709,7 +901,7 @@ private:
         while (!peek().isWord("END")) {
             const Token& t = peek();
             if (t.kind == TokenKind::End)
-                raise(ora::PlSqlError, "PL/SQL: encountered the end of the input where END was expected", t.pos);
+                raise(Ora::PlSqlCompilation, t.pos, "PL/SQL: encountered the end of the input where END was expected");
             if (t.isWord("NULL")) {
                 next();
                 b->body.push_back(std::make_unique<NullStatement>(t.pos));
@@ -726,10 +918,10 @@ private:
             } else if (isName(t)) {
                 b->body.push_back(call());
             } else {
-                raise(ora::PlSqlError, QString("PL/SQL: encountered the symbol \"%1\" where a statement was expected").arg(t.text), t.pos);
+                raise(Ora::PlSqlCompilation, t.pos, QString("PL/SQL: encountered the symbol \"%1\" where a statement was expected").arg(t.text));
             }
             if (!acceptSymbol(";"))
-                raise(ora::PlSqlError, QString("PL/SQL: encountered the symbol \"%1\" when expecting \";\"").arg(peek().text), peek().pos);
+                raise(Ora::PlSqlCompilation, peek().pos, QString("PL/SQL: encountered the symbol \"%1\" when expecting \";\"").arg(peek().text));
         }
         next();  // END
         acceptSymbol(";");
@@ -744,14 +936,12 @@ private:
             c->name << name();
         if (acceptSymbol("(")) {
             if (!peek().isSymbol(")")) {
-                do {
-                    c->args.push_back(expression());
-                } while (acceptSymbol(","));
+                c->args = expressionList();
             }
             expectSymbol(")");
         }
         if (peek().isSymbol(":="))
-            raise(ora::PlSqlError, "PL/SQL: assignments are not supported in an anonymous block", peek().pos);
+            raise(Ora::PlSqlCompilation, peek().pos, "PL/SQL: assignments are not supported in an anonymous block");
         return c;
     }
 
@@ -761,13 +951,13 @@ private:
     {
         auto s = std::make_unique<SetRoleStatement>(next().pos);
         if (!acceptWord("ROLE"))
-            raise(ora::InvalidStatement, "invalid SQL statement", s->pos);
+            raise(Ora::InvalidStatement, s->pos);
         s->role = name();
         if (acceptWord("IDENTIFIED")) {
             expectWord("BY");
             const Token& pwd = peek();
             if (pwd.kind == TokenKind::End)
-                raise(ora::MissingExpression, "missing or invalid password", pwd.pos);
+                raise(Ora::MissingPassword, pwd.pos);
             if (pwd.kind == TokenKind::QuotedWord) {
                 s->password = pwd.text;
                 next();
@@ -782,7 +972,7 @@ private:
                 }
                 s->password = sql_.mid(pwd.offset, end - pwd.offset);
                 if (s->password.isEmpty())
-                    raise(ora::MissingExpression, "missing or invalid password", pwd.pos);
+                    raise(Ora::MissingPassword, pwd.pos);
             }
         }
         return s;

@@ -51,7 +51,7 @@ void collectSources(Expr& e, const QSet<TableRef*>& local, bool underOr, Conjunc
             return;
         if (c->outerJoinMark) {
             if (underOr)
-                raise(ora::OuterJoinInOr, "outer join operator (+) not allowed in operand of OR or IN", c->pos);
+                raise(Ora::OuterJoinInOr, c->pos);
             out.marked.insert(c->source);
         } else {
             out.plain.insert(c->source);
@@ -62,23 +62,15 @@ void collectSources(Expr& e, const QSet<TableRef*>& local, bool underOr, Conjunc
     forEachChild(e, [&](ExprPtr& child) { collectSources(*child, local, orHere, out); }, [](QueryExpr&) {});
 }
 
-bool hasMark(Expr& e)
-{
-    if (auto* c = e.as<ColumnExpr>())
-        return c->outerJoinMark;
-    bool found = false;
-    forEachChild(e, [&](ExprPtr& child) { found = found || hasMark(*child); }, [](QueryExpr&) {});
-    return found;
-}
 
 void eliminateJoinMarksIn(SelectCore& core)
 {
-    if (!core.where || !hasMark(*core.where))
+    if (!core.where || !hasOuterJoinMark(*core.where))
         return;
     QSet<TableRef*> local;
     for (auto& ref : core.from) {
         if (ref->join != JoinKind::First && ref->join != JoinKind::Comma)
-            raise(ora::OuterJoinWithAnsi, "old style outer join (+) cannot be used with ANSI joins", ref->pos);
+            raise(Ora::OldStyleOuterJoinWithAnsi, ref->pos);
         local.insert(ref.get());
     }
     std::vector<ExprPtr> conjuncts;
@@ -95,7 +87,7 @@ void eliminateJoinMarksIn(SelectCore& core)
             continue;
         }
         if (sources.marked.size() > 1)
-            raise(ora::OuterJoinTwoTables, "a predicate may reference only one outer-joined table", conjunct->pos);
+            raise(Ora::OuterJoinTwoTables, conjunct->pos);
         TableRef* optional = *sources.marked.begin();
         sources.plain.remove(optional);
         dependsOn[optional].unite(sources.plain);
@@ -127,7 +119,7 @@ void eliminateJoinMarksIn(SelectCore& core)
         if (!progress) {
             for (auto& ref : pending)
                 if (ref)
-                    raise(ora::OuterJoinCycle, "two tables cannot be outer-joined to each other", ref->pos);
+                    raise(Ora::OuterJoinCycle, ref->pos);
         }
     }
     if (core.from.empty())
@@ -159,7 +151,7 @@ void convert(ExprPtr& slot, SqlType to)
 
 [[noreturn]] void inconsistent(SqlType expected, SqlType got, SourcePos pos)
 {
-    raise(ora::InconsistentTypes, QString("inconsistent datatypes: expected %1 got %2").arg(typeName(expected), typeName(got)), pos);
+    raise(Ora::InconsistentTypes, pos, QString("expected %1 got %2").arg(typeName(expected), typeName(got)));
 }
 
 // Make `slot` a value of type `to`, as Oracle does when a value of one type
@@ -181,9 +173,41 @@ void coerceTo(ExprPtr& slot, SqlType to)
     convert(slot, to);
 }
 
+// Oracle compares two fixed-length texts blank-padded: text literals, CHAR
+// values and USER, so 'a ' = 'a'. Trailing blanks are cut off both sides.
+bool isBlankPadded(const Expr& e)
+{
+    if (const auto* l = e.as<LiteralExpr>())
+        return l->value == LiteralExpr::Value::String;
+    if (const auto* c = e.as<ColumnExpr>())
+        return c->binding == ColumnBinding::User;
+    const auto* f = e.as<FunctionExpr>();
+    if (!f || !f->builtin)
+        return false;
+    const QLatin1String name(f->builtin->oracleName);
+    return name == QLatin1String("CAST AS CHAR") || name == QLatin1String("RTRIM BLANKS");
+}
+
+void cutTrailingBlanks(ExprPtr& slot)
+{
+    const SourcePos pos = slot->pos;
+    auto f = std::make_unique<FunctionExpr>(pos, QStringList{"RTRIM BLANKS"});
+    f->builtin = findBuiltin("RTRIM BLANKS");
+    f->type = SqlType::Varchar;
+    f->args.push_back(std::move(slot));
+    f->args.push_back(std::make_unique<LiteralExpr>(pos, LiteralExpr::Value::String, " "));
+    f->args.back()->type = SqlType::Varchar;
+    slot = std::move(f);
+}
+
 // Oracle compares text with a number as numbers, text with a date as dates.
 void unifyForComparison(ExprPtr& a, ExprPtr& b)
 {
+    if (isBlankPadded(*a) && isBlankPadded(*b)) {
+        cutTrailingBlanks(a);
+        cutTrailingBlanks(b);
+        return;
+    }
     const SqlType ta = a->type, tb = b->type;
     if (ta == tb)
         return;

@@ -4,6 +4,7 @@
 // and the session's SYSDATE and USER. Failures report the ORA text through
 // sqlite3_result_error so the connection can raise it as OraError.
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <memory>
@@ -13,17 +14,31 @@
 #include <string_view>
 #include <sqlite3.h>
 
+#include "dialect.h"
 #include "format_models.h"
 #include "translator.h"
 
 namespace alvor::oradb {
 namespace {
 
-using sql::ConversionError;
-
 class Call {
 public:
     Call(sqlite3_context* c, int n, sqlite3_value** v) : c_(c), n_(n), v_(v) {}
+
+    // The generator passes the call's place in the statement as two last
+    // arguments (line, column) to the functions that can fail.
+    void takePlace()
+    {
+        if (n_ < 2) return;
+        n_ -= 2;
+        line_ = sqlite3_value_int(v_[n_]);
+        column_ = sqlite3_value_int(v_[n_ + 1]);
+    }
+    QString placed(const char* message) const
+    {
+        if (line_ == 0) return QString::fromUtf8(message);
+        return QString("%1 (line %2, column %3)").arg(QString::fromUtf8(message)).arg(line_).arg(column_);
+    }
 
     const RuntimeContext& context() const { return *static_cast<const RuntimeContext*>(sqlite3_user_data(c_)); }
     const NlsSettings& nls() const { return context().nls; }
@@ -95,11 +110,26 @@ public:
     }
     void resultDate(double serial) { sqlite3_result_double(c_, serial); }
     void passThrough(int k) { sqlite3_result_value(c_, v_[k]); }
+    // What a function keeps with a constant argument between rows.
+    void* kept(int k) const { return sqlite3_get_auxdata(c_, k); }
+    void keep(int k, void* data, void (*release)(void*)) { sqlite3_set_auxdata(c_, k, data, release); }
+
+    // ORA-01428 for an argument outside the function's domain.
+    [[noreturn]] void outOfRange(double argument) const
+    {
+        QString shown = sql::numberToText(argument, nls());
+        raise(Ora::ArgumentOutOfRange, std::nullopt, shown);
+    }
+
+    // Text as code points: Oracle counts characters, also beyond the BMP.
+    std::u32string chars(int k) const { return text(k).toStdU32String(); }
+    void resultChars(const std::u32string& s) { resultText(QString::fromStdU32String(s)); }
 
 private:
     sqlite3_context* c_;
     int n_;
     sqlite3_value** v_;
+    int line_ = 0, column_ = 0;
 };
 
 using Body = void (*)(Call&);
@@ -146,7 +176,7 @@ void divide(Call& c)
     if (c.anyNull()) return c.resultNull();
     const double divisor = c.number(1);
     if (divisor == 0)
-        throw ConversionError("ORA-01476: divisor is equal to zero");
+        raise(Ora::DivisorIsZero);
     c.resultNumber(c.number(0) / divisor);
 }
 
@@ -173,6 +203,44 @@ void floorNumber(Call& c) { if (c.isNull(0)) return c.resultNull(); c.resultNumb
 void ceilNumber(Call& c) { if (c.isNull(0)) return c.resultNull(); c.resultNumber(std::ceil(c.number(0))); }
 void signNumber(Call& c) { if (c.isNull(0)) return c.resultNull(); const double x = c.number(0); c.resultNumber(double((x > 0) - (x < 0))); }
 void power(Call& c) { if (c.anyNull()) return c.resultNull(); c.resultNumber(std::pow(c.number(0), c.number(1))); }
+
+void squareRoot(Call& c)
+{
+    if (c.isNull(0)) return c.resultNull();
+    const double x = c.number(0);
+    if (x < 0) c.outOfRange(x);
+    c.resultNumber(std::sqrt(x));
+}
+
+void exponential(Call& c) { if (c.isNull(0)) return c.resultNull(); c.resultNumber(std::exp(c.number(0))); }
+
+void naturalLog(Call& c)
+{
+    if (c.isNull(0)) return c.resultNull();
+    const double x = c.number(0);
+    if (x <= 0) c.outOfRange(x);
+    c.resultNumber(std::log(x));
+}
+
+// LOG(base, x): base above 0 and not 1, x above 0.
+void logarithm(Call& c)
+{
+    if (c.anyNull()) return c.resultNull();
+    const double base = c.number(0), x = c.number(1);
+    if (base <= 0 || base == 1) c.outOfRange(base);
+    if (x <= 0) c.outOfRange(x);
+    c.resultNumber(double(std::log((long double)x) / std::log((long double)base)));
+}
+
+void bitAnd(Call& c)
+{
+    if (c.anyNull()) return c.resultNull();
+    const double a = std::trunc(c.number(0)), b = std::trunc(c.number(1));
+    if (std::fabs(a) > 9.2e18) c.outOfRange(a);
+    if (std::fabs(b) > 9.2e18) c.outOfRange(b);
+    sqlite3_int64 r = sqlite3_int64(a) & sqlite3_int64(b);
+    c.resultNumber(double(r));
+}
 
 // ---- dates ----
 
@@ -224,6 +292,30 @@ void monthsBetween(Call& c)
         return c.resultNumber(double(months));
     const double seconds = (a.day - b.day) * 86400.0 + (a.hour - b.hour) * 3600.0 + (a.minute - b.minute) * 60.0 + (a.second - b.second);
     c.resultNumber(months + seconds / (31 * 86400.0));
+}
+
+// NEXT_DAY(date, weekday): the first such weekday after the date, time kept.
+void nextDay(Call& c)
+{
+    if (c.anyNull()) return c.resultNull();
+    const double serial = c.date(0);
+    const sql::DateParts p = sql::partsFromSerial(serial);
+    const int today = QDate(p.year, p.month, p.day).dayOfWeek() % 7;
+    int ahead = (sql::weekdayFromName(c.text(1)) - today + 7) % 7;
+    if (ahead == 0) ahead = 7;
+    c.resultDate(serial + ahead);
+}
+
+// EXTRACT(unit FROM date): YEAR, MONTH, DAY, and of a timestamp also HOUR,
+// MINUTE, SECOND (the translator refuses those for a plain date).
+void extract(Call& c)
+{
+    if (c.isNull(1)) return c.resultNull();
+    const sql::DateParts p = sql::partsFromSerial(c.date(1));
+    const QString unit = c.text(0);
+    const int value = unit == "YEAR" ? p.year : unit == "MONTH" ? p.month : unit == "DAY" ? p.day
+                    : unit == "HOUR" ? p.hour : unit == "MINUTE" ? p.minute : p.second;
+    c.resultNumber(double(value));
 }
 
 // SYSDATE: the server clock (this machine's, moved by the configured
@@ -278,82 +370,96 @@ void initcap(Call& c)
     c.resultText(s);
 }
 
-// SUBSTR(s, position[, length]): position 0 counts as 1, negative counts
-// from the end; a length below 1 gives NULL.
+// SUBSTR(s, position[, length]) in characters: position 0 counts as 1,
+// negative counts from the end; a length below 1 gives NULL.
 void substr(Call& c)
 {
     if (c.anyNull()) return c.resultNull();
-    const QString s = c.text(0);
-    int pos = c.integer(1);
+    const std::u32string s = c.chars(0);
+    const qint64 size = qint64(s.size());
+    double pos = std::trunc(c.number(1));
     if (pos == 0) pos = 1;
-    if (pos < 0) pos = s.size() + pos + 1;
-    if (pos < 1 || pos > s.size()) return c.resultNull();
+    if (pos < 0) pos = size + pos + 1;
+    if (pos < 1 || pos > size) return c.resultNull();
     if (c.count() > 2) {
         const double len = std::trunc(c.number(2));
         if (len < 1) return c.resultNull();
-        return c.resultText(s.mid(pos - 1, int(std::min<double>(len, s.size()))));
+        return c.resultChars(s.substr(size_t(pos - 1), size_t(std::min<double>(len, double(size)))));
     }
-    c.resultText(s.mid(pos - 1));
+    c.resultChars(s.substr(size_t(pos - 1)));
 }
 
+// INSTR(s, needle[, position[, occurrence]]) in characters; a negative
+// position searches backwards from that many characters before the end.
 void instr(Call& c)
 {
     if (c.anyNull()) return c.resultNull();
-    const QString s = c.text(0), needle = c.text(1);
-    int start = c.count() > 2 ? c.integer(2) : 1;
-    int occurrence = c.count() > 3 ? c.integer(3) : 1;
-    if (start == 0 || occurrence < 1) return c.resultNumber(0.0);
-    int found = -1;
+    const std::u32string s = c.chars(0), needle = c.chars(1);
+    const double start = c.count() > 2 ? std::trunc(c.number(2)) : 1;
+    const double occurrence = c.count() > 3 ? std::trunc(c.number(3)) : 1;
+    if (occurrence < 1) c.outOfRange(occurrence);
+    if (start == 0) return c.resultNumber(0.0);
+    const qint64 size = qint64(s.size()), width = qint64(needle.size());
+    qint64 found = -1;
+    int seen = 0;
     if (start > 0) {
-        int from = start - 1;
-        for (int k = 0; k < occurrence; ++k) {
-            found = s.indexOf(needle, from);
-            if (found < 0) break;
-            from = found + 1;
-        }
+        for (qint64 at = qint64(start) - 1; at + width <= size; ++at)
+            if (s.compare(size_t(at), size_t(width), needle) == 0 && ++seen == occurrence) { found = at; break; }
     } else {
-        int from = s.size() + start;
-        for (int k = 0; k < occurrence; ++k) {
-            found = s.lastIndexOf(needle, from);
-            if (found < 0) break;
-            from = found - 1;
-            if (from < 0 && k + 1 < occurrence) { found = -1; break; }
-        }
+        for (qint64 at = std::min(size + qint64(start), size - width); at >= 0; --at)
+            if (s.compare(size_t(at), size_t(width), needle) == 0 && ++seen == occurrence) { found = at; break; }
     }
     c.resultNumber(double(found + 1));
 }
 
-void length(Call& c) { if (c.isNull(0)) return c.resultNull(); c.resultNumber(double(c.text(0).size())); }
+void length(Call& c) { if (c.isNull(0)) return c.resultNull(); c.resultNumber(double(c.chars(0).size())); }
 
-QString trimSet(Call& c) { return c.count() > 1 ? c.text(1) : QString(" "); }
+std::u32string trimSet(Call& c) { return c.count() > 1 ? c.chars(1) : std::u32string(U" "); }
+
+size_t leadingIn(const std::u32string& s, const std::u32string& set)
+{
+    size_t k = 0;
+    while (k < s.size() && set.find(s[k]) != std::u32string::npos) ++k;
+    return k;
+}
+
+size_t endAfterTrailingIn(const std::u32string& s, const std::u32string& set, size_t from)
+{
+    size_t k = s.size();
+    while (k > from && set.find(s[k - 1]) != std::u32string::npos) --k;
+    return k;
+}
 
 void ltrim(Call& c)
 {
     if (c.anyNull()) return c.resultNull();
-    const QString s = c.text(0), set = trimSet(c);
-    int k = 0;
-    while (k < s.size() && set.contains(s[k])) ++k;
-    c.resultText(s.mid(k));
+    const std::u32string s = c.chars(0);
+    c.resultChars(s.substr(leadingIn(s, trimSet(c))));
 }
 
 void rtrim(Call& c)
 {
     if (c.anyNull()) return c.resultNull();
-    const QString s = c.text(0), set = trimSet(c);
-    int k = s.size();
-    while (k > 0 && set.contains(s[k - 1])) --k;
-    c.resultText(s.left(k));
+    const std::u32string s = c.chars(0);
+    c.resultChars(s.substr(0, endAfterTrailingIn(s, trimSet(c), 0)));
 }
 
-void trim(Call& c)
+// TRIM([LEADING|TRAILING|BOTH] [c FROM] s), passed as (s[, c]); the trim
+// character is exactly one character.
+void trimEnds(Call& c, bool leading, bool trailing)
 {
-    if (c.isNull(0)) return c.resultNull();
-    const QString s = c.text(0);
-    int from = 0, to = s.size();
-    while (from < to && s[from] == ' ') ++from;
-    while (to > from && s[to - 1] == ' ') --to;
-    c.resultText(s.mid(from, to - from));
+    if (c.anyNull()) return c.resultNull();
+    const std::u32string s = c.chars(0);
+    const std::u32string set = c.count() > 1 ? c.chars(1) : std::u32string(U" ");
+    if (set.size() != 1)
+        raise(Ora::TrimSetNotOneCharacter);
+    const size_t from = leading ? leadingIn(s, set) : 0;
+    const size_t to = trailing ? endAfterTrailingIn(s, set, from) : s.size();
+    c.resultChars(s.substr(from, to - from));
 }
+void trim(Call& c) { trimEnds(c, true, true); }
+void trimLeading(Call& c) { trimEnds(c, true, false); }
+void trimTrailing(Call& c) { trimEnds(c, false, true); }
 
 void replace(Call& c)
 {
@@ -363,63 +469,369 @@ void replace(Call& c)
     c.resultText(s.replace(c.text(1), c.optionalText(2)));
 }
 
+// TRANSLATE(s, from, to): each character of `from` becomes the one at the
+// same place in `to`, or is dropped when `to` is shorter.
+void translate(Call& c)
+{
+    if (c.anyNull()) return c.resultNull();
+    const std::u32string s = c.chars(0), from = c.chars(1), to = c.chars(2);
+    std::u32string out;
+    for (char32_t ch : s) {
+        const size_t k = from.find(ch);
+        if (k == std::u32string::npos) out += ch;
+        else if (k < to.size()) out += to[k];
+    }
+    c.resultChars(out);
+}
+
 void pad(Call& c, bool left)
 {
     if (c.isNull(0) || c.isNull(1) || (c.count() > 2 && c.isNull(2))) return c.resultNull();
-    const QString s = c.text(0);
-    const int width = c.integer(1);
-    const QString fill = c.count() > 2 ? c.text(2) : QString(" ");
-    if (width <= 0) return c.resultNull();
-    if (s.size() >= width) return c.resultText(s.left(width));
-    QString padding;
-    while (padding.size() < width - s.size()) padding += fill;
-    padding.truncate(width - s.size());
-    c.resultText(left ? padding + s : s + padding);
+    const std::u32string s = c.chars(0);
+    const double width = std::trunc(c.number(1));
+    const std::u32string fill = c.count() > 2 ? c.chars(2) : std::u32string(U" ");
+    if (width <= 0 || fill.empty()) return c.resultNull();
+    if (width > 32767) c.outOfRange(width);
+    const size_t w = size_t(width);
+    if (s.size() >= w) return c.resultChars(s.substr(0, w));
+    std::u32string padding;
+    while (padding.size() < w - s.size()) padding += fill;
+    padding.resize(w - s.size());
+    c.resultChars(left ? padding + s : s + padding);
 }
 void lpad(Call& c) { pad(c, true); }
 void rpad(Call& c) { pad(c, false); }
 
+// CHR(n) and ASCII(s) in the database character set, UTF-8: a code above
+// 127 is the character's UTF-8 bytes read as one number (CHR(50089) = 'é').
+void chr(Call& c)
+{
+    if (c.isNull(0)) return c.resultNull();
+    const double n = std::trunc(c.number(0));
+    if (n < 0 || n > 4294967295.0) c.outOfRange(n);
+    quint32 code = quint32(n);
+    std::string bytes;
+    do {
+        bytes.insert(bytes.begin(), char(code & 0xff));
+        code >>= 8;
+    } while (code != 0);
+    c.resultUtf8(bytes);
+}
+
+void ascii(Call& c)
+{
+    if (c.isNull(0)) return c.resultNull();
+    const std::string_view s = c.utf8(0);
+    if (s.empty()) return c.resultNull();
+    size_t width = 1;
+    const unsigned char lead = static_cast<unsigned char>(s[0]);
+    if (lead >= 0xf0) width = 4;
+    else if (lead >= 0xe0) width = 3;
+    else if (lead >= 0xc0) width = 2;
+    double code = 0;
+    for (size_t k = 0; k < width && k < s.size(); ++k)
+        code = code * 256 + static_cast<unsigned char>(s[k]);
+    c.resultNumber(code);
+}
+
 void nvl2(Call& c) { c.isNull(0) ? (c.isNull(2) ? c.resultNull() : c.passThrough(2)) : (c.isNull(1) ? c.resultNull() : c.passThrough(1)); }
 
-// LIKE is case-sensitive in Oracle: % any run, _ one character, and an
-// optional escape character that makes the next one literal.
-bool likeMatch(const QString& s, int si, const QString& p, int pi, QChar escape)
+// ---- CAST ----
+
+// CAST(x AS NUMBER(precision, scale)) (x already a number): rounded to the
+// scale; more whole digits than precision - scale allow is ORA-01438.
+void castNumber(Call& c)
 {
-    while (pi < p.size()) {
-        QChar pc = p[pi];
-        if (!escape.isNull() && pc == escape) {
-            if (pi + 1 >= p.size())
-                throw ConversionError("ORA-01424: missing or illegal character following the escape character");
-            if (si >= s.size() || s[si] != p[pi + 1]) return false;
-            ++si;
-            pi += 2;
+    if (c.isNull(0)) return c.resultNull();
+    double x = c.number(0);
+    if (c.count() > 2 && !c.isNull(2)) x = sql::roundDecimal(x, c.integer(2));
+    if (c.count() > 1 && !c.isNull(1)) {
+        const int wholeDigits = c.integer(1) - (c.count() > 2 && !c.isNull(2) ? c.integer(2) : 0);
+        if (std::fabs(x) >= std::pow(10.0, wholeDigits))
+            raise(Ora::ValueLargerThanPrecision);
+    }
+    if (c.type(0) == SQLITE_INTEGER && c.count() < 3) return c.passThrough(0);
+    c.resultNumber(x);
+}
+
+// CAST(x AS VARCHAR2(n)) and CAST(x AS CHAR(n)) (x already text): at most n
+// characters (ORA-25137 beyond), a CHAR blank-padded to n.
+void castText(Call& c, bool blankPadded)
+{
+    if (c.isNull(0)) return c.resultNull();
+    std::u32string s = c.chars(0);
+    const qint64 size = c.count() > 1 && !c.isNull(1) ? qint64(c.number(1)) : (blankPadded ? 1 : 4000);
+    if (qint64(s.size()) > size) raise(Ora::DataValueOutOfRange);
+    if (blankPadded) s.resize(size_t(size), U' ');
+    c.resultChars(s);
+}
+void castVarchar(Call& c) { castText(c, false); }
+void castChar(Call& c) { castText(c, true); }
+
+// ---- regular expressions ----
+
+// Oracle's patterns are POSIX extended expressions with Perl's shorthands
+// (\d, \w, \s, non-greedy quantifiers, back references), run here by PCRE2
+// through QRegularExpression. Differences handled: '$' outside multiline
+// mode matches only at the very end, and classes such as [[:alpha:]] know
+// accented letters, as in a UTF-8 database.
+QString toPcre(const QString& pattern, bool multiline)
+{
+    QString out;
+    bool inBrackets = false;
+    for (int k = 0; k < pattern.size(); ++k) {
+        const QChar ch = pattern[k];
+        if (ch == '\\' && k + 1 < pattern.size()) {
+            out += ch;
+            out += pattern[++k];
             continue;
         }
-        if (pc == '%') {
-            while (pi < p.size() && p[pi] == '%') ++pi;
-            if (pi == p.size()) return true;
-            for (int k = si; k <= s.size(); ++k)
-                if (likeMatch(s, k, p, pi, escape)) return true;
+        if (inBrackets) {
+            if (ch == '[' && k + 1 < pattern.size() && (pattern[k + 1] == ':' || pattern[k + 1] == '=' || pattern[k + 1] == '.')) {
+                const int close = pattern.indexOf(QString(pattern[k + 1]) + ']', k + 2);
+                if (close > 0) {
+                    out += pattern.mid(k, close + 2 - k);
+                    k = close + 1;
+                    continue;
+                }
+            }
+            if (ch == ']' && !out.endsWith('[') && !out.endsWith("[^")) inBrackets = false;
+            out += ch;
+            continue;
+        }
+        if (ch == '[') inBrackets = true;
+        out += (ch == '$' && !multiline) ? QString("\\z") : QString(ch);
+    }
+    return out;
+}
+
+struct CompiledPattern {
+    QString pattern, flags;
+    QRegularExpression re;
+};
+
+// The pattern of argument `k` with the match parameter `flags` ('i', 'c',
+// 'n', 'm', 'x'), compiled once while both stay the same.
+const QRegularExpression& regexOf(Call& c, int k, const QString& flags)
+{
+    const QString pattern = c.text(k);
+    if (auto* kept = static_cast<CompiledPattern*>(c.kept(k)); kept && kept->pattern == pattern && kept->flags == flags)
+        return kept->re;
+    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+    bool multiline = false;
+    for (QChar f : flags) {
+        switch (f.unicode()) {
+        case 'i': options |= QRegularExpression::CaseInsensitiveOption; break;
+        case 'c': options &= ~QRegularExpression::CaseInsensitiveOption; break;
+        case 'n': options |= QRegularExpression::DotMatchesEverythingOption; break;
+        case 'm': options |= QRegularExpression::MultilineOption; multiline = true; break;
+        case 'x': options |= QRegularExpression::ExtendedPatternSyntaxOption; break;
+        default: raise(Ora::IllegalArgument);
+        }
+    }
+    auto compiled = std::make_unique<CompiledPattern>(CompiledPattern{pattern, flags, QRegularExpression(toPcre(pattern, multiline), options)});
+    if (!compiled->re.isValid()) {
+        const QString why = compiled->re.errorString();
+        if (why.contains("parenthes")) raise(Ora::RegexUnmatchedParentheses);
+        if (why.contains("]") || why.contains("class")) raise(Ora::RegexUnmatchedBracket);
+        if (why.contains("reference")) raise(Ora::RegexInvalidBackReference);
+        if (why.contains("range")) raise(Ora::RegexInvalidRange);
+        raise(Ora::RegexInvalidCharacterClass);
+    }
+    CompiledPattern* raw = compiled.release();
+    c.keep(k, raw, [](void* p) { delete static_cast<CompiledPattern*>(p); });
+    // SQLite may drop what it keeps at once (the argument is no constant):
+    // then the pattern lives for this call only, through a thread-local copy.
+    if (c.kept(k) == raw)
+        return raw->re;
+    thread_local CompiledPattern once;
+    once = CompiledPattern{pattern, flags, QRegularExpression(toPcre(pattern, multiline), options)};
+    return once.re;
+}
+
+// UTF-16 index of the character (code point) at 1-based `position`, and back.
+int indexOfCharacter(const QString& s, qint64 position)
+{
+    int index = 0;
+    for (qint64 k = 1; k < position && index < s.size(); ++k)
+        index += (s[index].isHighSurrogate() && index + 1 < s.size()) ? 2 : 1;
+    return index;
+}
+qint64 characterAt(const QString& s, int index)
+{
+    qint64 position = 1;
+    for (int k = 0; k < index && k < s.size(); ++k)
+        if (!s[k].isLowSurrogate()) ++position;
+    return position;
+}
+
+// A positive whole argument (position, occurrence), or ORA-01428.
+qint64 atLeast(Call& c, int k, qint64 fallback, qint64 lowest)
+{
+    if (k >= c.count()) return fallback;
+    const double n = std::trunc(c.number(k));
+    if (n < double(lowest)) c.outOfRange(n);
+    return qint64(std::min(n, 1e15));
+}
+
+// The matches of the pattern from a position on, up to `limit` of them (0: all).
+std::vector<QRegularExpressionMatch> matches(const QRegularExpression& re, const QString& s, qint64 position, qint64 limit)
+{
+    std::vector<QRegularExpressionMatch> found;
+    const int from = indexOfCharacter(s, position);
+    if (from > s.size() || (from == s.size() && position > characterAt(s, s.size())))
+        return found;
+    auto it = re.globalMatch(s, from);
+    while (it.hasNext() && (limit == 0 || qint64(found.size()) < limit))
+        found.push_back(it.next());
+    return found;
+}
+
+QString flagsAt(Call& c, int k) { return k < c.count() ? c.optionalText(k) : QString(); }
+bool anyNullBefore(Call& c, int k) { for (int j = 0; j < std::min(k, c.count()); ++j) if (c.isNull(j)) return true; return false; }
+
+void regexpLike(Call& c)
+{
+    if (c.isNull(0) || c.isNull(1)) return c.resultNull();
+    c.resultNumber(regexOf(c, 1, flagsAt(c, 2)).match(c.text(0)).hasMatch() ? 1.0 : 0.0);
+}
+
+void regexpCount(Call& c)
+{
+    if (anyNullBefore(c, 3)) return c.resultNull();
+    const QRegularExpression& re = regexOf(c, 1, flagsAt(c, 3));
+    c.resultNumber(double(matches(re, c.text(0), atLeast(c, 2, 1, 1), 0).size()));
+}
+
+// REGEXP_SUBSTR(s, pattern[, position[, occurrence[, flags[, subexpression]]]])
+void regexpSubstr(Call& c)
+{
+    if (anyNullBefore(c, 4) || (c.count() > 5 && c.isNull(5))) return c.resultNull();
+    const QRegularExpression& re = regexOf(c, 1, flagsAt(c, 4));
+    const qint64 occurrence = atLeast(c, 3, 1, 1);
+    const qint64 group = atLeast(c, 5, 0, 0);
+    if (group > 9) c.outOfRange(double(group));
+    const auto found = matches(re, c.text(0), atLeast(c, 2, 1, 1), occurrence);
+    if (qint64(found.size()) < occurrence || group > re.captureCount()) return c.resultNull();
+    c.resultText(found.back().captured(int(group)));
+}
+
+// REGEXP_INSTR(s, pattern[, position[, occurrence[, after_end[, flags[, subexpression]]]]])
+void regexpInstr(Call& c)
+{
+    if (anyNullBefore(c, 5) || (c.count() > 6 && c.isNull(6))) return c.resultNull();
+    const QRegularExpression& re = regexOf(c, 1, flagsAt(c, 5));
+    const qint64 occurrence = atLeast(c, 3, 1, 1);
+    const qint64 afterEnd = atLeast(c, 4, 0, 0);
+    if (afterEnd > 1) c.outOfRange(double(afterEnd));
+    const qint64 group = atLeast(c, 6, 0, 0);
+    if (group > 9) c.outOfRange(double(group));
+    const QString s = c.text(0);
+    const auto found = matches(re, s, atLeast(c, 2, 1, 1), occurrence);
+    if (qint64(found.size()) < occurrence || group > re.captureCount() || !found.back().hasCaptured(int(group)))
+        return c.resultNumber(0.0);
+    const auto& m = found.back();
+    c.resultNumber(double(characterAt(s, afterEnd ? m.capturedEnd(int(group)) : m.capturedStart(int(group)))));
+}
+
+// The replacement text with \1..\9 taken from the match and \\ a backslash.
+QString expandReplacement(const QString& replacement, const QRegularExpressionMatch& m)
+{
+    QString out;
+    for (int k = 0; k < replacement.size(); ++k) {
+        if (replacement[k] == '\\' && k + 1 < replacement.size()) {
+            const QChar next = replacement[k + 1];
+            if (next.isDigit()) { out += m.captured(next.digitValue()); ++k; continue; }
+            if (next == '\\') { out += next; ++k; continue; }
+        }
+        out += replacement[k];
+    }
+    return out;
+}
+
+// REGEXP_REPLACE(s, pattern[, replacement[, position[, occurrence[, flags]]]]):
+// occurrence 0 replaces every match; a NULL pattern leaves s as it is.
+void regexpReplace(Call& c)
+{
+    if (c.isNull(0)) return c.resultNull();
+    if (c.isNull(1)) return c.passThrough(0);
+    if ((c.count() > 3 && c.isNull(3)) || (c.count() > 4 && c.isNull(4))) return c.resultNull();
+    const QRegularExpression& re = regexOf(c, 1, flagsAt(c, 5));
+    const QString s = c.text(0), replacement = c.optionalText(2);
+    const qint64 occurrence = atLeast(c, 4, 0, 0);
+    const auto found = matches(re, s, atLeast(c, 3, 1, 1), occurrence);
+    QString out;
+    int copied = 0;
+    for (size_t k = 0; k < found.size(); ++k) {
+        if (occurrence != 0 && qint64(k) + 1 != occurrence) continue;
+        const auto& m = found[k];
+        out += s.mid(copied, m.capturedStart() - copied) + expandReplacement(replacement, m);
+        copied = m.capturedEnd();
+    }
+    c.resultText(out + s.mid(copied));
+}
+
+// LIKE is case-sensitive in Oracle: % any run, _ one character, and an
+// optional escape character that makes the next one literal. Matched by
+// the greedy walk that remembers only the last %: on a mismatch it retries
+// one character further from that %, so no pattern costs more than its
+// length times the text's (no backtracking into earlier %s is ever needed,
+// since a later % can absorb whatever an earlier one would have).
+struct LikeToken {
+    enum Kind { Literal, One, Any } kind;
+    char32_t ch;
+};
+
+std::vector<LikeToken> likeTokens(const std::u32string& pattern, std::optional<char32_t> escape)
+{
+    std::vector<LikeToken> tokens;
+    for (size_t k = 0; k < pattern.size(); ++k) {
+        const char32_t ch = pattern[k];
+        if (escape && ch == *escape) {
+            if (k + 1 >= pattern.size() || (pattern[k + 1] != U'%' && pattern[k + 1] != U'_' && pattern[k + 1] != *escape))
+                raise(Ora::EscapeCharacterMissing);
+            tokens.push_back({LikeToken::Literal, pattern[++k]});
+        } else if (ch == U'%') {
+            if (tokens.empty() || tokens.back().kind != LikeToken::Any) tokens.push_back({LikeToken::Any, 0});
+        } else {
+            tokens.push_back({ch == U'_' ? LikeToken::One : LikeToken::Literal, ch});
+        }
+    }
+    return tokens;
+}
+
+bool likeMatch(const std::u32string& s, const std::vector<LikeToken>& p)
+{
+    size_t si = 0, pi = 0;
+    size_t starPattern = std::u32string::npos, starText = 0;
+    while (si < s.size()) {
+        if (pi < p.size() && p[pi].kind == LikeToken::Any) {
+            starPattern = ++pi;
+            starText = si;
+        } else if (pi < p.size() && (p[pi].kind == LikeToken::One || p[pi].ch == s[si])) {
+            ++pi;
+            ++si;
+        } else if (starPattern != std::u32string::npos) {
+            pi = starPattern;
+            si = ++starText;
+        } else {
             return false;
         }
-        if (si >= s.size()) return false;
-        if (pc != '_' && pc != s[si]) return false;
-        ++si;
-        ++pi;
     }
-    return si == s.size();
+    while (pi < p.size() && p[pi].kind == LikeToken::Any) ++pi;
+    return pi == p.size();
 }
 
 void like(Call& c)
 {
     if (c.anyNull()) return c.resultNull();
-    QChar escape;
+    std::optional<char32_t> escape;
     if (c.count() > 2) {
-        const QString e = c.text(2);
-        if (e.size() != 1) throw ConversionError("ORA-01425: escape character must be character string of length 1");
+        const std::u32string e = c.chars(2);
+        if (e.size() != 1) raise(Ora::EscapeCharacterLength);
         escape = e[0];
     }
-    c.resultNumber(likeMatch(c.text(0), 0, c.text(1), 0, escape) ? 1.0 : 0.0);
+    c.resultNumber(likeMatch(c.chars(0), likeTokens(c.chars(1), escape)) ? 1.0 : 0.0);
 }
 
 // LISTAGG(value, separator) WITHIN GROUP (ORDER BY keys): the values of the
@@ -508,62 +920,105 @@ void entry(sqlite3_context* ctx, int n, sqlite3_value** v)
     }
 }
 
+template <Body F>
+void placedEntry(sqlite3_context* ctx, int n, sqlite3_value** v)
+{
+    Call call(ctx, n, v);
+    call.takePlace();
+    try {
+        F(call);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, call.placed(e.what()).toUtf8().constData(), -1);
+    }
+}
+
 struct Registration {
     const char* name;
     int args;  // -1: any number
     bool deterministic;
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    void (*placedFn)(sqlite3_context*, int, sqlite3_value**);  // the same, told its place (see takesPlace)
 };
 
+template <Body F>
+constexpr Registration function(const char* name, int args, bool deterministic = true)
+{
+    return {name, args, deterministic, entry<F>, placedEntry<F>};
+}
+
 const Registration kFunctions[] = {
-    {"ora_to_number", -1, true, entry<toNumber>},
-    {"ora_to_date", -1, true, entry<toDate>},
-    {"ora_char_num", -1, true, entry<charNumber>},
-    {"ora_char_date", -1, true, entry<charDate>},
-    {"ora_char_text", -1, true, entry<charText>},
-    {"ora_div", 2, true, entry<divide>},
-    {"ora_mod", 2, true, entry<modulo>},
-    {"ora_trunc_num", -1, true, entry<truncNumber>},
-    {"ora_round_num", -1, true, entry<roundNumber>},
-    {"ora_floor", 1, true, entry<floorNumber>},
-    {"ora_ceil", 1, true, entry<ceilNumber>},
-    {"ora_sign", 1, true, entry<signNumber>},
-    {"ora_power", 2, true, entry<power>},
-    {"ora_trunc_date", -1, true, entry<truncDate>},
-    {"ora_round_date", -1, true, entry<roundDate>},
-    {"ora_add_months", 2, true, entry<addMonths>},
-    {"ora_last_day", 1, true, entry<lastDay>},
-    {"ora_months_between", 2, true, entry<monthsBetween>},
+    function<toNumber>("ora_to_number", -1),
+    function<toDate>("ora_to_date", -1),
+    function<charNumber>("ora_char_num", -1),
+    function<charDate>("ora_char_date", -1),
+    function<charText>("ora_char_text", -1),
+    function<divide>("ora_div", 2),
+    function<modulo>("ora_mod", 2),
+    function<truncNumber>("ora_trunc_num", -1),
+    function<roundNumber>("ora_round_num", -1),
+    function<floorNumber>("ora_floor", 1),
+    function<ceilNumber>("ora_ceil", 1),
+    function<signNumber>("ora_sign", 1),
+    function<power>("ora_power", 2),
+    function<squareRoot>("ora_sqrt", 1),
+    function<exponential>("ora_exp", 1),
+    function<naturalLog>("ora_ln", 1),
+    function<logarithm>("ora_log", 2),
+    function<bitAnd>("ora_bitand", 2),
+    function<truncDate>("ora_trunc_date", -1),
+    function<roundDate>("ora_round_date", -1),
+    function<addMonths>("ora_add_months", 2),
+    function<lastDay>("ora_last_day", 1),
+    function<monthsBetween>("ora_months_between", 2),
+    function<nextDay>("ora_next_day", 2),
+    function<extract>("ora_extract", 2),
     // Constant within one execution of a statement, as Oracle keeps them:
     // SQLite evaluates a deterministic function without arguments once per run.
-    {"ora_sysdate", 0, true, entry<sysdate>},
-    {"ora_user", 0, true, entry<user>},
-    {"ora_concat", -1, true, entry<concat>},
-    {"ora_upper", 1, true, entry<upper>},
-    {"ora_lower", 1, true, entry<lower>},
-    {"ora_initcap", 1, true, entry<initcap>},
-    {"ora_substr", -1, true, entry<substr>},
-    {"ora_instr", -1, true, entry<instr>},
-    {"ora_length", 1, true, entry<length>},
-    {"ora_trim", 1, true, entry<trim>},
-    {"ora_ltrim", -1, true, entry<ltrim>},
-    {"ora_rtrim", -1, true, entry<rtrim>},
-    {"ora_replace", -1, true, entry<replace>},
-    {"ora_lpad", -1, true, entry<lpad>},
-    {"ora_rpad", -1, true, entry<rpad>},
-    {"ora_nvl2", 3, true, entry<nvl2>},
-    {"ora_like", -1, true, entry<like>},
+    function<sysdate>("ora_sysdate", 0),
+    function<user>("ora_user", 0),
+    function<concat>("ora_concat", -1),
+    function<upper>("ora_upper", 1),
+    function<lower>("ora_lower", 1),
+    function<initcap>("ora_initcap", 1),
+    function<substr>("ora_substr", -1),
+    function<instr>("ora_instr", -1),
+    function<length>("ora_length", 1),
+    function<trim>("ora_trim", -1),
+    function<trimLeading>("ora_trim_leading", -1),
+    function<trimTrailing>("ora_trim_trailing", -1),
+    function<ltrim>("ora_ltrim", -1),
+    function<rtrim>("ora_rtrim", -1),
+    function<replace>("ora_replace", -1),
+    function<translate>("ora_translate", 3),
+    function<lpad>("ora_lpad", -1),
+    function<rpad>("ora_rpad", -1),
+    function<chr>("ora_chr", 1),
+    function<ascii>("ora_ascii", 1),
+    function<nvl2>("ora_nvl2", 3),
+    function<like>("ora_like", -1),
+    function<castNumber>("ora_cast_number", -1),
+    function<castVarchar>("ora_cast_varchar", -1),
+    function<castChar>("ora_cast_char", -1),
+    function<regexpLike>("ora_regexp_like", -1),
+    function<regexpCount>("ora_regexp_count", -1),
+    function<regexpSubstr>("ora_regexp_substr", -1),
+    function<regexpInstr>("ora_regexp_instr", -1),
+    function<regexpReplace>("ora_regexp_replace", -1),
 };
 
 }  // namespace
 
+void registerAggregateFunctions(sqlite3* db, const RuntimeContext* ctx);  // aggregate_functions.cpp
+
 void registerRuntimeFunctions(sqlite3* db, const RuntimeContext* ctx)
 {
+    registerAggregateFunctions(db, ctx);
     for (const Registration& r : kFunctions) {
         const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(db, r.name, r.args, flags, const_cast<RuntimeContext*>(ctx), r.fn, nullptr, nullptr, nullptr);
+        const bool placed = sql::takesPlace(r.name);
+        createSqliteFunction(db, r.name, placed ? -1 : r.args, flags, const_cast<RuntimeContext*>(ctx), placed ? r.placedFn : r.fn);
     }
-    sqlite3_create_function_v2(db, "ora_listagg", -1, SQLITE_UTF8, const_cast<RuntimeContext*>(ctx), nullptr, listaggStep, listaggFinal, nullptr);
+    createSqliteFunction(db, "ora_listagg", -1, SQLITE_UTF8, const_cast<RuntimeContext*>(ctx), nullptr, listaggStep, listaggFinal);
 }
 
 }  // namespace alvor::oradb

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "../catalog.h"
-#include "source_error.h"
+#include "catalog.h"
+#include "ora_error.h"
 
 namespace alvor::oradb::sql {
 
@@ -40,10 +40,10 @@ using ExprPtr = std::unique_ptr<Expr>;
 
 struct LiteralExpr : Expr {
     static constexpr ExprKind Kind = ExprKind::Literal;
-    enum class Value { Null, Number, String };
+    enum class Value { Null, Number, String, Date, Timestamp };
     LiteralExpr(SourcePos p, Value v, QString t) : Expr(Kind, p), value(v), text(std::move(t)) {}
     Value value;
-    QString text;  // number as written, or the string's content
+    QString text;  // number as written, the string's content, or a date's serial days
 };
 
 struct ParamExpr : Expr {
@@ -141,9 +141,23 @@ struct CaseExpr : Expr {
     bool matchNulls = false;  // DECODE: a NULL operand matches a NULL search value
 };
 
+// ROWS or RANGE BETWEEN start AND end of a window; a frame written with
+// one bound ends at the current row.
+struct FrameBound {
+    enum class Kind { UnboundedPreceding, Preceding, CurrentRow, Following, UnboundedFollowing } kind = Kind::CurrentRow;
+    ExprPtr offset;  // Preceding, Following
+    SourcePos pos;
+};
+
+struct WindowFrame {
+    bool rows = true;  // ROWS; else RANGE
+    FrameBound start, end;
+};
+
 struct WindowSpec {
     std::vector<ExprPtr> partitionBy;
     std::vector<std::pair<ExprPtr, bool>> orderBy;  // expression, descending
+    std::optional<WindowFrame> frame;
 };
 
 struct FunctionExpr : Expr {

@@ -4,11 +4,13 @@
 
 #include <QHash>
 #include <mutex>
+#include <sqlite3.h>
 
 #include "binder.h"
 #include "generator.h"
 #include "parser.h"
 #include "rewrites.h"
+#include "../../data/errors.h"
 
 namespace alvor::oradb {
 
@@ -81,6 +83,15 @@ std::shared_ptr<const Translation> Translator::translate(const QString& oracleSq
         cache_->entries.clear();
     cache_->entries.insert(key, translation);
     return translation;
+}
+
+void createSqliteFunction(sqlite3* db, const char* name, int args, int flags, void* data, SqliteFunction scalar,
+                          SqliteFunction step, void (*final)(sqlite3_context*))
+{
+    const int rc = sqlite3_create_function_v2(db, name, args, flags, data, scalar, step, final, nullptr);
+    if (rc != SQLITE_OK)
+        throw alvor::data::DataError(QString("Não foi possível registrar a função %1 no banco de dados embutido: %2")
+                                         .arg(QString::fromUtf8(name), QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
 }  // namespace alvor::oradb

@@ -9,10 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "../catalog.h"
-#include "../session_settings.h"
+#include "catalog.h"
+#include "session_settings.h"
 
 struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_value;
 
 namespace alvor::oradb {
 
@@ -70,5 +72,12 @@ private:
 // sqlite3_result_error ("ORA-01722: invalid number"), so the engine can
 // rethrow it as OraError.
 void registerRuntimeFunctions(sqlite3* db, const RuntimeContext* ctx);
+
+// Registers one SQLite function (a scalar one, or an aggregate by its step
+// and final); a refusal by the engine throws DataError naming the function,
+// so a connection never runs without the functions its statements call.
+using SqliteFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
+void createSqliteFunction(sqlite3* db, const char* name, int args, int flags, void* data, SqliteFunction scalar,
+                          SqliteFunction step = nullptr, void (*final)(sqlite3_context*) = nullptr);
 
 }  // namespace alvor::oradb

@@ -49,12 +49,30 @@ void forEachChild(Expr& e, const ExprSlotVisitor& onExpr, const QueryVisitor& on
         if (f->over) {
             for (ExprPtr& p : f->over->partitionBy) visit(p);
             for (auto& o : f->over->orderBy) visit(o.first);
+            if (f->over->frame) {
+                if (f->over->frame->start.offset) visit(f->over->frame->start.offset);
+                if (f->over->frame->end.offset) visit(f->over->frame->end.offset);
+            }
         }
         break;
     }
     case ExprKind::Subquery: onQuery(*e.as<SubqueryExpr>()->query); break;
     case ExprKind::Conversion: visit(e.as<ConversionExpr>()->value); break;
     }
+}
+
+bool anyNode(Expr& e, const std::function<bool(Expr&)>& test)
+{
+    if (test(e))
+        return true;
+    bool found = false;
+    forEachChild(e, [&](ExprPtr& child) { found = found || anyNode(*child, test); }, [](QueryExpr&) {});
+    return found;
+}
+
+bool hasOuterJoinMark(Expr& e)
+{
+    return anyNode(e, [](Expr& n) { const auto* c = n.as<ColumnExpr>(); return c && c->outerJoinMark; });
 }
 
 namespace {

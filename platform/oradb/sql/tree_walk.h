@@ -14,6 +14,13 @@ using QueryVisitor = std::function<void(QueryExpr&)>;
 
 void forEachChild(Expr& e, const ExprSlotVisitor& onExpr, const QueryVisitor& onQuery);
 
+// Whether `e` or an expression under it satisfies `test`; subqueries are
+// their own query blocks and are not looked into.
+bool anyNode(Expr& e, const std::function<bool(Expr&)>& test);
+
+// Whether an old-style outer-join mark, col(+), is in `e`.
+bool hasOuterJoinMark(Expr& e);
+
 // Every query block (SELECT ... FROM ...) of a query, including those nested
 // in its expressions and inline views, innermost first.
 void forEachCore(QueryExpr& q, const std::function<void(SelectCore&)>& fn);

@@ -11,14 +11,14 @@
 #include <QTextStream>
 #include <functional>
 
-#include "../data/driver.h"
-#include "../data/variant.h"
+#include "platform/data/driver.h"
+#include "platform/data/variant.h"
 
 namespace alvor::data {
 class Query;
 }
 
-namespace alvor::oradb {
+namespace alvor::host {
 
 // One value as a CSV field (already quoted when it needs to be).
 QString csvField(const alvor::data::Variant& value, alvor::data::FieldType type);
@@ -31,4 +31,4 @@ qint64 writeCsv(alvor::data::Cursor& cursor, QTextStream& out);
 qint64 writeCsv(alvor::data::Query& query, QTextStream& out,
                 const std::function<void(qint64 rows)>& rowWritten = {});
 
-}  // namespace alvor::oradb
+}  // namespace alvor::host

@@ -1,10 +1,12 @@
 // CSV text of query results (see csv_writer.h).
 #include "csv_writer.h"
 
-#include "../data/query.h"
-#include "nls_values.h"
+#include "platform/data/query.h"
+#include "platform/oradb/nls_values.h"
 
-namespace alvor::oradb {
+namespace alvor::host {
+
+using alvor::oradb::formatPlainNumber;
 
 using alvor::data::DateTime;
 using alvor::data::FieldType;
@@ -83,4 +85,4 @@ qint64 writeCsv(alvor::data::Query& query, QTextStream& out, const std::function
     return rows;
 }
 
-}  // namespace alvor::oradb
+}  // namespace alvor::host

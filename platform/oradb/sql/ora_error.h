@@ -1,0 +1,130 @@
+// Errors raised by the embedded ERP database, worded as Oracle words them:
+// "ORA-00942: table or view does not exist". Every code the database raises
+// has its sentence in one table (ora_error.cpp); raise() adds the detail
+// and, for a statement being compiled, where it failed:
+// "ORA-00904: \"X\".\"Y\": invalid identifier (line 3, column 12)".
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "../../data/errors.h"
+
+namespace alvor::oradb {
+
+// Where in a statement's text something is: 1-based line and column.
+struct SourcePos {
+    int line = 1;
+    int column = 1;
+};
+
+// Oracle's error codes, named for what they say.
+enum class Ora : int {
+    UniqueConstraintViolated = 1,
+    ResourceBusy = 54,
+    InvalidStatement = 900,
+    InvalidDatatype = 902,
+    InvalidIdentifier = 904,
+    MissingKeyword = 905,
+    MissingLeftParenthesis = 906,
+    MissingRightParenthesis = 907,
+    InvalidCharacter = 911,
+    TooManyValues = 913,
+    ColumnAmbiguous = 918,
+    FromNotFound = 923,
+    MissingValuesKeyword = 926,
+    InconsistentTypes = 932,
+    NotProperlyEnded = 933,
+    GroupFunctionNotAllowed = 934,
+    MissingExpression = 936,
+    NotSingleGroup = 937,
+    NotEnoughArguments = 938,
+    TooManyArguments = 939,
+    TableNotFound = 942,
+    NotEnoughValues = 947,
+    DatePlusDate = 975,
+    NotGroupBy = 979,
+    MissingPassword = 988,
+    NotAllVariablesBound = 1008,
+    InsufficientPrivileges = 1031,
+    CannotInsertNull = 1400,
+    OuterJoinCycle = 1416,
+    SubqueryReturnsManyRows = 1427,
+    ArgumentOutOfRange = 1428,
+    ValueLargerThanPrecision = 1438,
+    OuterJoinTwoTables = 1468,
+    DivisorIsZero = 1476,
+    InvalidNumberFormatModel = 1481,
+    ConcatenationTooLong = 1489,
+    EscapeCharacterMissing = 1424,
+    EscapeCharacterLength = 1425,
+    OuterJoinInOr = 1719,
+    IllegalArgument = 1760,
+    InvalidNumber = 1722,
+    ZeroLengthIdentifier = 1741,
+    CommentNotTerminated = 1742,
+    UnterminatedString = 1756,
+    OrderByItemOutOfRange = 1785,
+    QueryBlockColumnsMismatch = 1789,
+    DateFormatNotRecognized = 1821,
+    DatePictureEndsEarly = 1830,
+    YearOutOfRange = 1841,
+    InvalidMonth = 1843,
+    InvalidDayOfWeek = 1846,
+    InvalidDayOfMonth = 1847,
+    HourOutOf12 = 1849,
+    HourOutOf24 = 1850,
+    MinutesOutOfRange = 1851,
+    SecondsOutOfRange = 1852,
+    MeridianRequired = 1855,
+    NonNumericCharacter = 1858,
+    LiteralDoesNotMatchFormat = 1861,
+    BadPrecision = 1899,
+    RoleDoesNotExist = 1919,
+    InvalidRolePassword = 1979,
+    NotConnected = 3114,
+    PlSqlCompilation = 6550,
+    RegexUnmatchedParentheses = 12725,
+    RegexUnmatchedBracket = 12726,
+    RegexInvalidBackReference = 12727,
+    RegexInvalidRange = 12728,
+    RegexInvalidCharacterClass = 12729,
+    DataValueOutOfRange = 25137,
+    OldStyleOuterJoinWithAnsi = 25156,
+    TrimSetNotOneCharacter = 30001,
+    InvalidExtractField = 30076,
+    MissingWindowSpecification = 30484,
+    MissingWindowOrderBy = 30485,
+    InvalidWindowFrame = 30486,
+};
+
+// "ORA-01400: cannot insert NULL into (\"A\".\"B\".\"C\")": the code's
+// sentence with the detail in its place (or after a colon).
+QString oraMessage(Ora code, const QString& detail = {});
+
+class OraError : public alvor::data::DataError {
+public:
+    OraError(Ora code, std::optional<SourcePos> pos = std::nullopt, const QString& detail = {});
+    // An error a runtime function already worded ("ORA-01476: divisor is
+    // equal to zero"), as SQLite hands it back; nothing when the text is not
+    // an Oracle error.
+    static std::optional<OraError> fromMessage(const QString& message);
+    int code() const { return code_; }
+
+private:
+    OraError(int code, const QString& message) : alvor::data::DataError(message), code_(code) {}
+    int code_;
+};
+
+// The one way the embedded database fails with an Oracle error.
+[[noreturn]] void raise(Ora code, std::optional<SourcePos> pos = std::nullopt, const QString& detail = {});
+
+// The code of the first "ORA-nnnnn" in a text, with where it starts and ends.
+struct OraCodeMatch {
+    int code = 0;
+    qsizetype start = -1;
+    qsizetype length = 0;
+};
+std::optional<OraCodeMatch> findOraCode(const QString& text);
+
+}  // namespace alvor::oradb
