@@ -2,18 +2,10 @@
 // report buttons, Enter as "next control", printer setup and preview.
 #include "C_Print_Form5.h"
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPlainTextEdit>
 #include <QPrinter>
-#include <QScreen>
-#include <QTableView>
-#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,99 +15,15 @@
 #include "platform/forms/language_dispatcher.h"
 #include "platform/forms/message_service.h"
 #include "U_Preview.h"
+#include "barra_janela.h"
 
 using alvor::forms::Application;
 using alvor::forms::StandardMessageTexts;
 using alvor::forms::Texts3;
+using barra_janela::botaoDaBarra;
+using barra_janela::Glifo;
 
 namespace {
-
-enum class Glifo { Visualiza, Imprime, Exportar, Envia, Sair };
-
-// The buttons' pictures, drawn rather than loaded: a magnifier, a printer, a
-// sheet, an envelope and an open door.
-QIcon desenhaGlifo(Glifo glifo) {
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 128), 1.6));
-    switch (glifo) {
-    case Glifo::Visualiza:
-        p.setBrush(QColor(210, 230, 255));
-        p.drawEllipse(QRectF(3, 3, 12, 12));
-        p.setPen(QPen(QColor(0, 0, 128), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(14, 14), QPointF(21, 21));
-        break;
-    case Glifo::Imprime:
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(7, 2, 10, 7));
-        p.setBrush(QColor(190, 190, 200));
-        p.drawRoundedRect(QRectF(2, 9, 20, 9), 2, 2);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(7, 15, 10, 7));
-        break;
-    case Glifo::Exportar:
-        p.setBrush(QColor(220, 245, 220));
-        p.drawRect(QRectF(4, 2, 16, 20));
-        p.drawLine(QPointF(4, 9), QPointF(20, 9));
-        p.drawLine(QPointF(4, 15), QPointF(20, 15));
-        p.drawLine(QPointF(12, 2), QPointF(12, 22));
-        break;
-    case Glifo::Envia:
-        p.setBrush(QColor(255, 250, 220));
-        p.drawRect(QRectF(2, 5, 20, 14));
-        p.drawLine(QPointF(2, 5), QPointF(12, 13));
-        p.drawLine(QPointF(22, 5), QPointF(12, 13));
-        break;
-    case Glifo::Sair: {
-        p.setBrush(QColor(235, 225, 200));
-        p.drawRect(QRectF(5, 2, 12, 20));
-        QPainterPath porta;
-        porta.moveTo(5, 2);
-        porta.lineTo(13, 5);
-        porta.lineTo(13, 23);
-        porta.lineTo(5, 22);
-        porta.closeSubpath();
-        p.setBrush(QColor(150, 100, 60));
-        p.drawPath(porta);
-        break;
-    }
-    }
-    return QIcon(pixmap);
-}
-
-QToolButton* botaoDaBarra(QWidget* barra, const char* nome, const QString& legenda,
-                          const QString& dica, Glifo glifo) {
-    auto* b = new QToolButton(barra);
-    b->setObjectName(nome);
-    b->setText(legenda);
-    b->setToolTip(dica);
-    b->setIcon(desenhaGlifo(glifo));
-    b->setIconSize(QSize(24, 24));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumWidth(56);
-    QFont fonte = b->font();
-    fonte.setBold(true);
-    b->setFont(fonte);
-    QPalette paleta = b->palette();
-    paleta.setColor(QPalette::ButtonText, QColor(0, 0, 128));  // navy
-    b->setPalette(paleta);
-    barra->layout()->addWidget(b);
-    return b;
-}
-
-QFrame* painelBranco(QWidget* pai, const char* nome) {
-    auto* painel = new QFrame(pai);
-    painel->setObjectName(nome);
-    painel->setAutoFillBackground(true);
-    QPalette paleta = painel->palette();
-    paleta.setColor(QPalette::Window, Qt::white);
-    painel->setPalette(paleta);
-    return painel;
-}
 
 // Standard message-box texts: the Portuguese and English columns keep the
 // English texts, the Spanish column has its own.
@@ -177,13 +85,11 @@ void TF_Print_Form5::criaControles() {
     paleta.setColor(QPalette::WindowText, Qt::black);
     setPalette(paleta);
 
-    Panel_ToolBar = painelBranco(this, "Panel_ToolBar");
-    Panel_TopToolBar = painelBranco(Panel_ToolBar, "Panel_TopToolBar");
-    Panel_TopToolBar->setFixedHeight(3);
-    ToolBar1 = painelBranco(Panel_ToolBar, "ToolBar1");
-    auto* barra = new QHBoxLayout(ToolBar1);
-    barra->setContentsMargins(2, 0, 2, 2);
-    barra->setSpacing(0);
+    const barra_janela::FaixaDaBarra faixa = barra_janela::criaFaixaDaBarra(this);
+    Panel_ToolBar = faixa.painel;
+    Panel_TopToolBar = faixa.topo;
+    ToolBar1 = faixa.barra;
+    auto* barra = static_cast<QBoxLayout*>(ToolBar1->layout());
     B_Visualiza = botaoDaBarra(ToolBar1, "B_Visualiza", "&Visualiza",
                                QString::fromUtf8("Exibir o relatório em vídeo"), Glifo::Visualiza);
     B_Imprime = botaoDaBarra(ToolBar1, "B_Imprime", "&Imprime",
@@ -193,34 +99,12 @@ void TF_Print_Form5::criaControles() {
     B_Sair = botaoDaBarra(ToolBar1, "B_Sair", "&Sair", "Fechar a janela", Glifo::Sair);
     B_Exportar->setVisible(false);
     B_Envia->setVisible(false);
-    ToolButton1 = new QFrame(ToolBar1);
-    ToolButton1->setObjectName("ToolButton1");
-    ToolButton1->setFrameShape(QFrame::VLine);
-    ToolButton1->setFrameShadow(QFrame::Sunken);
-    barra->addWidget(ToolButton1);
+    ToolButton1 = barra_janela::divisor(ToolBar1, "ToolButton1");
     barra->addStretch();
-    Bevel_Panel = new QFrame(Panel_ToolBar);
-    Bevel_Panel->setObjectName("Bevel_Panel");
-    Bevel_Panel->setFrameShape(QFrame::HLine);
-    Bevel_Panel->setFrameShadow(QFrame::Sunken);
-
-    auto* faixa = new QVBoxLayout(Panel_ToolBar);
-    faixa->setContentsMargins(0, 0, 0, 0);
-    faixa->setSpacing(0);
-    faixa->addWidget(Panel_TopToolBar);
-    faixa->addWidget(ToolBar1);
-    faixa->addWidget(Bevel_Panel);
-
-    Panel_Client = new QWidget(this);
-    Panel_Client->setObjectName("Panel_Client");
-
-    auto* janela = new QVBoxLayout(this);
-    janela->setContentsMargins(0, 0, 0, 0);
-    janela->setSpacing(0);
-    janela->addWidget(Panel_ToolBar);
-    janela->addWidget(Panel_Client, 1);
+    Bevel_Panel = faixa.linhaInferior;
+    Panel_Client = faixa.cliente;
     // Single fixed border: the window takes the size its contents need.
-    janela->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     PrintDialog1 = std::make_unique<QPrinter>();
 }
@@ -311,11 +195,7 @@ void TF_Print_Form5::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!centralizada_) {
         centralizada_ = true;
-        if (QScreen* tela = screen()) {
-            const QRect area = tela->availableGeometry();
-            const QSize tamanho = sizeHint().expandedTo(size());
-            move(area.center() - QPoint(tamanho.width() / 2, tamanho.height() / 2));
-        }
+        barra_janela::centralizaNaTela(this);
     }
     Application::instance().runHandler([this] { FormShow(this); });
 }
@@ -339,46 +219,9 @@ void TF_Print_Form5::Preview(QObject*, alvor::report::Report& Report) {
 // Enter as "next control"
 
 bool TF_Print_Form5::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && teclaDaJanela(watched, static_cast<QKeyEvent*>(event))) {
-        auto* tecla = static_cast<QKeyEvent*>(event);
-        QChar caractere;
-        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
-            !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            caractere = QChar('\r');
-        else if (!tecla->text().isEmpty())
-            caractere = tecla->text().at(0);
-        if (caractere.isNull()) return false;
-        Application::instance().runHandler([&] { FormKeyPress(this, caractere); });
-        return caractere.isNull();  // consumed
-    }
+    if (barra_janela::previaDeTecla(this, watched, event, [this](QChar& Key) { FormKeyPress(this, Key); }))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
-// A key press is the window's when it is delivered to its focused control
-// (or to the window itself when no control has the focus); the same event
-// passing on to the control's parents is not looked at again.
-bool TF_Print_Form5::teclaDaJanela(QObject* watched, QKeyEvent*) {
-    if (!watched->isWidgetType()) return false;
-    QWidget* foco = focusWidget();
-    return foco ? watched == foco : watched == this;
-}
-
-void TF_Print_Form5::FormKeyPress(QObject*, QChar& Key) {
-    if (Key != QChar('\r')) return;
-    QWidget* ativo = focusWidget();
-    if (auto* grade = qobject_cast<QTableView*>(ativo)) {
-        // The grid also receives the Enter; its selected column moves right,
-        // wrapping from the last column to the first.
-        QAbstractItemModel* modelo = grade->model();
-        if (!modelo || modelo->columnCount() == 0) return;
-        const QModelIndex atual = grade->currentIndex();
-        const int coluna = atual.isValid() ? atual.column() : -1;
-        const int proxima = coluna >= modelo->columnCount() - 1 ? 0 : coluna + 1;
-        const int linha = atual.isValid() ? atual.row() : 0;
-        if (modelo->rowCount() > 0) grade->setCurrentIndex(modelo->index(linha, proxima));
-        return;
-    }
-    if (qobject_cast<QPlainTextEdit*>(ativo) || qobject_cast<QTextEdit*>(ativo)) return;
-    Key = QChar();
-    focusNextChild();
-}
+void TF_Print_Form5::FormKeyPress(QObject*, QChar& Key) { barra_janela::enterComoProximoControle(this, Key); }

@@ -115,7 +115,6 @@ private:
     void criaTraducoes(bool traduzTitulo);
     void ligaDefinicao(const DefinicaoJanela& definicao);
     void dispara(QObject* Sender, const TNotifyEvent& evento);
-    bool teclaDaJanela(QObject* watched, QKeyEvent* event);
 
     std::map<QToolButton*, TNotifyEvent> acoes_;
     bool centralizada_ = false;

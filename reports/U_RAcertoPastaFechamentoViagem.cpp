@@ -15,7 +15,6 @@
 
 #include "framework/U_Preview.h"
 #include "module/U_VariaveisGlobais.h"
-#include "module/module_globals.h"
 #include "platform/data/format_settings.h"
 #include "platform/forms/abort.h"
 #include "platform/forms/application.h"
@@ -33,11 +32,6 @@ using alvor::forms::MessageIcon;
 using alvor::forms::MessageService;
 
 TF_RAcertoPastaFechamentoViagem* F_RAcertoPastaFechamentoViagem = nullptr;
-
-// Ex_F_RAcertoPastaFechamentoViagem makes this dialog.
-static const bool registrado = registerStatementDialog([] {
-    return F_RAcertoPastaFechamentoViagem = new TF_RAcertoPastaFechamentoViagem;
-});
 
 // ---------------------------------------------------------------------------
 // TDateEdit, TRadioGroup

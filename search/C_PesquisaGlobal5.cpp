@@ -19,7 +19,6 @@
 
 #include <utility>
 
-#include "module/module_globals.h"
 #include "platform/forms/abort.h"
 #include "platform/forms/application.h"
 #include "platform/forms/screen_cursor.h"
@@ -28,11 +27,6 @@ using alvor::data::Variant;
 using alvor::forms::Application;
 
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
-
-// Library start-up makes the one instance; LibExit frees it.
-static const bool registrado = registerGlobalForm(
-    "TF_PesquisaGlobal5", [] { return F_PesquisaGlobal5 = new TF_PesquisaGlobal5; },
-    [] { delete std::exchange(F_PesquisaGlobal5, nullptr); });
 
 namespace {
 

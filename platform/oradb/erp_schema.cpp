@@ -71,11 +71,13 @@ const std::vector<TableDef>& tableDefs() {
           {"LOGOTIPO", B}},
          {}},
         // Inconsistencies of a failed accounting posting, as the error
-        // handler lists them; filled by grava_inconsistencia.
+        // handler lists them; filled by grava_inconsistencia. Private to each
+        // connection, so the handler's unconditional clean-up never empties
+        // another session's list.
         {"ALVOR_FIS", "INCONSISTENCIA_CONTABILIZACAO", {},
          {{"CODIGO_EMPRESA", N}, {"DATA", D}, {"CHAVE", N}, {"ESPECIE", V}, {"DOCUMENTO", V},
           {"DESCRICAO_ERRO", V}},
-         {"DATA"}},
+         {"DATA"}, true},
         // The posting's failures waiting to be reported (the package's record).
         {"ALVOR_FIS", "CONTABILIZACAO_PENDENTE", {"ID_CONTABILIZACAO_PENDENTE"},
          {{"ID_CONTABILIZACAO_PENDENTE", N}, {"CODIGO_EMPRESA", N}, {"DATA", D}, {"CHAVE", N},

@@ -9,7 +9,7 @@
 #include "erp_fixture.h"
 #include "module/U_Datamodule_Library.h"
 #include "module/U_VariaveisGlobais.h"
-#include "module/module_globals.h"
+#include "module/host_session.h"
 #include "module/module_settings.h"
 #include "platform/data/errors.h"
 #include "platform/data/query.h"

@@ -234,6 +234,19 @@ TEST_F(PackagesTest, FailingBlockUndoesItsEarlierSteps) {
     EXPECT_EQ(value(*connection, "SELECT COUNT(*) FROM ALVOR_FIN.CLIENTE").toInt(), 0);
 }
 
+TEST_F(PackagesTest, OneSessionsInconsistencyCleanUpLeavesAnotherSessionsList) {
+    auto first = connect();
+    auto second = connect();
+    const QString record = "INSERT INTO ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, ESPECIE) "
+                           "VALUES (1, 'NF SAIDA')";
+    rows(*first, record);
+    rows(*second, record);
+    rows(*first, "BEGIN  ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"
+                 "  DELETE ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+    EXPECT_EQ(value(*first, "SELECT COUNT(*) FROM ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO").toInt(), 0);
+    EXPECT_EQ(value(*second, "SELECT COUNT(*) FROM ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO").toInt(), 1);
+}
+
 TEST_F(PackagesTest, DriverIsRegisteredAsOracle) {
     const auto factory = alvor::data::DriverRegistry::find("oracle");
     ASSERT_TRUE(factory);

@@ -1,10 +1,9 @@
-// Library start-up and unload. This file is linked after every other part of
-// the module, so its initialiser runs after theirs (their registrations of
-// global windows included), as start-up must.
+// What runs when the library is loaded and unloaded. Loading makes sure a Qt
+// application exists, then runs the module's start-up (module_lifecycle.cpp).
 #include <QApplication>
 #include <QPointer>
 
-#include "module/module_globals.h"
+#include "module/library/module_lifecycle.h"
 #include "platform/forms/application.h"
 
 namespace {

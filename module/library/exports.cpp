@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "module_globals.h"
+#include "module_lifecycle.h"
 #include "platform/forms/application.h"
 #include "platform/forms/message_service.h"
 

@@ -1,0 +1,198 @@
+// The module's global objects and the steps of its exported entries. The
+// global windows are listed here, in the order start-up makes them.
+#include "module_lifecycle.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <utility>
+#include <vector>
+
+#include "module/U_Datamodule_Library.h"
+#include "module/U_VariaveisGlobais.h"
+#include "module/host_session.h"
+#include "platform/data/format_settings.h"
+#include "platform/forms/message_service.h"
+#include "platform/forms/toolkit.h"
+#include "reports/U_RAcertoPastaFechamentoViagem.h"
+#include "search/C_PesquisaGlobal5.h"
+
+using alvor::data::DateTime;
+using alvor::forms::Application;
+
+namespace {
+
+// How one global window is made (storing it in its global reference) and
+// freed (clearing the reference before the window is destroyed).
+struct GlobalForm {
+    const char* className;
+    QWidget* (*make)();
+    void (*release)(QWidget* made);
+};
+
+template <typename Form, Form** Reference>
+GlobalForm globalForm(const char* className) {
+    return {className, [] () -> QWidget* { return *Reference = new Form; },
+            [](QWidget*) { delete std::exchange(*Reference, nullptr); }};
+}
+
+// A global window whose class the module does not carry yet: a hidden, empty
+// window under its instance name, so the lifecycle stays the same.
+template <const char* InstanceName>
+GlobalForm standIn(const char* className) {
+    return {className,
+            [] () -> QWidget* {
+                auto* window = new QWidget(nullptr, Qt::Window);
+                window->setObjectName(InstanceName);
+                return window;
+            },
+            [](QWidget* made) { delete made; }};
+}
+
+constexpr char kPesquisaGlobal[] = "F_PesquisaGlobal";
+constexpr char kPesquisaGlobal2[] = "F_PesquisaGlobal2";
+constexpr char kPesquisaGlobal5Report[] = "F_PesquisaGlobal5Report";
+constexpr char kErro[] = "F_Erro";
+
+// The global windows in the order start-up makes them and LibExit frees them.
+std::vector<GlobalForm> globalForms() {
+    return {
+        standIn<kPesquisaGlobal>("TF_PesquisaGlobal"),
+        standIn<kPesquisaGlobal2>("TF_PesquisaGlobal2"),
+        globalForm<TF_PesquisaGlobal5, &F_PesquisaGlobal5>("TF_PesquisaGlobal5"),
+        standIn<kPesquisaGlobal5Report>("TF_PesquisaGlobal5Report"),
+        standIn<kErro>("TF_Erro"),
+    };
+}
+
+// The application's exception handler once DBSync has run.
+alvor::forms::ExceptionHandler moduleExceptionHandler() { return &Application::showDefaultMessage; }
+
+struct MadeForm {
+    GlobalForm form;
+    QPointer<QWidget> window;
+};
+
+struct ModuleState {
+    QPointer<Application> application;
+    std::vector<MadeForm> forms;
+    QPointer<QWidget> lastStatementDialog;
+};
+
+ModuleState& module() {
+    static ModuleState state;
+    return state;
+}
+
+void release(MadeForm& made) {
+    if (!made.window) return;  // already destroyed by someone else
+    QWidget* window = made.window;
+    made.window = nullptr;
+    made.form.release(window);
+}
+
+// Shows a window modally and returns when it is closed (or destroyed).
+void showModally(QWidget* window) {
+    if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        dialog->exec();
+        return;
+    }
+    struct CloseWatcher : QObject {
+        QEventLoop* loop;
+        explicit CloseWatcher(QEventLoop* l) : loop(l) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Hide) loop->quit();
+            return false;
+        }
+    };
+    QEventLoop loop;
+    CloseWatcher watcher(&loop);
+    QPointer<QWidget> guard(window);
+    window->installEventFilter(&watcher);
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    loop.exec();
+    if (guard) guard->removeEventFilter(&watcher);
+}
+
+}  // namespace
+
+Application* ModuleApplication() { return module().application; }
+
+QWidget* LastStatementDialog() { return module().lastStatementDialog; }
+
+void ModuleStartUp(const QString& hostFolder) {
+    ModuleState& state = module();
+    alvor::forms::toolkitInitialize();
+    if (!state.application) state.application = new Application();
+    state.forms.clear();
+    for (const GlobalForm& form : globalForms()) {
+        QWidget* window = form.make();
+        state.application->adopt(window);
+        window->hide();
+        state.forms.push_back({form, window});
+    }
+    DataModule_Library = new TDataModule_Library(state.application, hostFolder);
+    alvor::data::FormatSettings::process().shortDateFormat = "dd/mm/yyyy";
+}
+
+void ModuleDBSync(alvor::data::ConnectionHandle handle) {
+    Application& application = *module().application;
+    application.ensureWindow();
+    application.setExceptionHandler(moduleExceptionHandler());
+    AdoptHostConnection(handle);
+}
+
+void ModuleOpenStatement(bool modal) {
+    ModuleState& state = module();
+    QWidget* dialog = F_RAcertoPastaFechamentoViagem = new TF_RAcertoPastaFechamentoViagem;
+    state.application->adopt(dialog);
+    state.lastStatementDialog = dialog;
+    QPointer<QWidget> guard(dialog);
+    // A dialog that will never be shown is destroyed, also when the server
+    // clock cannot be read.
+    auto destroyDialog = [&guard] { delete guard.data(); };
+    DateTime server, local;
+    try {
+        server = DataHoraServidor();
+        local = DateTime::now();
+    } catch (...) {
+        destroyDialog();
+        throw;
+    }
+    if (!modal) {
+        dialog->show();
+        return;
+    }
+    try {
+        if (ClocksAgree(server, local))
+            showModally(dialog);
+        else
+            alvor::forms::MessageService::instance().showMessage(
+                "Data/hora do servidor é muito diferente do computador local.",
+                alvor::forms::MessageIcon::Warning, alvor::forms::MessageButton::Ok);
+    } catch (...) {
+        destroyDialog();
+        throw;
+    }
+    destroyDialog();
+}
+
+void ModuleLibExit() {
+    ModuleState& state = module();
+    for (MadeForm& made : state.forms) release(made);
+    state.forms.clear();
+    if (TDataModule_Library* dataModule = DataModule_Library) {
+        DataModule_Library = nullptr;
+        delete dataModule;
+    }
+    alvor::forms::toolkitFinalize();
+}
+
+void ModuleUnload() {
+    ModuleState& state = module();
+    delete state.application.data();
+    state.application = nullptr;
+}
