@@ -91,6 +91,10 @@ public:
     // The report printed into a PDF file; asks before replacing a file;
     // errors reach the exception handler. The report keeps the PDF device.
     void exportar_pdf(alvor::report::Report& ppRelatorio, const QString& caminho);
+    // The export dialog (TF_RelatorioExportar) on the query and the report,
+    // shown modally and released when it closes.
+    void exportar_relatorio(alvor::data::Query* Q_Registro, alvor::report::Report* ppRelatorio,
+                            int NumeroTotalColunas);
     // Opens a workbook in the desktop's application for it, else in the office
     // suite's spreadsheet program; warns when neither starts.
     void AbrirPlanilha(const QString& caminho);

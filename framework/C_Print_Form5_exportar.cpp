@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "C_Print_Form5.h"
+#include "U_RelatorioExportar.h"
 #include "platform/data/format_settings.h"
 #include "platform/data/query.h"
 #include "platform/forms/message_service.h"
@@ -160,4 +161,13 @@ void TF_Print_Form5::exportar_pdf(alvor::report::Report& ppRelatorio, const QStr
         arquivo.commit();
     }
     informaSucesso(this);
+}
+
+void TF_Print_Form5::exportar_relatorio(Query* Q_Registro, alvor::report::Report* ppRelatorio,
+                                        int NumeroTotalColunas) {
+    TF_RelatorioExportar dialogo(this);
+    dialogo.Q_Registro = Q_Registro;
+    dialogo.ppRelatorio = ppRelatorio;
+    dialogo.NumeroTotalColunas = NumeroTotalColunas;
+    dialogo.exec();
 }

@@ -11,6 +11,7 @@
 
 #include "../report/pdf_tools.h"
 #include "export_fixture.h"
+#include "name_report.h"
 #include "framework/C_Print_Form5.h"
 #include "platform/forms/message_service.h"
 #include "platform/forms/screen_cursor.h"
@@ -261,18 +262,6 @@ TEST_F(PrintForm5ExportTest, ExcelAsksBeforeReplacingAndFailuresReachTheHandlerW
 
 // ---------------------------------------------------------------------------
 // exportar_pdf
-
-struct NameReport {
-    explicit NameReport(alvor::data::Query& query) : pipeline(query) {
-        report.setDataPipeline(&pipeline);
-        report.header().setHeight(8);
-        report.header().add<alvor::report::Label>("titulo", QRectF(0, 0, 150, 8), "Lista de clientes");
-        report.detail().setHeight(5);
-        report.detail().add<alvor::report::DBText>("nome", QRectF(0, 0, 80, 5), "NOME");
-    }
-    alvor::report::QueryPipeline pipeline;
-    alvor::report::Report report{"Lista"};
-};
 
 TEST_F(PrintForm5ExportTest, PdfAsksBeforeReplacingAndTheReportKeepsTheFileDevice) {
     auto query = sample();

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <stdexcept>
 #include <vector>
 
@@ -71,7 +72,15 @@ struct Workbook {
 
 // Loads `path` with the reader; throws with the reader's own message when it
 // refuses the file.
-inline Workbook readWorkbook(const QString& path) {
+inline Workbook readWorkbook(const QString& file) {
+    // The reader goes by the name's extension: a workbook written under
+    // another name is read through a copy named .xlsx.
+    QTemporaryDir copyDir;
+    QString path = file;
+    if (!file.endsWith(".xlsx", Qt::CaseInsensitive)) {
+        path = copyDir.filePath("copy.xlsx");
+        QFile::copy(file, path);
+    }
     // The system's interpreter, where the Debian package puts the library
     // (a python3 earlier on PATH may be another installation without it).
     const QString interpreter = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
