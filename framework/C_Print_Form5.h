@@ -19,6 +19,7 @@ class QPrinter;
 class QToolButton;
 class QWidget;
 
+namespace alvor::data { class Query; }
 namespace alvor::forms { class TranslationComponent; }
 namespace alvor::report { class Report; }
 
@@ -77,6 +78,26 @@ public:
     // Shows `Report` (whose device is already the screen) in a new preview
     // window owned by the application, released on every path.
     void Preview(QObject* Sender, alvor::report::Report& Report);
+
+    // Export of a report's data or layout (C_Print_Form5_exportar.cpp).
+    // The workbook of the query's first NumeroTotalColunas fields (all when
+    // 0), each value typed by reading its text, as the spreadsheet program
+    // writes it; asks before replacing a file; errors reach the exception
+    // handler.
+    void exportar_excel(alvor::data::Query& Q_Registro, const QString& caminho, int NumeroTotalColunas);
+    // The workbook of the query's rows, typed by field type, replacing a file
+    // without asking; offers to open it. Any failure ends in one message.
+    void exportar_excel2(alvor::data::Query& Q_Registro, const QString& caminho);
+    // The report printed into a PDF file; asks before replacing a file;
+    // errors reach the exception handler. The report keeps the PDF device.
+    void exportar_pdf(alvor::report::Report& ppRelatorio, const QString& caminho);
+    // The export dialog (TF_RelatorioExportar) on the query and the report,
+    // shown modally and released when it closes.
+    void exportar_relatorio(alvor::data::Query* Q_Registro, alvor::report::Report* ppRelatorio,
+                            int NumeroTotalColunas);
+    // Opens a workbook in the desktop's application for it, else in the office
+    // suite's spreadsheet program; warns when neither starts.
+    void AbrirPlanilha(const QString& caminho);
 
 protected:
     // What the window definition of a derived dialog binds: the click

@@ -2,8 +2,8 @@
 // embedded ERP database the way the module's data module connects, performs
 // the dialog's run (period checks, packing lists through the key table, the
 // chosen statement) in that one session, and writes the statement's rows as
-// CSV, prints its layout to a PDF file or a printer, or shows it in the
-// preview window.
+// CSV or as a workbook, prints its layout to a PDF file or a printer, or shows
+// it in the preview window.
 #include <QDate>
 #include <QFile>
 #include <QPrinterInfo>
@@ -24,6 +24,8 @@
 #include "platform/oradb/ora_connection.h"
 #include "platform/report/report.h"
 #include "platform/report/report_error.h"
+#include "platform/xlsx/file_replacement.h"
+#include "platform/xlsx/query_sheet.h"
 #include "reports/layouts/acerto_pasta_layouts.h"
 #include "reports/run/acerto_pasta_run.h"
 #include "reports/statements/statements.h"
@@ -40,17 +42,19 @@ namespace {
 const char* const kSynopsis =
     "statement PATH --layout analitico|sintetico --from DD/MM/YYYY --to DD/MM/YYYY "
     "[--company N] [--date-kind E|F] [--romaneio TEXT]... "
-    "[--csv FILE|-] [--pdf FILE|-] [--print [PRINTER]] [--preview]";
+    "[--csv FILE|-] [--xlsx FILE] [--pdf FILE|-] [--print [PRINTER]] [--preview]";
 
 const char* const kHelp =
     "usage: alvor statement PATH --layout analitico|sintetico --from DD/MM/YYYY --to DD/MM/YYYY\n"
     "                       [--company N] [--date-kind E|F] [--romaneio TEXT]...\n"
-    "                       [--csv FILE|-] [--pdf FILE|-] [--print [PRINTER]] [--preview]\n"
+    "                       [--csv FILE|-] [--xlsx FILE] [--pdf FILE|-] [--print [PRINTER]] [--preview]\n"
     "\n"
     "Runs the trip-closing statement on the embedded ERP database PATH, as the\n"
     "dialog's preview and print buttons do, and sends it to one or more outputs:\n"
     "  --csv FILE|-      the statement's rows as CSV (as `alvor sql` writes them),\n"
     "                    '-' for standard output\n"
+    "  --xlsx FILE       the statement's rows as a workbook (sheet \"Relatório\",\n"
+    "                    as the report export writes it)\n"
     "  --pdf FILE|-      the printed layout as a PDF file, '-' for standard output\n"
     "  --print [PRINTER] the printed layout on PRINTER, or on the default printer\n"
     "                    (a PRINTER name is only taken once PATH was given)\n"
@@ -80,6 +84,7 @@ struct Options {
     QString dateKind = "E";
     QStringList romaneios;
     QString csv;
+    QString xlsx;
     QString pdf;
     bool print = false;
     QString printer;
@@ -129,6 +134,8 @@ Options parseOptions(const QStringList& args) {
             options.romaneios << value();
         } else if (arg == "--csv") {
             options.csv = value();
+        } else if (arg == "--xlsx") {
+            options.xlsx = value();
         } else if (arg == "--pdf") {
             options.pdf = value();
         } else if (arg == "--print") {
@@ -147,8 +154,9 @@ Options parseOptions(const QStringList& args) {
     }
     if (options.path.isEmpty()) throw UsageError("informe o arquivo do banco de dados");
     if (!options.analitico) throw UsageError("informe --layout analitico ou --layout sintetico");
-    if (options.csv.isEmpty() && options.pdf.isEmpty() && !options.print && !options.preview)
-        throw UsageError("informe uma saída: --csv FILE|-, --pdf FILE, --print [PRINTER] ou --preview");
+    if (options.csv.isEmpty() && options.xlsx.isEmpty() && options.pdf.isEmpty() && !options.print &&
+        !options.preview)
+        throw UsageError("informe uma saída: --csv FILE|-, --xlsx FILE, --pdf FILE, --print [PRINTER] ou --preview");
     return options;
 }
 
@@ -309,9 +317,11 @@ void showLayout(const Options& options, const AcertoPastaResultado& resultado) {
 void produce(const Options& options, const AcertoPastaResultado& resultado) {
     OutputFiles outputs;
     const QString csvPath = options.csv.isEmpty() ? QString() : outputs.stage(options.csv);
+    const QString xlsxPath = options.xlsx.isEmpty() ? QString() : outputs.stage(options.xlsx);
     const QString pdfPath = options.pdf.isEmpty() ? QString() : outputs.stage(options.pdf);
     const qint64 rowCount = fetchRows(resultado.relatorio);
     if (!csvPath.isEmpty()) writeRows(resultado.relatorio, rowCount, csvPath, options.csv);
+    if (!xlsxPath.isEmpty()) alvor::xlsx::writeQueryWorkbook(resultado.relatorio, xlsxPath);
     printLayout(options, resultado, rowCount, pdfPath);
     outputs.commit();
     showLayout(options, resultado);
@@ -367,6 +377,9 @@ int run(const QStringList& args) {
         printError(e.message());
         return 1;
     } catch (const alvor::report::ReportError& e) {
+        printError(e.message());
+        return 1;
+    } catch (const alvor::xlsx::FileError& e) {
         printError(e.message());
         return 1;
     }

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <map>
 
+#include "common/generated_database.h"
 #include "platform/data/database.h"
 #include "platform/data/query.h"
 #include "platform/oradb/demo_data.h"
@@ -186,19 +187,6 @@ Measurement runChild(const QString& engine, const QString& layout, const QString
     return {parts[0].toDouble(), parts[1].toDouble(), parts[2].toLongLong(), parts[3].toDouble(), parts[4].toLong()};
 }
 
-QString ensureDatabase(const QString& workdir, int trips) {
-    const QString path = QDir(workdir).filePath(QString("trips-%1.db").arg(trips));
-    if (QFileInfo::exists(path)) return path;
-    QElapsedTimer timer;
-    timer.start();
-    auto db = alvor::oradb::ErpDatabaseWriter::create(path, {.replaceExisting = true, .deferIndexes = true});
-    const auto counts = alvor::oradb::generateDemoData(*db, {.seed = 1, .trips = trips});
-    db->createIndexes();
-    std::printf("generated %s: %lld invoices in %.1f s\n", qPrintable(path),
-                (long long)counts.at("ALVOR_MAT.NOTA_SAIDA"), timer.nsecsElapsed() / 1e9);
-    return path;
-}
-
 int parent(const QStringList& args) {
     QList<int> sizes = {1000, 10000};
     QString workdir = QDir::temp().filePath("alvor-statements-bench");
@@ -219,7 +207,7 @@ int parent(const QStringList& args) {
     std::printf("%-7s %-10s %-9s %9s %9s %10s %12s %12s %8s %8s\n", "trips", "layout", "engine", "rows",
                 "best s", "first s", "peak KiB", "above idle", "time x", "mem x");
     for (int trips : sizes) {
-        const QString path = ensureDatabase(workdir, trips);
+        const QString path = alvor::bench::ensureGeneratedDatabase(workdir, trips);
         for (const QString layout : {"analitico", "sintetico"}) {
             const Measurement base = runChild("sqlite", layout, path, repeat);
             const Measurement ours = runChild("embedded", layout, path, repeat);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -118,10 +119,17 @@ MessageButton MessageService::defaultAnswer(MessageButtons buttons, MessageButto
 
 MessageButton MessageService::showMessage(const QString& text, MessageIcon icon, MessageButtons buttons,
                                           MessageButton defaultButton, QWidget* parent) {
+    return showTitledMessage({}, text, icon, buttons, defaultButton, parent);
+}
+
+MessageButton MessageService::showTitledMessage(const QString& ownTitle, const QString& text, MessageIcon icon,
+                                                MessageButtons buttons, MessageButton defaultButton,
+                                                QWidget* parent) {
     if (!buttons) buttons = MessageButton::Ok;
     const StandardMessageTexts shown = shownTexts();
-    const QString title = icon == MessageIcon::None ? QApplication::applicationDisplayName()
-                                                    : shown.title(icon);
+    const QString title = !ownTitle.isEmpty()           ? ownTitle
+                          : icon == MessageIcon::None ? QApplication::applicationDisplayName()
+                                                      : shown.title(icon);
     if (scripted_) {
         recorded_.push_back({RecordedMessage::Kind::MessageBox, text, icon, buttons, title});
         if (answers_.empty()) return defaultAnswer(buttons, defaultButton);
@@ -154,15 +162,22 @@ void MessageService::beep() {
 }
 
 QString MessageService::getSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
-                                        const QString& filter) {
+                                        const QString& filter, const QString& defaultSuffix) {
     if (scripted_) {
-        recorded_.push_back({RecordedMessage::Kind::SaveFile, caption, MessageIcon::None, {}, caption});
+        recorded_.push_back(
+            {RecordedMessage::Kind::SaveFile, caption, MessageIcon::None, {}, caption, defaultSuffix});
         if (fileNames_.empty()) return {};
         QString path = fileNames_.front();
         fileNames_.pop_front();
+        if (!path.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += '.' + defaultSuffix;
         return path;
     }
-    return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+    QFileDialog dialog(parent, caption, directory, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 bool MessageService::printSetup(QPrinter& printer, QWidget* parent) {

@@ -58,6 +58,7 @@ struct RecordedMessage {
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons;
     QString title;  // the message box's title
+    QString defaultSuffix;  // the save dialog's default extension
 };
 
 class ALVOR_FORMS_EXPORT MessageService {
@@ -71,13 +72,19 @@ public:
                               MessageButtons buttons = MessageButton::Ok,
                               MessageButton defaultButton = MessageButton::NoButton,
                               QWidget* parent = nullptr);
+    // The same with a title of its own in place of the icon's standard title.
+    MessageButton showTitledMessage(const QString& title, const QString& text, MessageIcon icon,
+                                    MessageButtons buttons = MessageButton::Ok,
+                                    MessageButton defaultButton = MessageButton::NoButton,
+                                    QWidget* parent = nullptr);
     // The simple text-only box of the platform: information icon-less, OK.
     void showText(const QString& text, QWidget* parent = nullptr);
     void beep();
 
-    // The system's save dialog: the chosen path, or empty when cancelled.
+    // The system's save dialog: the chosen path, or empty when cancelled. A
+    // default suffix (without the dot) is added to a name typed without one.
     QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
-                            const QString& filter);
+                            const QString& filter, const QString& defaultSuffix = {});
     // The system's printer dialog: true when the user confirmed.
     bool printSetup(QPrinter& printer, QWidget* parent = nullptr);
 
@@ -91,7 +98,8 @@ public:
     void setScripted(bool scripted);  // entering or leaving clears record and queues
     bool scripted() const;
     void queueAnswer(MessageButton answer);        // next message box answers this
-    void queueFileName(const QString& path);        // next save dialog answers this ("" = cancel)
+    void queueFileName(const QString& path);        // next save dialog answers this ("" = cancel),
+                                                    // with its default suffix added as the dialog would
     void queuePrintSetup(bool accepted);            // next printer dialog answers this
     const std::vector<RecordedMessage>& recorded() const;
     int beepCount() const;

@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include "statement_fixture.h"
+#include "xlsx_reader.h"
 
 namespace {
 
@@ -75,6 +76,30 @@ TEST_F(StatementCommand, PrintsTheLayoutToPdf) {
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5) == "%PDF-");
+}
+
+TEST_F(StatementCommand, WritesTheRowsAsAWorkbookWithoutQuestions) {
+    const QString xlsx = QDir(dir_.path()).filePath("sintetico.xlsx");
+    const ProgramRun run =
+        alvor({"--layout", "sintetico", "--from", "01/03/2025", "--to", "31/03/2025", "--xlsx", xlsx});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    const auto book = xlsx_testing::readWorkbook(xlsx);
+    ASSERT_EQ(book.sheetNames(), QStringList{QString::fromUtf8("Relatório")});
+    const auto& sheet = book.sheets[0];
+    ASSERT_EQ(sheet.rows.size(), 5u);  // the header and the four trips, as in the CSV
+    EXPECT_EQ(sheet.rows[0].size(), 18u);
+    EXPECT_EQ(sheet.at(1, 0).value, 100);
+    EXPECT_EQ(sheet.at(1, 1).value, "2025-03-03T08:15:00");
+    EXPECT_EQ(sheet.at(1, 1).format, 22);
+    EXPECT_EQ(sheet.at(1, 2).value, "2025-03-03T00:00:00");
+    EXPECT_EQ(sheet.at(1, 2).format, 14);
+    EXPECT_EQ(sheet.at(1, 4).value, QString::fromUtf8("Transportes Rápidos"));
+
+    const ProgramRun refused = alvor({"--layout", "sintetico", "--from", "01/03/2025", "--to", "31/03/2025",
+                                      "--xlsx", QDir(dir_.path()).filePath("nao/existe.xlsx")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QString::fromUtf8("Não foi possível gravar na pasta"))) << refused.err.toStdString();
 }
 
 }  // namespace

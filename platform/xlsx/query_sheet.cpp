@@ -1,0 +1,53 @@
+// A query's rows written as a typed worksheet.
+#include "query_sheet.h"
+
+#include <vector>
+
+#include "platform/data/errors.h"
+#include "platform/data/query.h"
+#include "platform/xlsx/workbook.h"
+
+namespace alvor::xlsx {
+
+using alvor::data::FieldType;
+
+void requireOpen(const alvor::data::Query& query) {
+    if (!query.active())
+        throw alvor::data::DataError("A consulta a exportar não está aberta: abra-a antes de gerar a planilha.");
+}
+
+int writeQueryRows(alvor::data::Query& query, Worksheet& sheet) {
+    requireOpen(query);
+    query.first();
+    const int columns = query.fieldCount();
+    std::vector<FieldType> types(columns);
+    for (int column = 0; column < columns; ++column) {
+        alvor::data::Field field = query.field(column);
+        types[column] = field.dataType();
+        sheet.writeText(0, column, field.displayLabel());
+    }
+    int row = 0;
+    for (; !query.eof(); query.next()) {
+        ++row;
+        for (int column = 0; column < columns; ++column) {
+            const alvor::data::Variant value = query.field(column).value();
+            if (value.isNullOrEmpty()) continue;
+            switch (types[column]) {
+            case FieldType::Float: sheet.writeNumber(row, column, value.toDouble()); break;
+            case FieldType::Integer: sheet.writeNumber(row, column, double(value.toInt64())); break;
+            case FieldType::Date: sheet.writeDate(row, column, value.toDateTime()); break;
+            default: sheet.writeText(row, column, value.toString()); break;
+            }
+        }
+    }
+    return row;
+}
+
+int writeQueryWorkbook(alvor::data::Query& query, const QString& target, const QString& sheetName) {
+    Workbook book(target);
+    const int rows = writeQueryRows(query, book.addWorksheet(sheetName));
+    book.save();
+    return rows;
+}
+
+}  // namespace alvor::xlsx
