@@ -19,6 +19,7 @@
 
 #include "commands.h"
 #include "display.h"
+#include "search_menu.h"
 #include "module/U_Datamodule_Library.h"
 #include "module/module_settings.h"
 #include "platform/data/database.h"
@@ -157,6 +158,7 @@ std::unique_ptr<QMainWindow> makeMainWindow(ModuleLibrary& module, const HostOpt
                      &QAction::triggered, [&module] { module.openStatement(false); });
     reports->addSeparator();
     QObject::connect(reports->addAction("&Sair"), &QAction::triggered, [] { QApplication::quit(); });
+    addSearchMenu(*window, kHostAlias);
     window->statusBar()->showMessage(QString("Empresa %1, idioma %2").arg(options.company).arg(options.language));
     window->resize(640, 360);
     return window;

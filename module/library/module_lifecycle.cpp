@@ -16,7 +16,10 @@
 #include "platform/forms/message_service.h"
 #include "platform/forms/toolkit.h"
 #include "reports/U_RAcertoPastaFechamentoViagem.h"
+#include "search/C_PesquisaGlobal.h"
+#include "search/C_PesquisaGlobal2.h"
 #include "search/C_PesquisaGlobal5.h"
+#include "search/C_PesquisaGlobal5Report.h"
 
 using alvor::data::DateTime;
 using alvor::forms::Application;
@@ -50,18 +53,15 @@ GlobalForm standIn(const char* className) {
             [](QWidget* made) { delete made; }};
 }
 
-constexpr char kPesquisaGlobal[] = "F_PesquisaGlobal";
-constexpr char kPesquisaGlobal2[] = "F_PesquisaGlobal2";
-constexpr char kPesquisaGlobal5Report[] = "F_PesquisaGlobal5Report";
 constexpr char kErro[] = "F_Erro";
 
 // The global windows in the order start-up makes them and LibExit frees them.
 std::vector<GlobalForm> globalForms() {
     return {
-        standIn<kPesquisaGlobal>("TF_PesquisaGlobal"),
-        standIn<kPesquisaGlobal2>("TF_PesquisaGlobal2"),
+        globalForm<TF_PesquisaGlobal, &F_PesquisaGlobal>("TF_PesquisaGlobal"),
+        globalForm<TF_PesquisaGlobal2, &F_PesquisaGlobal2>("TF_PesquisaGlobal2"),
         globalForm<TF_PesquisaGlobal5, &F_PesquisaGlobal5>("TF_PesquisaGlobal5"),
-        standIn<kPesquisaGlobal5Report>("TF_PesquisaGlobal5Report"),
+        globalForm<TF_PesquisaGlobal5Report, &F_PesquisaGlobal5Report>("TF_PesquisaGlobal5Report"),
         standIn<kErro>("TF_Erro"),
     };
 }

@@ -117,6 +117,27 @@ TEST_F(ModuleExports, StartUpMakesTheGlobalsAndLibExitReleasesThem) {
     EXPECT_TRUE(messages.service().recorded().empty());
 }
 
+// The search dialogs are the module's own, hidden, under their form names.
+TEST_F(ModuleExports, StartUpMakesTheSearchDialogsUnderTheirFormNames) {
+    const std::vector<std::pair<QString, QString>> dialogs{{"F_PesquisaGlobal", "TF_PesquisaGlobal"},
+                                                           {"F_PesquisaGlobal2", "TF_PesquisaGlobal2"},
+                                                           {"F_PesquisaGlobal5", "TF_PesquisaGlobal5"},
+                                                           {"F_PesquisaGlobal5Report", "TF_PesquisaGlobal5Report"}};
+    auto find = [](const QString& name) -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name) return w;
+        return nullptr;
+    };
+    for (const auto& [name, className] : dialogs) {
+        QWidget* dialog = find(name);
+        ASSERT_NE(dialog, nullptr) << name.toStdString();
+        EXPECT_EQ(QString(dialog->metaObject()->className()), className);
+        EXPECT_FALSE(dialog->isVisible()) << name.toStdString();
+    }
+    libExit();
+    for (const auto& [name, className] : dialogs) EXPECT_EQ(find(name), nullptr) << name.toStdString();
+}
+
 TEST_F(ModuleExports, LoadingAgainAfterLibExitStartsTheModuleAgain) {
     // The host releases and unloads the module after a report and loads it
     // again for the next one; whether or not the loader really unmapped it,
