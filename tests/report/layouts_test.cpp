@@ -355,12 +355,13 @@ TEST(AcertoPastaLayouts, PdfFileMatchesTheQtPainterInTextAndLook)
         const int pages = fixture.layouts.report(layout).pageCount();
         for (int page = 1; page <= pages; ++page) {
             // Same glyph outlines and positions; rounding may move an edge by
-            // a pixel at 100 dpi (a quarter of a millimetre), which the
-            // comparison allows. A glyph, rule or picture out of place is not.
-            const QImage ownImage = pdfPageImage(own, page, 100), paintedImage = pdfPageImage(painted, page, 100);
+            // a pixel at 200 dpi (0.13 mm), which the comparison allows. Both
+            // layouts agree to about 0.02 % of their pixels; text moved by
+            // 0.4 mm leaves 0.4 % to 1.3 % unmatched.
+            const QImage ownImage = pdfPageImage(own, page, 200), paintedImage = pdfPageImage(painted, page, 200);
             const double share = differingShare(ownImage, paintedImage);
-            EXPECT_LT(share, 0.005) << "page " << page;
-            if (share >= 0.005) {  // kept for a look beside the first pages (report-pngs/)
+            EXPECT_LT(share, 0.001) << "page " << page;
+            if (share >= 0.001) {  // kept for a look beside the first pages (report-pngs/)
                 const QString stem = QStringLiteral(ALVOR_REPORT_PNG_DIR "/mismatch-%1-%2")
                                          .arg(layout == Layout::Analitico ? "analitico" : "sintetico")
                                          .arg(page);
