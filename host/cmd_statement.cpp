@@ -180,16 +180,16 @@ void printLayout(const Options& options, const AcertoPastaResultado& resultado) 
     AcertoPastaLayouts layouts(LogotipoEmpresa, [legenda] { return legenda; });
     const auto layout = resultado.analitico ? AcertoPastaLayouts::Layout::Analitico
                                             : AcertoPastaLayouts::Layout::Sintetico;
-    if (!options.pdf.isEmpty()) renderAcertoPastaPdf(layouts, layout, resultado.relatorio, options.pdf);
+    if (!options.pdf.isEmpty())
+        renderAcertoPastaPdf(layouts, layout, resultado.relatorio, options.pdf, resultado.cabecalho);
     if (options.print) {
         layouts.report(layout).printerName = options.printer;
-        printAcertoPasta(layouts, layout, resultado.relatorio, false);
+        layouts.report(layout).showCancelDialog = false;  // unattended
+        printAcertoPasta(layouts, layout, resultado.relatorio, false, resultado.cabecalho);
     }
     if (options.preview) {
-        alvor::report::QueryPipeline pipeline(resultado.relatorio);
-        layouts.setData(layout, &pipeline);
-        showPreviewWindow(layouts.report(layout));
-        layouts.setData(layout, nullptr);
+        AcertoPastaLigacao ligacao(layouts, layout, resultado.relatorio, resultado.cabecalho);
+        showPreviewWindow(ligacao.report());
     }
 }
 
@@ -211,10 +211,11 @@ int run(const QStringList& args) {
     TDataModule_Library dataModule;
     pointAtDatabase(dataModule, options.path);
 
-    Query validaRomaneio("Data_Base"), analitico("Data_Base"), sintetico("Data_Base");
+    Query validaRomaneio("Data_Base"), analitico("Data_Base"), sintetico("Data_Base"), cabecalho("Data_Base");
     loadStatement(validaRomaneio, StatementId::ValidaRomaneio);
     loadStatement(analitico, StatementId::RelatorioAnalitico);
     loadStatement(sintetico, StatementId::RelatorioSintetico);
+    loadStatement(cabecalho, StatementId::CabecalhoRelatorio);
 
     AcertoPastaEscolha escolha;
     escolha.codigoEmpresa = options.company;
@@ -225,7 +226,7 @@ int run(const QStringList& args) {
     escolha.romaneios = options.romaneios;
     try {
         const AcertoPastaResultado resultado =
-            ExecutaAcertoPasta(escolha, {validaRomaneio, analitico, sintetico});
+            ExecutaAcertoPasta(escolha, {validaRomaneio, analitico, sintetico, &cabecalho});
         if (!options.csv.isEmpty()) writeRows(resultado.relatorio, options.csv);
         printLayout(options, resultado);
     } catch (const AcertoPastaRecusa& recusa) {

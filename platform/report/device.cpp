@@ -94,6 +94,19 @@ void PrinterDevice::addPage(PagePtr page)
 
 void PrinterDevice::endDocument(int) { state_->pages.end(); }
 
+// A printer gets nothing when it can drop the job, else the whole pages
+// already sent; a print to a file leaves no file.
+void PrinterDevice::abortDocument(int)
+{
+    QPrinter& printer = *state_->printer;
+    const QString file = printer.outputFileName();
+    if (file.isEmpty())
+        printer.abort();
+    state_->pages.end();
+    if (!file.isEmpty())
+        QFile::remove(file);
+}
+
 struct PdfFileDevice::State {
     QString fileName;
     std::unique_ptr<QPdfWriter> writer;
@@ -126,5 +139,12 @@ void PdfFileDevice::beginDocument(const DocumentInfo& info)
 void PdfFileDevice::addPage(PagePtr page) { state_->pages.draw(*state_->writer, *page, state_->writer->resolution()); }
 
 void PdfFileDevice::endDocument(int) { state_->pages.end(); }
+
+void PdfFileDevice::abortDocument(int)
+{
+    state_->pages.end();
+    state_->writer.reset();
+    QFile::remove(state_->fileName);
+}
 
 }  // namespace alvor::report

@@ -335,14 +335,17 @@ void AcertoPastaLayouts::buildAnalitico()
     std::vector<Column> columns = analyticColumns();
     placeColumns(columns, width, QStringLiteral("RAZAO_SOCIAL"));
 
+    report.title = QStringLiteral("Demonstrativo Fechamento de Viagem (Analítico)");
     Band& header = report.header();
     header.setHeight(30.5);
     ppImage1_ = &logoBox(header, QStringLiteral("ppImage1"));
-    titleLine(header, width, QStringLiteral("Demonstrativo Fechamento de Viagem (Analítico)"));
+    titleLine(header, width, report.title);
     fullWidthRule(header, QStringLiteral("ppLine1"), 17.4);
     ppLblPeriodoAnalitico_ = &captionLines(header, 18.6, QStringLiteral("ppLblPeriodoAnalitico"));
 
     Group& trip = report.addGroup(QStringLiteral("ppGroup2"), QStringLiteral("SEQUENCIAL_ROMANEIO"));
+    // A trip that goes on to the next page shows its block and headings there again.
+    trip.reprintHeaderOnNewPage = true;
     Band& groupHeader = trip.header();
     groupHeader.setHeight(21.5);
     fullWidthRule(groupHeader, QStringLiteral("ppLineGrupo1"), 0.3);
@@ -415,10 +418,11 @@ void AcertoPastaLayouts::buildSintetico()
     placeColumns(columns, width, QStringLiteral("TRANSPORTADORA"));
     columns[3].headingAlignment = HAlign::Right;  // "Transportadora" over the carrier's code
 
+    report.title = QStringLiteral("Demonstrativo Fechamento de Viagem (Sintético)");
     Band& header = report.header();
     header.setHeight(37);
     ppImage2_ = &logoBox(header, QStringLiteral("ppImage2"));
-    titleLine(header, width, QStringLiteral("Demonstrativo Fechamento de Viagem (Sintético)"));
+    titleLine(header, width, report.title);
     fullWidthRule(header, QStringLiteral("ppLine1"), 17.4);
     ppLblEmissaoSintetico_ = &captionLines(header, 18.6, QStringLiteral("ppLblEmissaoSintetico"));
     fullWidthRule(header, QStringLiteral("ppLine2"), 30.2);
@@ -490,33 +494,51 @@ void AcertoPastaLayouts::ppDetailBand1BeforePrint()
         ppImagemBoleto_->setPicture(imgVermelho_);
 }
 
-void renderAcertoPastaPdf(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,
-                          alvor::data::Query& query, const QString& fileName)
+AcertoPastaDados::AcertoPastaDados(alvor::data::Query& relatorio, alvor::data::Query* cabecalho)
+    : QueryPipeline(relatorio), cabecalho_(cabecalho)
 {
-    QueryPipeline pipeline(query);
-    layouts.setData(layout, &pipeline);
-    struct Detach {
-        AcertoPastaLayouts& layouts;
-        AcertoPastaLayouts::Layout layout;
-        ~Detach() { layouts.setData(layout, nullptr); }
-    } detach{layouts, layout};
-    layouts.report(layout).printToPdf(fileName);
+}
+
+std::vector<alvor::data::Variant> AcertoPastaDados::valuesWithoutRows() const
+{
+    if (!cabecalho_ || !cabecalho_->active() || cabecalho_->isEmpty())
+        return {};
+    const QStringList nomes = fieldNames();
+    const QStringList doCabecalho = cabecalho_->fieldNames();
+    std::vector<alvor::data::Variant> valores;
+    for (const QString& nome : nomes)
+        valores.push_back(doCabecalho.contains(nome) ? cabecalho_->fieldByName(nome).value()
+                                                     : alvor::data::Variant::null());
+    return valores;
+}
+
+AcertoPastaLigacao::AcertoPastaLigacao(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,
+                                       alvor::data::Query& relatorio, alvor::data::Query* cabecalho)
+    : layouts_(layouts), layout_(layout), dados_(relatorio, cabecalho)
+{
+    layouts_.setData(layout_, &dados_);
+}
+
+AcertoPastaLigacao::~AcertoPastaLigacao() { layouts_.setData(layout_, nullptr); }
+
+void renderAcertoPastaPdf(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,
+                          alvor::data::Query& query, const QString& fileName, alvor::data::Query* cabecalho)
+{
+    AcertoPastaLigacao ligacao(layouts, layout, query, cabecalho);
+    ligacao.report().printToPdf(fileName);
 }
 
 bool printAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
-                      bool showPrintDialog)
+                      bool showPrintDialog, alvor::data::Query* cabecalho)
 {
-    QueryPipeline pipeline(query);
-    layouts.setData(layout, &pipeline);
-    struct Detach {
-        AcertoPastaLayouts& layouts;
-        AcertoPastaLayouts::Layout layout;
-        ~Detach() { layouts.setData(layout, nullptr); }
-    } detach{layouts, layout};
-    Report& report = layouts.report(layout);
+    AcertoPastaLigacao ligacao(layouts, layout, query, cabecalho);
+    Report& report = ligacao.report();
     const bool savedDialog = report.showPrintDialog;
     report.showPrintDialog = showPrintDialog;
-    const bool printed = report.printToPrinter();
-    report.showPrintDialog = savedDialog;
-    return printed;
+    struct Restore {
+        Report& report;
+        bool showPrintDialog;
+        ~Restore() { report.showPrintDialog = showPrintDialog; }
+    } restore{report, savedDialog};
+    return report.printToPrinter();
 }
