@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "module/U_Datamodule_Library.h"
 #include "platform/forms/abort.h"
@@ -191,13 +192,40 @@ void TF_Print_Form5::dispara(QObject* Sender, const TNotifyEvent& evento) {
 // ---------------------------------------------------------------------------
 // Handlers
 
+bool TF_Print_Form5::abre() {
+    return Application::instance().runHandler([this] { FormShow(this); });
+}
+
+int TF_Print_Form5::exec() {
+    if (!isVisible()) {
+        if (!abre()) {
+            setResult(QDialog::Rejected);
+            return QDialog::Rejected;
+        }
+        presetsFeitos_ = true;
+    }
+    return QDialog::exec();
+}
+
+void TF_Print_Form5::setVisible(bool visible) {
+    if (visible && !isVisible() && !std::exchange(presetsFeitos_, false) && !abre()) return;
+    QDialog::setVisible(visible);
+}
+
 void TF_Print_Form5::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!centralizada_) {
         centralizada_ = true;
         barra_janela::centralizaNaTela(this);
     }
-    Application::instance().runHandler([this] { FormShow(this); });
+}
+
+void TF_Print_Form5::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TF_Print_Form5::FormShow(QObject*) {}

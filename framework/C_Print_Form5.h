@@ -75,6 +75,9 @@ public:
     void DisparaVisualiza(QObject* Sender);
     void DisparaImprime(QObject* Sender);
 
+    // Shows the window modally; see setVisible for what opening it runs.
+    int exec() override;
+
     // Shows `Report` (whose device is already the screen) in a new preview
     // window owned by the application, released on every path.
     void Preview(QObject* Sender, alvor::report::Report& Report);
@@ -111,7 +114,13 @@ protected:
     };
     TF_Print_Form5(QWidget* parent, const DefinicaoJanela& definicao);
 
+    // Opening (show or exec) runs FormShow before the window appears; when
+    // it fails (its error already shown) the window stays closed and exec
+    // returns Rejected. Restoring a minimised window is no opening.
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
+    // Esc does not close a report dialog: what the user typed stays.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -120,6 +129,9 @@ private:
     void ligaDefinicao(const DefinicaoJanela& definicao);
     void dispara(QObject* Sender, const TNotifyEvent& evento);
 
+    bool abre();  // runs FormShow; false when it failed
+
     std::map<QToolButton*, TNotifyEvent> acoes_;
     bool centralizada_ = false;
+    bool presetsFeitos_ = false;  // exec ran FormShow before showing
 };

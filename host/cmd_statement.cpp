@@ -292,13 +292,14 @@ void printLayout(const Options& options, const AcertoPastaResultado& resultado, 
         {
             alvor::report::PdfFileDevice pdf(pdfPath);
             PageProgress progress(pdf, resultado.relatorio, rowCount);
-            renderAcertoPasta(chosen.layouts, chosen.layout, resultado.relatorio, progress);
+            renderAcertoPasta(chosen.layouts, chosen.layout, resultado.relatorio, progress, resultado.cabecalho);
         }
         requireWholePdf(pdfPath, options.pdf);
     }
     if (options.print) {
         chosen.layouts.report(chosen.layout).printerName = options.printer;
-        printAcertoPasta(chosen.layouts, chosen.layout, resultado.relatorio, false);
+        chosen.layouts.report(chosen.layout).showCancelDialog = false;  // unattended
+        printAcertoPasta(chosen.layouts, chosen.layout, resultado.relatorio, false, resultado.cabecalho);
     }
 }
 
@@ -306,10 +307,8 @@ void printLayout(const Options& options, const AcertoPastaResultado& resultado, 
 void showLayout(const Options& options, const AcertoPastaResultado& resultado) {
     if (!options.preview) return;
     ChosenLayout chosen(options, resultado);
-    alvor::report::QueryPipeline pipeline(resultado.relatorio);
-    chosen.layouts.setData(chosen.layout, &pipeline);
-    showPreviewWindow(chosen.layouts.report(chosen.layout));
-    chosen.layouts.setData(chosen.layout, nullptr);
+    AcertoPastaLigacao ligacao(chosen.layouts, chosen.layout, resultado.relatorio, resultado.cabecalho);
+    showPreviewWindow(ligacao.report());
 }
 
 // The dialog's run, then every output: files are staged and take their
@@ -350,10 +349,11 @@ int run(const QStringList& args) {
     TDataModule_Library dataModule;
     pointAtDatabase(dataModule, options.path);
 
-    Query validaRomaneio("Data_Base"), analitico("Data_Base"), sintetico("Data_Base");
+    Query validaRomaneio("Data_Base"), analitico("Data_Base"), sintetico("Data_Base"), cabecalho("Data_Base");
     loadStatement(validaRomaneio, StatementId::ValidaRomaneio);
     loadStatement(analitico, StatementId::RelatorioAnalitico);
     loadStatement(sintetico, StatementId::RelatorioSintetico);
+    loadStatement(cabecalho, StatementId::CabecalhoRelatorio);
 
     AcertoPastaEscolha escolha;
     escolha.codigoEmpresa = options.company;
@@ -367,7 +367,7 @@ int run(const QStringList& args) {
         Progress running("consultando");
         running.note("consultando o demonstrativo...");
         const AcertoPastaResultado resultado =
-            ExecutaAcertoPasta(escolha, {validaRomaneio, analitico, sintetico});
+            ExecutaAcertoPasta(escolha, {validaRomaneio, analitico, sintetico, &cabecalho});
         running.finish();
         produce(options, resultado);
     } catch (const AcertoPastaRecusa& recusa) {

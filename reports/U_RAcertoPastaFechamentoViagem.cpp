@@ -119,12 +119,14 @@ TF_RAcertoPastaFechamentoViagem::TF_RAcertoPastaFechamentoViagem(QWidget* parent
       Q_Empresa("Data_Base"),
       Q_ValidaRomaneio("Data_Base"),
       Q_RelatorioAnalitico("Data_Base"),
-      Q_RelatorioSintetico("Data_Base") {
+      Q_RelatorioSintetico("Data_Base"),
+      Q_CabecalhoRelatorio("Data_Base") {
     setObjectName("F_RAcertoPastaFechamentoViagem");
     loadStatement(Q_Empresa, StatementId::Empresa);
     loadStatement(Q_ValidaRomaneio, StatementId::ValidaRomaneio);
     loadStatement(Q_RelatorioAnalitico, StatementId::RelatorioAnalitico);
     loadStatement(Q_RelatorioSintetico, StatementId::RelatorioSintetico);
+    loadStatement(Q_CabecalhoRelatorio, StatementId::CabecalhoRelatorio);
     layouts_ = std::make_unique<AcertoPastaLayouts>([] { return LogotipoEmpresa(); },
                                                     [this] { return rdgTipoEmissao->caption(); });
     criaControles();
@@ -372,19 +374,14 @@ void TF_RAcertoPastaFechamentoViagem::B_VisualizaClick(QObject* Sender) {
     escolha.modoImpressao = rdgModoImpressao->itemIndex();
     escolha.romaneios = edtRomaneio->toPlainText().split('\n');
 
-    const AcertoPastaQueries queries{Q_ValidaRomaneio, Q_RelatorioAnalitico, Q_RelatorioSintetico};
+    const AcertoPastaQueries queries{Q_ValidaRomaneio, Q_RelatorioAnalitico, Q_RelatorioSintetico,
+                                     &Q_CabecalhoRelatorio};
     try {
         const AcertoPastaResultado resultado = ExecutaAcertoPasta(escolha, queries);
         const auto layout = resultado.analitico ? AcertoPastaLayouts::Layout::Analitico
                                                 : AcertoPastaLayouts::Layout::Sintetico;
-        alvor::report::QueryPipeline dados(resultado.relatorio);
-        layouts_->setData(layout, &dados);
-        struct Desliga {
-            AcertoPastaLayouts& layouts;
-            AcertoPastaLayouts::Layout layout;
-            ~Desliga() { layouts.setData(layout, nullptr); }
-        } desliga{*layouts_, layout};
-        emiteRelatorio(Sender, layouts_->report(layout));
+        AcertoPastaLigacao ligacao(*layouts_, layout, resultado.relatorio, resultado.cabecalho);
+        emiteRelatorio(Sender, ligacao.report());
     } catch (const AcertoPastaRecusa& recusa) {
         MessageService::instance().showMessage(
             recusa.mensagem(),

@@ -76,6 +76,7 @@ public:
     alvor::data::Query Q_ValidaRomaneio;
     alvor::data::Query Q_RelatorioAnalitico;
     alvor::data::Query Q_RelatorioSintetico;
+    alvor::data::Query Q_CabecalhoRelatorio;  // header values of a run without rows
 
     alvor::report::Report& ppRelatorioAnalitico();
     alvor::report::Report& ppRelatorioSintetico();

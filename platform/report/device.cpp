@@ -92,4 +92,17 @@ void PrinterDevice::addPage(PagePtr page)
 
 void PrinterDevice::endDocument(int) { state_->pages.end(); }
 
+// A printer gets nothing when it can drop the job, else the whole pages
+// already sent; a print to a file leaves no file.
+void PrinterDevice::abortDocument(int)
+{
+    QPrinter& printer = *state_->printer;
+    const QString file = printer.outputFileName();
+    if (file.isEmpty())
+        printer.abort();
+    state_->pages.end();
+    if (!file.isEmpty())
+        QFile::remove(file);
+}
+
 }  // namespace alvor::report

@@ -37,6 +37,9 @@ public:
     // `pageCount` is final here; pages added earlier may show the page count
     // placeholder, which a device that keeps pages resolves from now on.
     virtual void endDocument(int pageCount) = 0;
+    // Generation stopped because the device was cancelled, after
+    // `pagesGenerated` whole pages: a device that writes a file removes it.
+    virtual void abortDocument(int pagesGenerated) { endDocument(pagesGenerated); }
     // Generation stops at the next page boundary when this turns true.
     virtual bool cancelled() const { return false; }
     // True when the device can show "page N of M" before M is known (the
@@ -70,6 +73,7 @@ public:
     void beginDocument(const DocumentInfo& info) override;
     void addPage(PagePtr page) override;
     void endDocument(int pageCount) override;
+    void abortDocument(int pagesGenerated) override;
 
 private:
     struct State;
@@ -93,6 +97,8 @@ public:
     bool cancelled() const override;
     // Stops generation at the next page; no file is written.
     void cancel();
+    // Generation was cancelled: no file is written.
+    void abortDocument(int pagesGenerated) override;
 
 private:
     struct State;

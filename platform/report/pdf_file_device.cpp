@@ -95,6 +95,12 @@ bool PdfFileDevice::cancelled() const { return state_->cancelled; }
 
 void PdfFileDevice::cancel() { state_->cancelled = true; }
 
+void PdfFileDevice::abortDocument(int pagesGenerated)
+{
+    state_->cancelled = true;
+    endDocument(pagesGenerated);
+}
+
 void PdfFileDevice::beginDocument(const DocumentInfo& info)
 {
     if (state_->fileName.isEmpty())

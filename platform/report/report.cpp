@@ -4,13 +4,17 @@
 // device before laying out the next one.
 #include "platform/report/report.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
 
 #include "platform/data/query.h"
+#include "platform/report/print_progress.h"
 
 namespace alvor::report {
 
@@ -102,6 +106,14 @@ QString groupKey(const data::Variant& value)
 
 }  // namespace
 
+// The file the print dialog offers for "print to file", without choosing
+// that output: the dialog keeps the system's default printer selected.
+static void proposeOutputFile(QPrintDialog& dialog, const QString& fileName)
+{
+    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+        edit->setText(fileName);
+}
+
 // One generation pass over the report. With no device it only counts pages.
 class Renderer {
 public:
@@ -135,6 +147,10 @@ private:
             // The first page header already shows the first row's values.
             row_ = readRow(*pipeline);
             context_.row = &row_;
+        } else if (pipeline) {
+            row_ = pipeline->valuesWithoutRows();
+            if (!row_.empty())
+                context_.row = &row_;
         }
         startPage();
         if (hasRows)
@@ -152,7 +168,7 @@ private:
         for (;;) {
             context_.row = &row_;
             for (size_t level = firstBreak; level < groups.size(); ++level)
-                startGroup(*groups[level]);
+                startGroup(level);
             for (DBCalc* calc : calcs_)
                 calc->accumulate(context_.value(calc->dataField()));
             place(report_.detail());
@@ -165,9 +181,13 @@ private:
                 nextKeys = groupKeys(nextRow);
             }
             firstBreak = more ? firstDifference(keys, nextKeys) : 0;
+            if (!more)
+                keepLastFootersWithSummary();
             // Footers print with the last row of their group current.
-            for (size_t level = groups.size(); level-- > firstBreak;)
+            for (size_t level = groups.size(); level-- > firstBreak;) {
                 place(groups[level]->footer());
+                openGroups_ = level;
+            }
             if (!more)
                 return;  // the last row stays current for the summary and page footer
             row_ = std::move(nextRow);
@@ -175,16 +195,29 @@ private:
         }
     }
 
-    void startGroup(Group& group)
+    void startGroup(size_t level)
     {
+        Group& group = *report_.groups()[level];
         for (DBCalc* calc : calcs_)
             if (calc->resetGroup() == &group)
                 calc->reset();
-        if (group.newPage && pageHasBody_) {
-            finishPage();
-            startPage();
-        }
+        openGroups_ = level;
+        // A header goes to the next page together with the group's first line.
+        if (pageHasBody_ && (group.newPage || !fits(visibleHeight(group.header()) + visibleHeight(report_.detail()))))
+            breakPage();
         place(group.header());
+        openGroups_ = level + 1;
+    }
+
+    // The summary does not go to a page of its own while the last footers
+    // can go along with it.
+    void keepLastFootersWithSummary()
+    {
+        double height = visibleHeight(report_.summary());
+        for (const auto& group : report_.groups())
+            height += visibleHeight(group->footer());
+        if (pageHasBody_ && !fits(height))
+            breakPage();
     }
 
     std::vector<data::Variant> readRow(DataPipeline& pipeline) const
@@ -224,6 +257,10 @@ private:
         return height;
     }
 
+    double visibleHeight(const Band& band) const { return band.visible() ? bandHeight(band) : 0; }
+
+    bool fits(double height) const { return y_ + height <= bodyBottom() + 1e-6; }
+
     // Fires the band's BeforePrint, then places it below the previous band,
     // on a new page when it does not fit above the page footer.
     void place(Band& band)
@@ -233,13 +270,33 @@ private:
         if (!band.visible())
             return;
         const double height = bandHeight(band);
-        if (y_ + height > bodyBottom() + 1e-6 && pageHasBody_) {
-            finishPage();
-            startPage();
-        }
+        if (!fits(height) && pageHasBody_)
+            breakPage();
+        put(band, height);
+    }
+
+    void put(const Band& band, double height)
+    {
         draw(band, y_, height);
         y_ += height;
         pageHasBody_ = true;
+    }
+
+    // A new page; the groups still open that ask for it repeat their headers
+    // there, so the lines that follow are not left without them.
+    void breakPage()
+    {
+        finishPage();
+        startPage();
+        for (size_t level = 0; level < openGroups_; ++level) {
+            Band& header = report_.groups()[level]->header();
+            if (!report_.groups()[level]->reprintHeaderOnNewPage)
+                continue;
+            if (header.beforePrint)
+                header.beforePrint();
+            if (header.visible())
+                put(header, bandHeight(header));
+        }
     }
 
     void draw(const Band& band, double top, double height)
@@ -299,6 +356,7 @@ private:
     int pageNumber_ = 0;
     double y_ = 0;
     bool pageHasBody_ = false;
+    size_t openGroups_ = 0;  // groups, outermost first, whose header printed and footer not yet
 };
 
 // ---------------------------------------------------------------------------
@@ -306,13 +364,22 @@ private:
 Report::Report(QString name) : name_(std::move(name))
 {
     printDialog = [this](QPrinter& printer) {
-        if (printer.outputFileName().isEmpty() && !textFileName.isEmpty())
-            printer.setOutputFileName(textFileName);
         QPrintDialog dialog(&printer);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
         dialog.setWindowTitle(QStringLiteral("Imprimir"));
+        proposeOutputFile(dialog, printToFileTarget());
         return dialog.exec() == QDialog::Accepted;
     };
+}
+
+QString Report::printToFileTarget() const
+{
+    if (!textFileName.isEmpty() && QFileInfo(textFileName).absoluteDir().exists())
+        return QFileInfo(textFileName).absoluteFilePath();
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(QStringLiteral("Report.pdf"));
 }
 
 Report::~Report() = default;
@@ -362,10 +429,13 @@ void Report::printTo(Device& device)
     DocumentInfo info;
     info.pageSizeMm = page.pageSizeMm();
     info.landscape = page.orientation == Orientation::Landscape;
-    info.title = title.isEmpty() ? name_ : title;
+    info.title = documentTitle();
     device.beginDocument(info);
     pageCount_ = Renderer(*this, &device, knownPageCount).run();
-    device.endDocument(pageCount_);
+    if (device.cancelled())
+        device.abortDocument(pageCount_);
+    else
+        device.endDocument(pageCount_);
 }
 
 void Report::printToPdf(const QString& fileName)
@@ -376,21 +446,21 @@ void Report::printToPdf(const QString& fileName)
 
 bool Report::printToPrinter()
 {
+    // Without a name the printer is the system's default one.
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName.isEmpty())
         printer.setPrinterName(printerName);
-    printer.setDocName(name_.isEmpty() ? QStringLiteral("Report") : name_);
-    if (showPrintDialog) {
-        if (printer.outputFileName().isEmpty() && textFileName.isEmpty())
-            printer.setOutputFileName(
-                QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                    .filePath(QStringLiteral("Report.pdf")));
-        if (!printDialog || !printDialog(printer))
-            return false;
+    printer.setDocName(documentTitle().isEmpty() ? QStringLiteral("Report") : documentTitle());
+    if (showPrintDialog && (!printDialog || !printDialog(printer)))
+        return false;
+    PrinterDevice printerDevice(printer);
+    if (!showCancelDialog || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        printTo(printerDevice);
+        return true;
     }
-    PrinterDevice device(printer);
+    PrintProgressDevice device(printerDevice, documentTitle());
     printTo(device);
-    return true;
+    return !device.cancelled();
 }
 
 void Report::printToDevices()

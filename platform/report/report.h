@@ -48,6 +48,9 @@ public:
     virtual bool next() = 0;   // false past the last row
     virtual QStringList fieldNames() const = 0;
     virtual data::Variant value(int fieldIndex) const = 0;  // of the current row
+    // What the page header, footer and summary read when there are no rows,
+    // by field index (say, the values the run was asked for); empty: Null.
+    virtual std::vector<data::Variant> valuesWithoutRows() const { return {}; }
 };
 
 // The pipeline over an open query (the layouts' data pipelines).
@@ -110,6 +113,8 @@ public:
     const Band& header() const { return header_; }
     const Band& footer() const { return footer_; }
     bool newPage = false;  // start each group on a new page
+    // Print the header again at the top of each page the group continues on.
+    bool reprintHeaderOnNewPage = false;
 
 private:
     QString name_;
@@ -126,9 +131,10 @@ public:
     Report& operator=(const Report&) = delete;
 
     const QString& name() const { return name_; }
-    // What the document is called where it is stored or printed (a PDF's
-    // title); the name when empty.
+    // The report's title: the document title of what it prints (a PDF's
+    // title, a print job's name). Empty: the report's name.
     QString title;
+    QString documentTitle() const { return title.isEmpty() ? name_ : title; }
     PageSetup page;
 
     // "Screen", "Printer" or "PDFFile".
@@ -137,6 +143,8 @@ public:
     // the print dialog when printing to a file.
     QString textFileName;
     bool showPrintDialog = true;
+    // While printing, a dialog shows the pages sent and lets the user cancel.
+    bool showCancelDialog = true;
     QString printerName;  // empty: the default printer
 
     std::function<void()> beforePrint;
@@ -164,8 +172,13 @@ public:
     void print();
     // Sends the report to a printer whatever the device type (the viewer's
     // print button), with the print dialog when showPrintDialog; false when
-    // the user cancelled the dialog.
+    // the user cancelled the dialog or the print (a cancelled print to a
+    // file leaves no file).
     bool printToPrinter();
+    // The file the print dialog proposes for printing to a file: textFileName
+    // when its folder exists, else Report.pdf in the documents folder (the
+    // home folder when there is none).
+    QString printToFileTarget() const;
     // Generates into one given device.
     void printTo(Device& device);
     // Writes a PDF file with embedded fonts.

@@ -346,6 +346,8 @@ void AcertoPastaLayouts::buildAnalitico()
     ppLblPeriodoAnalitico_ = &captionLines(header, 18.6, QStringLiteral("ppLblPeriodoAnalitico"));
 
     Group& trip = report.addGroup(QStringLiteral("ppGroup2"), QStringLiteral("SEQUENCIAL_ROMANEIO"));
+    // A trip that goes on to the next page shows its block and headings there again.
+    trip.reprintHeaderOnNewPage = true;
     Band& groupHeader = trip.header();
     groupHeader.setHeight(21.5);
     fullWidthRule(groupHeader, QStringLiteral("ppLineGrupo1"), 0.3);
@@ -493,40 +495,58 @@ void AcertoPastaLayouts::ppDetailBand1BeforePrint()
         ppImagemBoleto_->setPicture(imgVermelho_);
 }
 
-void renderAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
-                       alvor::report::Device& device)
+AcertoPastaDados::AcertoPastaDados(alvor::data::Query& relatorio, alvor::data::Query* cabecalho)
+    : QueryPipeline(relatorio), cabecalho_(cabecalho)
 {
-    QueryPipeline pipeline(query);
-    layouts.setData(layout, &pipeline);
-    struct Detach {
-        AcertoPastaLayouts& layouts;
-        AcertoPastaLayouts::Layout layout;
-        ~Detach() { layouts.setData(layout, nullptr); }
-    } detach{layouts, layout};
-    layouts.report(layout).printTo(device);
+}
+
+std::vector<alvor::data::Variant> AcertoPastaDados::valuesWithoutRows() const
+{
+    if (!cabecalho_ || !cabecalho_->active() || cabecalho_->isEmpty())
+        return {};
+    const QStringList nomes = fieldNames();
+    const QStringList doCabecalho = cabecalho_->fieldNames();
+    std::vector<alvor::data::Variant> valores;
+    for (const QString& nome : nomes)
+        valores.push_back(doCabecalho.contains(nome) ? cabecalho_->fieldByName(nome).value()
+                                                     : alvor::data::Variant::null());
+    return valores;
+}
+
+AcertoPastaLigacao::AcertoPastaLigacao(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,
+                                       alvor::data::Query& relatorio, alvor::data::Query* cabecalho)
+    : layouts_(layouts), layout_(layout), dados_(relatorio, cabecalho)
+{
+    layouts_.setData(layout_, &dados_);
+}
+
+AcertoPastaLigacao::~AcertoPastaLigacao() { layouts_.setData(layout_, nullptr); }
+
+void renderAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
+                       alvor::report::Device& device, alvor::data::Query* cabecalho)
+{
+    AcertoPastaLigacao ligacao(layouts, layout, query, cabecalho);
+    ligacao.report().printTo(device);
 }
 
 void renderAcertoPastaPdf(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,
-                          alvor::data::Query& query, const QString& fileName)
+                          alvor::data::Query& query, const QString& fileName, alvor::data::Query* cabecalho)
 {
     alvor::report::PdfFileDevice device(fileName);
-    renderAcertoPasta(layouts, layout, query, device);
+    renderAcertoPasta(layouts, layout, query, device, cabecalho);
 }
 
 bool printAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
-                      bool showPrintDialog)
+                      bool showPrintDialog, alvor::data::Query* cabecalho)
 {
-    QueryPipeline pipeline(query);
-    layouts.setData(layout, &pipeline);
-    struct Detach {
-        AcertoPastaLayouts& layouts;
-        AcertoPastaLayouts::Layout layout;
-        ~Detach() { layouts.setData(layout, nullptr); }
-    } detach{layouts, layout};
-    Report& report = layouts.report(layout);
+    AcertoPastaLigacao ligacao(layouts, layout, query, cabecalho);
+    Report& report = ligacao.report();
     const bool savedDialog = report.showPrintDialog;
     report.showPrintDialog = showPrintDialog;
-    const bool printed = report.printToPrinter();
-    report.showPrintDialog = savedDialog;
-    return printed;
+    struct Restore {
+        Report& report;
+        bool showPrintDialog;
+        ~Restore() { report.showPrintDialog = showPrintDialog; }
+    } restore{report, savedDialog};
+    return report.printToPrinter();
 }

@@ -80,14 +80,47 @@ private:
     alvor::report::Label* ppLblEmissaoSintetico_ = nullptr;
 };
 
-// Prints a layout over its open query into one device.
+// The rows a layout prints: those of the open statement and, when it has
+// none, the run's header values (company, period, packing lists, user) from
+// `cabecalho`, so the page header and footer still name what was asked for.
+class AcertoPastaDados : public alvor::report::QueryPipeline {
+public:
+    AcertoPastaDados(alvor::data::Query& relatorio, alvor::data::Query* cabecalho);
+    std::vector<alvor::data::Variant> valuesWithoutRows() const override;
+
+private:
+    alvor::data::Query* cabecalho_;
+};
+
+// A layout attached to its statement for one print; detached again when it
+// goes out of scope, whichever way the print ended.
+class AcertoPastaLigacao {
+public:
+    AcertoPastaLigacao(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,
+                       alvor::data::Query& relatorio, alvor::data::Query* cabecalho = nullptr);
+    ~AcertoPastaLigacao();
+    AcertoPastaLigacao(const AcertoPastaLigacao&) = delete;
+    AcertoPastaLigacao& operator=(const AcertoPastaLigacao&) = delete;
+    alvor::report::Report& report() { return layouts_.report(layout_); }
+
+private:
+    AcertoPastaLayouts& layouts_;
+    AcertoPastaLayouts::Layout layout_;
+    AcertoPastaDados dados_;
+};
+
+// Prints a layout over its open query (and, when it has no rows, the run's
+// header values) into one device.
 void renderAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
-                       alvor::report::Device& device);
+                       alvor::report::Device& device, alvor::data::Query* cabecalho = nullptr);
+
 // Prints a layout over its open query into a PDF file (the statement command
 // of the `alvor` tool). Throws alvor::report::ReportError.
 void renderAcertoPastaPdf(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,
-                          alvor::data::Query& query, const QString& fileName);
+                          alvor::data::Query& query, const QString& fileName,
+                          alvor::data::Query* cabecalho = nullptr);
 // Prints a layout over its open query on a printer, with the print dialog
 // when showPrintDialog; false when the user cancelled it.
 bool printAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,
-                      alvor::data::Query& query, bool showPrintDialog = true);
+                      alvor::data::Query& query, bool showPrintDialog = true,
+                      alvor::data::Query* cabecalho = nullptr);

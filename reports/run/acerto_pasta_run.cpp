@@ -61,6 +61,7 @@ static int registraRomaneios(const AcertoPastaEscolha& escolha, Query& validaRom
     return todos;
 }
 
+// Sets the parameters the statements share and opens `relatorio`.
 static void abreRelatorio(Query& relatorio, const AcertoPastaEscolha& escolha, int todos) {
     relatorio.close();
     auto empresa = relatorio.paramByName("CODIGO_EMPRESA");
@@ -72,7 +73,8 @@ static void abreRelatorio(Query& relatorio, const AcertoPastaEscolha& escolha, i
     relatorio.paramByName("DATA_INICIAL").setAsDateTime(escolha.dataInicial);
     relatorio.paramByName("DATA_FINAL").setAsDateTime(escolha.dataFinal);
     relatorio.paramByName("TODOS_ROMANEIOS").setAsInteger(todos);
-    relatorio.paramByName("IMPRIME_DATA_EMISSAO").setAsString(escolha.tipoEmissao);
+    if (relatorio.findParam("IMPRIME_DATA_EMISSAO"))
+        relatorio.paramByName("IMPRIME_DATA_EMISSAO").setAsString(escolha.tipoEmissao);
     relatorio.open();
 }
 
@@ -84,5 +86,10 @@ AcertoPastaResultado ExecutaAcertoPasta(const AcertoPastaEscolha& escolha,
     const bool analitico = escolha.modoImpressao == 1;
     Query& relatorio = analitico ? queries.relatorioAnalitico : queries.relatorioSintetico;
     abreRelatorio(relatorio, escolha, todos);
-    return {relatorio, analitico, todos};
+    Query* cabecalho = nullptr;
+    if (queries.cabecalho && relatorio.isEmpty()) {
+        cabecalho = queries.cabecalho;
+        abreRelatorio(*cabecalho, escolha, todos);
+    }
+    return {relatorio, analitico, todos, cabecalho};
 }

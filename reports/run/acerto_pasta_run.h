@@ -46,10 +46,13 @@ private:
 };
 
 // The caller's queries, each already holding its statement (loadStatement).
+// `cabecalho` (Q_CabecalhoRelatorio), when given, is opened for a run
+// without rows so that the layout's header can still name what was asked for.
 struct AcertoPastaQueries {
     alvor::data::Query& validaRomaneio;
     alvor::data::Query& relatorioAnalitico;
     alvor::data::Query& relatorioSintetico;
+    alvor::data::Query* cabecalho = nullptr;
 };
 
 // The chosen statement, open. `analitico` tells which layout prints it.
@@ -57,6 +60,7 @@ struct AcertoPastaResultado {
     alvor::data::Query& relatorio;
     bool analitico = false;
     int todosRomaneios = 1;  // 1: every packing list of the period; 0: the listed ones
+    alvor::data::Query* cabecalho = nullptr;  // open when the statement has no rows
 };
 
 // Runs the statement for `escolha`. Throws AcertoPastaRecusa for an empty or

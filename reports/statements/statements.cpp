@@ -22,6 +22,7 @@ QString statementName(StatementId id) {
     case StatementId::ValidaRomaneio: return QStringLiteral("Q_ValidaRomaneio");
     case StatementId::RelatorioAnalitico: return QStringLiteral("Q_RelatorioAnalitico");
     case StatementId::RelatorioSintetico: return QStringLiteral("Q_RelatorioSintetico");
+    case StatementId::CabecalhoRelatorio: return QStringLiteral("Q_CabecalhoRelatorio");
     }
     throw std::invalid_argument("unknown trip-closing statement");
 }

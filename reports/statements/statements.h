@@ -14,6 +14,7 @@ enum class StatementId {
     ValidaRomaneio,      // Q_ValidaRomaneio: one packing list of the period
     RelatorioAnalitico,  // Q_RelatorioAnalitico: one row per invoice, 58 columns
     RelatorioSintetico,  // Q_RelatorioSintetico: one row per trip, 18 columns
+    CabecalhoRelatorio,  // Q_CabecalhoRelatorio: the header values of a run without rows
 };
 
 // The statement's text as lines, exactly as stored.

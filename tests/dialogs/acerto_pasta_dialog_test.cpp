@@ -275,6 +275,57 @@ TEST_F(AcertoPastaDialogTest, ThePickerRefusesAnIncompletePeriodAndAcceptsEqualD
     EXPECT_TRUE(recorded().empty());
 }
 
+// Esc is no way out of the dialog: from the memo or a date box it leaves the
+// dialog open with everything typed.
+TEST_F(AcertoPastaDialogTest, EscKeepsTheDialogOpenAndWhatWasTyped) {
+    setPeriod("01092026", "30092026");
+    typeMemo("101\n103");
+    for (QWidget* focus : std::initializer_list<QWidget*>{dlg->edtRomaneio, dlg->edtDataFinal, dlg->cmbEmpresa}) {
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dlg->isVisible()) << focus->objectName().toStdString();
+    }
+    EXPECT_EQ(dlg->edtRomaneio->toPlainText(), "101\n103");
+    EXPECT_EQ(dlg->edtDataInicial->date(), dia(2026, 9, 1));
+}
+
+// Minimising and restoring is no new opening: the chosen company and period
+// stay; hiding and showing again presets them anew.
+TEST_F(AcertoPastaDialogTest, RestoringAfterMinimisingKeepsTheChoicesAndReopeningPresets) {
+    dlg->EscolheEmpresa(Variant(2));
+    setPeriod("01092026", "30092026");
+    dlg->showMinimized();
+    QCoreApplication::processEvents();
+    dlg->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg->EmpresaEscolhida().toInt(), 2);
+    EXPECT_EQ(dlg->edtDataInicial->date(), dia(2026, 9, 1));
+    EXPECT_EQ(dlg->edtDataFinal->date(), dia(2026, 9, 30));
+
+    dlg->hide();
+    dlg->show();
+    EXPECT_EQ(dlg->EmpresaEscolhida().toInt(), 1);
+    EXPECT_EQ(dlg->edtDataFinal->date(), DateTime(DateTime::now().days + kClockOffsetDays).dateOnly());
+}
+
+// A company list that cannot be read: its error is shown and the dialog is
+// not opened, neither modally (exec returns) nor modelessly.
+TEST_F(AcertoPastaDialogTest, FailingPresetsShowTheErrorAndOpenNothing) {
+    TF_RAcertoPastaFechamentoViagem broken;
+    broken.Q_Empresa.setSql("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM ALVOR_FIS.EMPRESA_REMOVIDA");
+    messages.service().clearRecord();
+    EXPECT_EQ(broken.exec(), QDialog::Rejected);
+    EXPECT_FALSE(broken.isVisible());
+    ASSERT_EQ(recorded().size(), 1u);
+    EXPECT_EQ(recorded().front().icon, MessageIcon::Error);
+    EXPECT_TRUE(recorded().front().text.contains("ORA-00942")) << recorded().front().text.toStdString();
+
+    broken.show();
+    EXPECT_FALSE(broken.isVisible());
+    EXPECT_EQ(recorded().size(), 2u);
+}
+
 TEST(SqlDosRomaneios, IsThePickersStatementWithTheDatesInTheShortFormat) {
     EXPECT_EQ(TF_RAcertoPastaFechamentoViagem::SqlDosRomaneios("7", dia(2026, 9, 1), dia(2026, 9, 30)),
               QString::fromUtf8(

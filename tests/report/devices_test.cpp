@@ -2,9 +2,19 @@
 // printer that writes to a file, and the device type a report names.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include "memory_pipeline.h"
 #include "pdf_tools.h"
@@ -82,7 +92,8 @@ TEST(Devices, PrinterWritesToTheFileChosenInThePrintDialog)
         return true;
     };
     small.report.printToDevices();
-    EXPECT_TRUE(offeredFile.endsWith("Report.pdf")) << offeredFile.toStdString();
+    // The dialog opens on a printer, not on a file (see the print dialog test below).
+    EXPECT_TRUE(offeredFile.isEmpty()) << offeredFile.toStdString();
     EXPECT_TRUE(pdfInfo(dir.filePath("printed.pdf")).contains(QRegularExpression("Page size:\\s+842 x 595 pts")));
     EXPECT_TRUE(pdfText(dir.filePath("printed.pdf")).contains("Frigorífico"));
 
@@ -112,4 +123,109 @@ TEST(Devices, TheScreenDeviceIsTheOneAttachedToTheReport)
     EXPECT_EQ(screen.document().pageCount(), 1);
     EXPECT_TRUE(screen.document().complete);
     EXPECT_EQ(screen.info().pageSizeMm, QSizeF(297, 210));
+}
+
+namespace {
+
+QProgressDialog* printProgress()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "PrintProgress" && window->isVisible())
+            return qobject_cast<QProgressDialog*>(window);
+    return nullptr;
+}
+
+MemoryPipeline manyRows(int count)
+{
+    std::vector<std::vector<Variant>> rows;
+    for (int row = 0; row < count; ++row)
+        rows.push_back({Variant(QString("Cliente %1").arg(row)), Variant(double(row))});
+    return MemoryPipeline({"NAME", "VALUE"}, std::move(rows));
+}
+
+}  // namespace
+
+// While printing, a dialog shows the pages sent; Cancel stops at the page
+// boundary, and a print to a file then leaves no file. An uncancelled print
+// closes the dialog and writes every page.
+TEST(Devices, PrintingShowsItsProgressAndCancellingLeavesNoFile)
+{
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "printed");
+        QTemporaryDir dir;
+        SmallReport small;
+        MemoryPipeline rows = manyRows(400);
+        small.report.setDataPipeline(&rows);
+        const QString file = dir.filePath("printed.pdf");
+        small.report.printDialog = [&](QPrinter& printer) {
+            printer.setOutputFileName(file);
+            return true;
+        };
+        int lines = 0;  // printed while the dialog shows (a page-counting pass comes first)
+        QString progressText;
+        small.report.detail().beforePrint = [&] {
+            QProgressDialog* progress = printProgress();
+            if (!progress || ++lines != 150)
+                return;
+            progressText = progress->labelText();
+            if (cancel)
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        };
+        EXPECT_EQ(small.report.printToPrinter(), !cancel);
+        EXPECT_TRUE(progressText.contains(QRegularExpression("Página \\d+ enviada"))) << progressText.toStdString();
+        EXPECT_EQ(printProgress(), nullptr);
+        EXPECT_EQ(QFile::exists(file), !cancel);
+        if (cancel) {
+            EXPECT_LT(lines, 400);  // generation stopped
+        } else {
+            EXPECT_TRUE(pdfText(file).contains("Cliente 399"));
+        }
+    }
+}
+
+// The print dialog opens on the system's default printer (the CUPS queues are
+// listed), and "print to file" proposes a file in a folder that exists.
+TEST(Devices, ThePrintDialogOffersTheDefaultPrinterAndAFileInAFolderThatExists)
+{
+    QTemporaryDir dir;
+    struct Case {
+        QString textFileName;
+        QString proposed;  // empty: Report.pdf in the documents or home folder
+    };
+    const std::vector<Case> cases = {
+        {dir.filePath("statement.pdf"), dir.filePath("statement.pdf")},
+        {"/nonexistent-folder/statement.pdf", {}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.textFileName.toStdString());
+        SmallReport small;
+        small.report.textFileName = c.textFileName;
+        QString printer, fileName;
+        QStringList printers;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (auto* combo = dialog->findChild<QComboBox*>("printers")) {
+                printer = combo->currentText();
+                for (int index = 0; index < combo->count(); ++index)
+                    printers << combo->itemText(index);
+            }
+            if (auto* edit = dialog->findChild<QLineEdit*>("filename"))
+                fileName = edit->text();
+            dialog->reject();
+        });
+        EXPECT_FALSE(small.report.printToPrinter());
+        const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
+        if (!defaultPrinter.isEmpty()) {
+            EXPECT_EQ(printer, defaultPrinter);
+            for (const QString& name : QPrinterInfo::availablePrinterNames())
+                EXPECT_TRUE(printers.contains(name)) << name.toStdString();
+        }
+        if (!c.proposed.isEmpty())
+            EXPECT_EQ(fileName, c.proposed);
+        else
+            EXPECT_TRUE(fileName.endsWith("/Report.pdf")) << fileName.toStdString();
+        EXPECT_TRUE(QFileInfo(fileName).absoluteDir().exists()) << fileName.toStdString();
+    }
 }

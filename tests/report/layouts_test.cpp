@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QPrinter>
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <QRegularExpression>
@@ -313,6 +315,110 @@ TEST(AcertoPastaLayouts, ManyTripsBreakPagesWithHeadersFootersAndOneFooterPerTri
     }
     EXPECT_EQ(titles, document.pageCount());
     EXPECT_EQ(footers, 40 + 1);  // one per trip, and the summary
+}
+
+namespace {
+
+// One trip of `count` invoice lines, then a one-line trip.
+std::vector<AnalyticLine> longTrip(int count)
+{
+    std::vector<AnalyticLine> lines;
+    for (int invoice = 0; invoice < count; ++invoice)
+        lines.push_back({"3001", "F", 70000 + invoice, "Cliente", "BOLETO", 10.0, 0, 10.0, 0, "N", 1});
+    lines.push_back({"3002", "F", 71000, "Cliente", "BOLETO", 20.0, 0, 20.0, 0, "N", 1});
+    return lines;
+}
+
+// Texts of one page, bold or not, with their left edge.
+struct PageTexts {
+    std::vector<const TextPrimitive*> texts;
+    explicit PageTexts(const Page& page)
+    {
+        for (const Primitive& primitive : page.items)
+            if (const auto* text = std::get_if<TextPrimitive>(&primitive))
+                texts.push_back(text);
+    }
+    int count(const std::function<bool(const TextPrimitive&)>& test) const
+    {
+        return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](auto* t) { return test(*t); }));
+    }
+};
+
+// The bold sums under "Valor Nota": one per trip footer, and the summary's.
+bool isSumUnderValorNota(const TextPrimitive& text)
+{
+    return text.font.bold && text.font.family == "Device Font 10cpi" && text.text != "TOTAL" &&
+           text.box.left() > 100 && text.box.left() < 115;
+}
+
+}  // namespace
+
+// A trip that goes on to the next page shows its block and its column
+// headings at the top of that page, before its further lines.
+TEST(AcertoPastaLayouts, ATripGoingOnToTheNextPageRepeatsItsBlockAndHeadings)
+{
+    QTemporaryDir dir;
+    Layouts fixture;
+    MemoryPipeline lines = analyticPipeline(longTrip(60));
+    fixture.layouts.setData(Layout::Analitico, &lines);
+    const QStringList pages = pdfText(fixture.pdfOf(Layout::Analitico, dir)).split('\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    for (int index = 0; index < 2; ++index) {
+        const QString& page = pages[index];
+        SCOPED_TRACE(page.toStdString());
+        EXPECT_EQ(page.count(QRegularExpression("Romaneio:\\s+3001\\s")), 1);
+        EXPECT_EQ(linesWith(page, {"Devolução", "Acerto Financeiro", "Sobra"}), 1);
+        const qsizetype headings = page.indexOf("Acerto Financeiro");
+        const qsizetype firstLine = page.indexOf(QRegularExpression("\\b700\\d\\d\\b"));
+        EXPECT_GT(firstLine, headings);
+    }
+    // The second page goes on where the first stopped.
+    const qsizetype lastOnFirst = pages[0].lastIndexOf(QRegularExpression("\\b700\\d\\d\\b"));
+    const int lastNumber = pages[0].mid(lastOnFirst, 5).toInt();
+    EXPECT_TRUE(pages[1].contains(QString::number(lastNumber + 1)));
+    EXPECT_EQ(pdfText(fixture.pdfOf(Layout::Analitico, dir)).count(QRegularExpression("Romaneio:\\s+3002\\s")), 1);
+}
+
+// Wherever the page ends, the summary shares its page with the last trip's
+// footer, and every page that lists invoices shows the trip block above them.
+TEST(AcertoPastaLayouts, TheSummaryNeverStandsAloneOnAPage)
+{
+    for (int count = 26; count <= 40; ++count) {
+        SCOPED_TRACE(count);
+        Layouts fixture;
+        std::vector<AnalyticLine> trip = longTrip(count);
+        trip.pop_back();
+        MemoryPipeline lines = analyticPipeline(trip);
+        fixture.layouts.setData(Layout::Analitico, &lines);
+        const Document document = fixture.documentOf(Layout::Analitico);
+        for (const PagePtr& page : document.pages) {
+            const PageTexts texts(*page);
+            const bool summary = texts.count([](const TextPrimitive& t) { return t.text == "TOTAL"; }) > 0;
+            const bool invoices = texts.count([](const TextPrimitive& t) { return t.text.startsWith("700"); }) > 0;
+            const int sums = texts.count(isSumUnderValorNota);
+            const int tripBlocks = texts.count(
+                [](const TextPrimitive& t) { return t.text == "Romaneio:" && t.font.bold; });
+            if (summary)
+                EXPECT_EQ(sums, 2) << "page " << page->number;  // the trip's footer and the summary
+            if (invoices)
+                EXPECT_EQ(tripBlocks, 1) << "page " << page->number;
+        }
+    }
+}
+
+// The PDF's document title is the layout's title.
+TEST(AcertoPastaLayouts, PdfTitleIsTheReportsTitle)
+{
+    QTemporaryDir dir;
+    Layouts fixture;
+    for (Layout layout : {Layout::Analitico, Layout::Sintetico}) {
+        const QString info = pdfInfo(fixture.pdfOf(layout, dir));
+        EXPECT_TRUE(info.contains(QRegularExpression(
+            "Title:\\s+" + QRegularExpression::escape(fixture.layouts.report(layout).title) + "\\n")))
+            << info.toStdString();
+    }
+    EXPECT_EQ(fixture.layouts.report(Layout::Analitico).title, "Demonstrativo Fechamento de Viagem (Analítico)");
+    EXPECT_EQ(fixture.layouts.report(Layout::Sintetico).title, "Demonstrativo Fechamento de Viagem (Sintético)");
 }
 
 // Writes the first page of each layout as a PNG into the build folder, so

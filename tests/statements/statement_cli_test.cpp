@@ -5,10 +5,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QProcess>
+#include <QThread>
 
+#include "../report/pdf_tools.h"
 #include "statement_fixture.h"
 #include "xlsx_reader.h"
+
+using alvor::report::testing::pdfInfo;
+using alvor::report::testing::pdfText;
 
 namespace {
 
@@ -100,6 +107,55 @@ TEST_F(StatementCommand, WritesTheRowsAsAWorkbookWithoutQuestions) {
                                       "--xlsx", QDir(dir_.path()).filePath("nao/existe.xlsx")});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QString::fromUtf8("Não foi possível gravar na pasta"))) << refused.err.toStdString();
+// A run without rows still names, in the page header and footer, the
+// company, the period, the packing lists and the user it was asked for, with
+// zero totals.
+TEST_F(StatementCommand, AStatementWithoutRowsStillShowsWhatWasAskedFor) {
+    for (const QString layout : {"sintetico", "analitico"}) {
+        const QString pdf = QDir(dir_.path()).filePath(layout + "-vazio.pdf");
+        const ProgramRun run = alvor({"--layout", layout, "--from", "01/04/2025", "--to", "30/04/2025",
+                                      "--company", "2", "--pdf", pdf});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QString text = pdfText(pdf);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.contains("2 - Distribuidora Sul"));
+        EXPECT_TRUE(text.contains("01/04/2025 à 30/04/2025"));
+        EXPECT_TRUE(text.contains("<Todos>"));
+        EXPECT_TRUE(text.contains(QRegularExpression("Usuário:\\s+\\S+")));
+        EXPECT_TRUE(text.contains(QRegularExpression("TOTAL\\s+0,00")));
+    }
+}
+
+// The real printer path: the statement printed on the CUPS queue that writes
+// PDF files (set up by scripts/cups_queue.sh) comes back as the statement.
+TEST_F(StatementCommand, PrintsOnACupsQueue) {
+    const QString queue = "ALVOR_PDF";
+    if (!QPrinterInfo::availablePrinterNames().contains(queue))
+        GTEST_SKIP() << "no CUPS queue " << queue.toStdString() << ": run scripts/cups_queue.sh as root";
+    QDir out("/var/spool/cups-pdf/" + queue);
+    for (const QString& old : out.entryList({"*.pdf"}, QDir::Files)) out.remove(old);
+
+    const ProgramRun run = alvor({"--layout", "sintetico", "--from", "01/03/2025", "--to", "31/03/2025",
+                                  "--print", queue});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // The queue writes the file once the job has gone through the filters.
+    QString pdf;
+    for (int attempt = 0; attempt < 600 && pdf.isEmpty(); ++attempt) {
+        QProcess jobs;
+        jobs.start("lpstat", {"-o", queue});
+        jobs.waitForFinished();
+        const QStringList files = out.entryList({"*.pdf"}, QDir::Files);
+        if (!files.isEmpty() && jobs.readAllStandardOutput().trimmed().isEmpty()) pdf = out.filePath(files.first());
+        else QThread::msleep(100);
+    }
+    ASSERT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF";
+    const QString text = pdfText(pdf);
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Demonstrativo Fechamento de Viagem (Sintético)")));
+    EXPECT_TRUE(text.contains(QRegularExpression("100\\s+03/03/2025\\s+03/03/2025.*ABC1D23\\s+250,00\\s+3\\s+1.420,00")));
+    // Each trip's freight once: 250 + 100 + 75.
+    EXPECT_TRUE(text.contains(QRegularExpression("TOTAL\\s+425,00\\s+7\\s+2.100,00\\s+500,00")));
+    EXPECT_TRUE(pdfInfo(pdf).contains(QRegularExpression("Page size:\\s+(842 x 595|595 x 842) pts \\(A4\\)")));
 }
 
 }  // namespace
