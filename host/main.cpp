@@ -7,13 +7,13 @@
 #include <unistd.h>
 #include <QTextStream>
 #include <algorithm>
+#include <sqlite3.h>
 #include <cstdio>
 #include <vector>
 
 #include "commands.h"
 #include "display.h"
 #include "qt_messages.h"
-#include <sqlite3.h>
 
 namespace alvor::host {
 
