@@ -83,6 +83,7 @@ struct BinaryExpr : Expr {
     BinaryExpr(SourcePos p, BinaryOp o, ExprPtr l, ExprPtr r) : Expr(Kind, p), op(o), left(std::move(l)), right(std::move(r)) {}
     BinaryOp op;
     ExprPtr left, right;
+    bool parenthesized = false;  // written as (left op right)
 };
 
 struct LikeExpr : Expr {
