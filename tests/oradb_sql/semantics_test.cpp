@@ -201,4 +201,30 @@ TEST(LongExpressions, FlatChainsRunNestingIsBounded)
     }
 }
 
+// LISTAGG past Oracle's 4,000 bytes: ORA-01489, or with ON OVERFLOW
+// TRUNCATE the values that fit, the indicator and how many were left out.
+TEST(ListaggOverflow, TruncatesOrRaisesAsOracle)
+{
+    OraFixture db;
+    for (int k = 1000; k < 2000; ++k)  // 1,000 values of 4 bytes: 4,999 bytes joined by ','
+        ASSERT_EQ(db.run(QString("INSERT INTO ALVOR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (7, %1)").arg(k)).text, "");
+    const QString listagg = "SELECT LISTAGG(NUMERO, ','%1) WITHIN GROUP (ORDER BY NUMERO) FROM ALVOR.CLAUSULA_IN WHERE CHAVE = 7";
+
+    const QString counted = db.run(listagg.arg(" ON OVERFLOW TRUNCATE")).text;
+    EXPECT_TRUE(counted.startsWith("1000,1001,")) << counted.left(20).toStdString();
+    EXPECT_TRUE(counted.endsWith(",1797,...(202)")) << counted.right(20).toStdString();
+    EXPECT_EQ(counted.size(), 3998);
+    EXPECT_EQ(db.run(listagg.arg(" ON OVERFLOW TRUNCATE '...' WITH COUNT")).text, counted);
+
+    const QString uncounted = db.run(listagg.arg(" ON OVERFLOW TRUNCATE '[mais]' WITHOUT COUNT")).text;
+    EXPECT_TRUE(uncounted.endsWith(",1797,[mais]")) << uncounted.right(20).toStdString();
+    EXPECT_LE(uncounted.toUtf8().size(), 4000);
+
+    EXPECT_TRUE(db.run(listagg.arg("")).text.startsWith("ORA-01489: result of string concatenation is too long"));
+    EXPECT_TRUE(db.run(listagg.arg(" ON OVERFLOW ERROR")).text.startsWith("ORA-01489"));
+    EXPECT_EQ(db.run("SELECT LISTAGG(NUMERO, ', ' ON OVERFLOW TRUNCATE) WITHIN GROUP (ORDER BY NUMERO DESC) FROM ALVOR.CLAUSULA_IN "
+                     "WHERE CHAVE = 7 AND NUMERO < 1003").text, "1002, 1001, 1000");
+    EXPECT_TRUE(db.run("SELECT MAX(NUMERO ON OVERFLOW TRUNCATE) FROM ALVOR.CLAUSULA_IN").text.startsWith("ORA-00907"));
+}
+
 }  // namespace

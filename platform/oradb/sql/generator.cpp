@@ -417,12 +417,17 @@ private:
         return sql;
     }
 
-    // ora_listagg(value, separator, directions, key...): the aggregate sorts
-    // by the WITHIN GROUP keys itself (directions: one 'A' or 'D' per key).
+    // ora_listagg(value, separator, overflow, indicator, directions, key...):
+    // the aggregate sorts by the WITHIN GROUP keys itself (directions: one
+    // 'A' or 'D' per key); overflow 0 raises ORA-01489 past the limit, 1
+    // truncates, 2 truncates and counts what it left out.
     QStringList listaggArgs(const FunctionExpr& f, QStringList args)
     {
         if (args.size() < 2)
             args << "NULL";
+        const bool truncate = f.overflow && f.overflow->truncate;
+        args << QString::number(truncate ? (f.overflow->withCount ? 2 : 1) : 0)
+             << (truncate ? quoteString(f.overflow->indicator) : QString("NULL"));
         QString directions;
         QStringList keys;
         for (const auto& [e, desc] : f.withinGroup) {

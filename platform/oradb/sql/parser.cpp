@@ -580,6 +580,8 @@ private:
             else
                 acceptWord("ALL");
             f->args = expressionList();
+            if (peek().isWord("ON") && peek(1).isWord("OVERFLOW"))
+                f->overflow = overflowClause();
         }
         expectSymbol(")");
         if (acceptWord("WITHIN")) {
@@ -593,6 +595,27 @@ private:
         if (acceptWord("OVER"))
             f->over = windowSpec();
         return f;
+    }
+
+    // ON OVERFLOW ERROR | ON OVERFLOW TRUNCATE ['indicator'] [WITH | WITHOUT COUNT]
+    FunctionExpr::Overflow overflowClause()
+    {
+        FunctionExpr::Overflow o;
+        o.pos = next().pos;
+        next();
+        if (acceptWord("ERROR"))
+            return o;
+        expectWord("TRUNCATE");
+        o.truncate = true;
+        if (peek().kind == TokenKind::String)
+            o.indicator = next().text;
+        if (acceptWord("WITH")) {
+            expectWord("COUNT");
+        } else if (acceptWord("WITHOUT")) {
+            expectWord("COUNT");
+            o.withCount = false;
+        }
+        return o;
     }
 
     std::unique_ptr<WindowSpec> windowSpec()
