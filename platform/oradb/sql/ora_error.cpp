@@ -76,6 +76,8 @@ constexpr Sentence kSentences[] = {
     // The PL/SQL compiler's own message (PLS-nnnnn) is the detail.
     {Ora::PlSqlCompilation, "PL/SQL compilation error", "%1"},
     {Ora::OldStyleOuterJoinWithAnsi, "old style outer join (+) cannot be used with ANSI joins", nullptr},
+    {Ora::WithColumnCountMismatch, "number of WITH clause column names does not match number of elements in select list", nullptr},
+    {Ora::RecursiveWithNeedsColumns, "recursive WITH clause must have column alias list", nullptr},
 };
 // clang-format on
 

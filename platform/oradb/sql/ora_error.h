@@ -81,6 +81,8 @@ enum class Ora : int {
     NotConnected = 3114,
     PlSqlCompilation = 6550,
     OldStyleOuterJoinWithAnsi = 25156,
+    WithColumnCountMismatch = 32038,
+    RecursiveWithNeedsColumns = 32039,
 };
 
 // "ORA-01400: cannot insert NULL into (\"A\".\"B\".\"C\")": the code's

@@ -17,7 +17,7 @@ const QSet<QString> kReserved = {
     "AND", "OR", "NOT", "IN", "IS", "NULL", "LIKE", "BETWEEN", "EXISTS", "CASE", "WHEN", "THEN",
     "ELSE", "END", "AS", "ON", "JOIN", "LEFT", "RIGHT", "FULL", "INNER", "OUTER", "CROSS",
     "DISTINCT", "UNIQUE", "ALL", "INTO", "VALUES", "SET", "CONNECT", "START", "WITH", "PRIOR",
-    "FOR", "ESCAPE", "OVER", "PARTITION", "ASC", "DESC", "NULLS"};
+    "FOR", "ESCAPE", "OVER", "PARTITION", "ASC", "DESC", "NULLS", "OFFSET", "FETCH"};
 
 // How deep expressions and queries may nest: the tree is walked
 // recursively, so its height stays bounded whatever the input.
@@ -31,7 +31,7 @@ public:
     {
         std::unique_ptr<Statement> s;
         const Token& first = peek();
-        if (first.isWord("SELECT") || first.isSymbol("(")) {
+        if (startsQuery() || first.isSymbol("(")) {
             auto select = std::make_unique<SelectStatement>(first.pos);
             select->query = query();
             s = std::move(select);
@@ -155,9 +155,19 @@ private:
     }
 
     // ---- queries ----
+    // A query starts here: SELECT or WITH, possibly after one parenthesis.
+    bool startsQuery() const
+    {
+        const int at = peek().isSymbol("(") ? 1 : 0;
+        return peek(at).isWord("SELECT") || peek(at).isWord("WITH");
+    }
+
     std::unique_ptr<QueryExpr> query()
     {
         Nesting nesting(*this);
+        std::vector<std::unique_ptr<CommonTable>> with;
+        if (acceptWord("WITH"))
+            with = commonTables();
         auto q = setTerm();
         for (;;) {
             SetOp op;
@@ -184,7 +194,52 @@ private:
             expectWord("BY");
             commaList([&] { q->orderBy.push_back(orderItem()); });
         }
+        if (acceptWord("OFFSET")) {
+            q->offset = expression();
+            rowsWord();
+        }
+        if (acceptWord("FETCH")) {
+            if (!acceptWord("FIRST"))
+                expectWord("NEXT");
+            q->fetchFirst = peek().isWord("ROW") || peek().isWord("ROWS")
+                                ? std::make_unique<LiteralExpr>(peek().pos, LiteralExpr::Value::Number, "1")
+                                : expression();
+            rowsWord();
+            expectWord("ONLY");
+        }
+        if (!with.empty()) {
+            if (!q->with.empty())
+                raise(Ora::NotProperlyEnded, with.front()->pos);
+            q->with = std::move(with);
+        }
         return q;
+    }
+
+    void rowsWord()
+    {
+        if (!acceptWord("ROWS"))
+            expectWord("ROW");
+    }
+
+    // name [(column, ...)] AS (query), ...
+    std::vector<std::unique_ptr<CommonTable>> commonTables()
+    {
+        std::vector<std::unique_ptr<CommonTable>> tables;
+        commaList([&] {
+            auto t = std::make_unique<CommonTable>();
+            t->pos = peek().pos;
+            t->name = name();
+            if (acceptSymbol("(")) {
+                commaList([&] { t->columnNames << name(); });
+                expectSymbol(")");
+            }
+            expectWord("AS");
+            expectSymbol("(");
+            t->query = query();
+            expectSymbol(")");
+            tables.push_back(std::move(t));
+        });
+        return tables;
     }
 
     std::unique_ptr<QueryExpr> setTerm()
@@ -448,7 +503,7 @@ private:
         if (peek().isWord("IN")) {
             const SourcePos pos = next().pos;
             expectSymbol("(");
-            if (peek().isWord("SELECT") || (peek().isSymbol("(") && peek(1).isWord("SELECT"))) {
+            if (startsQuery()) {
                 auto e = std::make_unique<InSubqueryExpr>(pos);
                 e->negated = negated;
                 e->value = std::move(left);
@@ -495,7 +550,7 @@ private:
         case TokenKind::Symbol:
             if (t.isSymbol("(")) {
                 next();
-                if (peek().isWord("SELECT") || (peek().isSymbol("(") && peek(1).isWord("SELECT"))) {
+                if (startsQuery()) {
                     auto e = std::make_unique<SubqueryExpr>(t.pos);
                     e->query = query();
                     expectSymbol(")");
@@ -687,7 +742,7 @@ private:
             expectSymbol("(");
             s->values = expressionList();
             expectSymbol(")");
-        } else if (peek().isWord("SELECT") || peek().isSymbol("(")) {
+        } else if (startsQuery() || peek().isSymbol("(")) {
             s->query = query();
         } else {
             raise(Ora::MissingValuesKeyword, peek().pos);

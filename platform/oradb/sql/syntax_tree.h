@@ -54,7 +54,7 @@ struct ParamExpr : Expr {
 };
 
 // What a name in an expression turned out to be.
-enum class ColumnBinding { Unbound, TableColumn, Rowid, Sysdate, User };
+enum class ColumnBinding { Unbound, TableColumn, Rowid, Rownum, Sysdate, User };
 
 struct ColumnExpr : Expr {
     static constexpr ExprKind Kind = ExprKind::Column;
@@ -194,6 +194,8 @@ struct OutputColumn {
     SqlType type = SqlType::Unknown;
 };
 
+struct CommonTable;
+
 struct TableRef {
     SourcePos pos;
     JoinKind join = JoinKind::First;
@@ -204,6 +206,7 @@ struct TableRef {
     // Bound:
     bool isDual = false;
     const CatalogTable* table = nullptr;
+    const CommonTable* common = nullptr;  // a query named in WITH
     std::vector<OutputColumn> columns;  // what the source offers
     QString sqlAlias;                   // unique in the statement
     QString referenceName() const { return !alias.isEmpty() ? alias : (nameParts.isEmpty() ? QString() : nameParts.last()); }
@@ -228,6 +231,10 @@ struct SelectCore {
     std::vector<ExprPtr> groupBy;
     ExprPtr having;
     bool grouped = false;  // bound: GROUP BY or an aggregate in select/having
+    // WHERE ROWNUM <= n, < n or = n, taken out of the WHERE: the block keeps
+    // the first rows that pass the rest of it.
+    ExprPtr rownumBound;
+    BinaryOp rownumOp = BinaryOp::Le;
 };
 
 enum class SetOp { UnionAll, Union, Intersect, Minus };
@@ -241,11 +248,26 @@ struct OrderItem {
 
 struct QueryExpr {
     SourcePos pos;
+    std::vector<std::unique_ptr<CommonTable>> with;  // WITH name AS (query), ...
     std::unique_ptr<SelectCore> core;  // a plain query block, or
     SetOp op = SetOp::UnionAll;        // a set operation of two queries
     std::unique_ptr<QueryExpr> left, right;
     std::vector<OrderItem> orderBy;
+    ExprPtr offset;                     // OFFSET n ROWS
+    ExprPtr fetchFirst;                 // FETCH FIRST n ROWS ONLY
     std::vector<OutputColumn> columns;  // bound
+};
+
+// name [(column, ...)] AS (query) of a WITH clause; the query may name
+// itself (a recursive WITH: an anchor UNION ALL the recursive member).
+struct CommonTable {
+    SourcePos pos;
+    QString name;
+    QStringList columnNames;  // as written; empty: the query's own names
+    std::unique_ptr<QueryExpr> query;
+    // Bound:
+    std::vector<OutputColumn> columns;
+    QString sqlName;  // unique in the statement
 };
 
 // ---- Statements -------------------------------------------------------

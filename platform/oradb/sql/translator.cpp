@@ -40,6 +40,7 @@ std::shared_ptr<const Translation> compile(const QString& oracleSql, const Catal
     sql::bindStatement(*statement, catalog, paramTypes);
     sql::eliminateJoinMarks(*statement);
     sql::insertImplicitConversions(*statement);
+    sql::limitRownum(*statement);
 
     auto t = std::make_shared<Translation>();
     t->kind = kindOf(*statement);

@@ -133,6 +133,8 @@ void coresInExpr(ExprPtr& e, const std::function<void(SelectCore&)>& fn)
 
 void forEachCore(QueryExpr& q, const std::function<void(SelectCore&)>& fn)
 {
+    for (auto& t : q.with)
+        forEachCore(*t->query, fn);
     if (!q.core) {
         forEachCore(*q.left, fn);
         forEachCore(*q.right, fn);
