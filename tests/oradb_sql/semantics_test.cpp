@@ -20,16 +20,21 @@ std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name;
 
 class Semantics : public ::testing::TestWithParam<Case> {};
 
+// The rows, or an error message that begins as expected.
+void expectAnswer(const Outcome& out, const char* expected, const char* name)
+{
+    const QString wanted = QString::fromUtf8(expected);
+    if (wanted.startsWith("ORA-"))
+        EXPECT_TRUE(out.text.startsWith(wanted)) << name << ": " << out.text.toStdString();
+    else
+        EXPECT_EQ(out.text.toStdString(), wanted.toStdString()) << name;
+}
+
 TEST_P(Semantics, GivesOracleAnswer)
 {
     OraFixture db;
     const Case& c = GetParam();
-    const Outcome out = db.run(QString::fromUtf8(c.sql), c.params);
-    const QString expected = QString::fromUtf8(c.expected);
-    if (expected.startsWith("ORA-"))
-        EXPECT_TRUE(out.text.startsWith(expected)) << out.text.toStdString();
-    else
-        EXPECT_EQ(out.text.toStdString(), expected.toStdString());
+    expectAnswer(db.run(QString::fromUtf8(c.sql), c.params), c.expected, c.name);
 }
 
 const Case kOuterJoins[] = {
@@ -383,5 +388,108 @@ const Case kErrors[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Errors, Semantics, ::testing::ValuesIn(kErrors),
                          [](const auto& info) { return std::string(info.param.name); });
+
+const Case kQueryForms[] = {
+    {"fetch_first_after_order", "SELECT SEQUENCIAL_ROMANEIO FROM ALVOR_VEN.ROMANEIO ORDER BY 1 DESC FETCH FIRST 2 ROWS ONLY", {}, "12;11"},
+    {"offset_then_fetch_next", "SELECT SEQUENCIAL_ROMANEIO FROM ALVOR_VEN.ROMANEIO ORDER BY 1 OFFSET 1 ROWS FETCH NEXT 1 ROW ONLY", {}, "11"},
+    {"offset_alone", "SELECT SEQUENCIAL_ROMANEIO FROM ALVOR_VEN.ROMANEIO ORDER BY 1 OFFSET 2 ROWS", {}, "12"},
+    {"fetch_count_takes_its_whole_part",
+     "SELECT SEQUENCIAL_ROMANEIO FROM ALVOR_VEN.ROMANEIO ORDER BY 1 FETCH FIRST :N ROWS ONLY", {{"N", 1.9}}, "10"},
+    {"fetch_negative_count_gives_no_rows", "SELECT 1 FROM DUAL FETCH FIRST -1 ROWS ONLY", {}, ""},
+    {"fetch_in_inline_view", "SELECT COUNT(*) FROM (SELECT 1 FROM ALVOR_VEN.ROMANEIO FETCH FIRST 2 ROWS ONLY)", {}, "2"},
+    {"fetch_with_ties_refused", "SELECT 1 FROM DUAL FETCH FIRST 1 ROWS WITH TIES", {}, "ORA-00905"},
+    {"with_named_query",
+     "WITH R AS (SELECT SEQUENCIAL_ROMANEIO S, CODIGO_EMPRESA E FROM ALVOR_VEN.ROMANEIO) SELECT E, COUNT(*) FROM R GROUP BY E ORDER BY E",
+     {}, "1|2;2|1"},
+    {"with_second_reads_first",
+     "WITH A AS (SELECT SEQUENCIAL_ROMANEIO S FROM ALVOR_VEN.ROMANEIO), B AS (SELECT S FROM A WHERE S > 10) SELECT COUNT(*), MIN(B.S) FROM B",
+     {}, "2|11"},
+    {"with_column_list", "WITH T (N, M) AS (SELECT 1, 2 FROM DUAL) SELECT N + M FROM T", {}, "3"},
+    {"with_in_scalar_subquery", "SELECT (WITH X AS (SELECT 5 V FROM DUAL) SELECT V FROM X) FROM DUAL", {}, "5"},
+    {"recursive_with", "WITH T (N) AS (SELECT 1 FROM DUAL UNION ALL SELECT N + 1 FROM T WHERE N < 5) SELECT SUM(N), COUNT(*) FROM T", {}, "15|5"},
+    {"recursive_with_dates",
+     "WITH D (DIA) AS (SELECT DATA FROM ALVOR_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 10 UNION ALL SELECT DIA + 1 FROM D WHERE DIA < "
+     "(SELECT DATA FROM ALVOR_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 10) + 2) SELECT TO_CHAR(DIA, 'DD/MM') FROM D ORDER BY DIA",
+     {}, "10/01;11/01;12/01"},
+    {"recursive_with_needs_column_list", "WITH T AS (SELECT 1 N FROM DUAL UNION ALL SELECT N + 1 FROM T WHERE N < 3) SELECT * FROM T", {},
+     "ORA-32039"},
+    {"with_column_list_of_other_width", "WITH T (A, B) AS (SELECT 1 FROM DUAL) SELECT * FROM T", {}, "ORA-32038"},
+    {"rownum_in_select_list", "SELECT ROWNUM, SEQUENCIAL_ROMANEIO FROM ALVOR_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO > 10", {}, "1|11;2|12"},
+    {"rownum_numbers_rows_of_an_ordered_view",
+     "SELECT SEQUENCIAL_ROMANEIO, ROWNUM FROM (SELECT SEQUENCIAL_ROMANEIO FROM ALVOR_VEN.ROMANEIO ORDER BY 1 DESC)", {}, "12|1;11|2;10|3"},
+    {"top_n_of_an_ordered_view",
+     "SELECT * FROM (SELECT SEQUENCIAL_ROMANEIO FROM ALVOR_VEN.ROMANEIO ORDER BY VALOR_FRETE DESC) WHERE ROWNUM <= 2", {}, "10;12"},
+    {"rownum_limits_before_order_by", "SELECT SEQUENCIAL_ROMANEIO FROM ALVOR_VEN.ROMANEIO WHERE ROWNUM < 3 ORDER BY 1 DESC", {}, "11;10"},
+    {"rownum_counts_after_the_rest_of_where",
+     "SELECT SEQUENCIAL_ROMANEIO FROM ALVOR_VEN.ROMANEIO WHERE 1 >= ROWNUM AND SEQUENCIAL_ROMANEIO > 10", {}, "11"},
+    {"rownum_equal_two_gives_no_rows", "SELECT SEQUENCIAL_ROMANEIO FROM ALVOR_VEN.ROMANEIO WHERE ROWNUM = 2", {}, ""},
+    {"rownum_other_comparison_refused", "SELECT 1 FROM ALVOR_VEN.ROMANEIO WHERE ROWNUM > 1", {}, "ORA-00933: SQL command not properly ended (line 1, column 40)"},
+    {"connect_by_refused_at_its_place", "SELECT LEVEL FROM DUAL CONNECT BY LEVEL <= 3", {}, "ORA-00933: SQL command not properly ended (line 1, column 24)"},
+};
+INSTANTIATE_TEST_SUITE_P(QueryForms, Semantics, ::testing::ValuesIn(kQueryForms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A long flat chain of one operator is no nesting: it runs, and evaluates
+// left to right as Oracle does; only real nesting meets the bound, and a
+// statement too deep for the engine still fails with an ORA error.
+QString repeated(const QString& term, const QString& separator, int count)
+{
+    QStringList terms;
+    for (int k = 0; k < count; ++k)
+        terms << term;
+    return terms.join(separator);
+}
+
+TEST(LongExpressions, FlatChainsRunNestingIsBounded)
+{
+    const struct {
+        const char* name;
+        QString sql;
+        const char* expected;
+    } cases[] = {
+        {"or", "SELECT COUNT(*) FROM DUAL WHERE " + repeated("1 = 0", " OR ", 499) + " OR DUMMY = 'X'", "1"},
+        {"and", "SELECT COUNT(*) FROM DUAL WHERE " + repeated("DUMMY = 'X'", " AND ", 500), "1"},
+        {"and_under_or", "SELECT COUNT(*) FROM DUAL WHERE " + repeated("1 = 1 AND 1 = 0", " OR ", 300), "0"},
+        {"plus", "SELECT " + repeated("1", " + ", 1000) + " FROM DUAL", "1000"},
+        {"times", "SELECT " + repeated("1", " * ", 500) + " * 2 FROM DUAL", "2"},
+        {"concat", "SELECT LENGTH(" + repeated("'ab'", " || ", 500) + ") FROM DUAL", "1000"},
+        {"concat_of_nulls_stays_null", "SELECT NVL(" + repeated("NULL", " || ", 300) + ", 'nulo') FROM DUAL", "nulo"},
+        {"minus_and_plus_left_to_right", "SELECT 10 - 2 + 3 + 4 - 1 - 1, 10 - (2 + 3) - 1, 2 * 3 / 4 * 2 FROM DUAL", "13|4|3"},
+        {"long_mixed_chain", "SELECT " + repeated("3 - 1", " + ", 300) + " FROM DUAL", "600"},
+        {"deep_nesting_the_engine_refuses", "SELECT " + repeated("(1 +", " ", 60) + " 1" + QString(60, ')') + " FROM DUAL",
+         "ORA-00900: invalid SQL statement: nested too deeply"},
+        {"deep_nesting_refused_at_its_place", "SELECT " + QString(2000, '(') + "1" + QString(2000, ')') + " FROM DUAL",
+         "ORA-00900: invalid SQL statement: nested too deeply (line 1, column"},
+    };
+    OraFixture db;
+    for (const auto& c : cases)
+        expectAnswer(db.run(c.sql), c.expected, c.name);
+}
+
+// LISTAGG past Oracle's 4,000 bytes: ORA-01489, or with ON OVERFLOW
+// TRUNCATE the values that fit, the indicator and how many were left out.
+TEST(ListaggOverflow, TruncatesOrRaisesAsOracle)
+{
+    OraFixture db;
+    for (int k = 1000; k < 2000; ++k)  // 1,000 values of 4 bytes: 4,999 bytes joined by ','
+        ASSERT_EQ(db.run(QString("INSERT INTO ALVOR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (7, %1)").arg(k)).text, "");
+    const QString listagg = "SELECT LISTAGG(NUMERO, ','%1) WITHIN GROUP (ORDER BY NUMERO) FROM ALVOR.CLAUSULA_IN WHERE CHAVE = 7";
+
+    const QString counted = db.run(listagg.arg(" ON OVERFLOW TRUNCATE")).text;
+    EXPECT_TRUE(counted.startsWith("1000,1001,")) << counted.left(20).toStdString();
+    EXPECT_TRUE(counted.endsWith(",1797,...(202)")) << counted.right(20).toStdString();
+    EXPECT_EQ(counted.size(), 3998);
+    EXPECT_EQ(db.run(listagg.arg(" ON OVERFLOW TRUNCATE '...' WITH COUNT")).text, counted);
+
+    const QString uncounted = db.run(listagg.arg(" ON OVERFLOW TRUNCATE '[mais]' WITHOUT COUNT")).text;
+    EXPECT_TRUE(uncounted.endsWith(",1797,[mais]")) << uncounted.right(20).toStdString();
+    EXPECT_LE(uncounted.toUtf8().size(), 4000);
+
+    EXPECT_TRUE(db.run(listagg.arg("")).text.startsWith("ORA-01489: result of string concatenation is too long"));
+    EXPECT_TRUE(db.run(listagg.arg(" ON OVERFLOW ERROR")).text.startsWith("ORA-01489"));
+    EXPECT_EQ(db.run("SELECT LISTAGG(NUMERO, ', ' ON OVERFLOW TRUNCATE) WITHIN GROUP (ORDER BY NUMERO DESC) FROM ALVOR.CLAUSULA_IN "
+                     "WHERE CHAVE = 7 AND NUMERO < 1003").text, "1002, 1001, 1000");
+    EXPECT_TRUE(db.run("SELECT MAX(NUMERO ON OVERFLOW TRUNCATE) FROM ALVOR.CLAUSULA_IN").text.startsWith("ORA-00907"));
+}
 
 }  // namespace

@@ -135,6 +135,14 @@ private:
 
     void bindTable(TableRef& ref)
     {
+        if (const CommonTable* named = ref.nameParts.size() == 1 ? visibleCommonTable(ref.nameParts[0]) : nullptr) {
+            if (named->columns.empty())  // it names itself with no column list
+                raise(Ora::RecursiveWithNeedsColumns, ref.pos);
+            ref.common = named;
+            ref.columns = named->columns;
+            ref.sqlAlias = allocateAlias(ref.referenceName());
+            return;
+        }
         const QString schema = ref.nameParts.size() == 2 ? ref.nameParts[0] : QString();
         const QString name = ref.nameParts.last();
         ref.table = catalog_.findTable(schema, name);
@@ -160,13 +168,69 @@ private:
         return &ref;
     }
 
+    // ---- WITH ----
+    const CommonTable* visibleCommonTable(const QString& name) const
+    {
+        for (auto it = commonTables_.rbegin(); it != commonTables_.rend(); ++it)
+            if ((*it)->name == name)
+                return *it;
+        return nullptr;
+    }
+
+    // A named query is visible from its own body on (a recursive WITH reads
+    // the rows its anchor and earlier rounds gave) and to the rest of the query.
+    void defineCommonTable(CommonTable& t, const Scope* outer)
+    {
+        t.sqlName = allocateAlias(t.name);
+        for (const QString& name : t.columnNames)
+            t.columns.push_back({name, SqlType::Unknown});
+        commonTables_.push_back(&t);
+        query(*t.query, outer);
+        const std::vector<OutputColumn>& produced = t.query->columns;
+        if (t.columnNames.isEmpty()) {
+            t.columns = produced;
+        } else if (produced.size() != t.columns.size()) {
+            raise(Ora::WithColumnCountMismatch, t.pos);
+        } else {
+            for (size_t k = 0; k < produced.size(); ++k)
+                if (t.columns[k].type == SqlType::Unknown)
+                    t.columns[k].type = produced[k].type;
+        }
+    }
+
+    // The anchor of a recursive WITH gives the types its recursive member reads.
+    void typeFromAnchor(const QueryExpr& compound)
+    {
+        for (CommonTable* t : commonTables_)
+            if (t->query.get() == &compound && t->columns.size() == compound.left->columns.size())
+                for (size_t k = 0; k < t->columns.size(); ++k)
+                    if (t->columns[k].type == SqlType::Unknown)
+                        t->columns[k].type = compound.left->columns[k].type;
+    }
+
+    // OFFSET n ROWS, FETCH FIRST n ROWS ONLY: numbers known before the query runs.
+    void bindRowCount(ExprPtr& count, const Scope* outer)
+    {
+        if (!count)
+            return;
+        Scope scope;
+        scope.parent = outer;
+        bindValue(count, scope);
+        if (count->type == SqlType::Date)
+            raise(Ora::InconsistentTypes, count->pos, "expected NUMBER got DATE");
+    }
+
     // ---- queries ----
     void query(QueryExpr& q, const Scope* outer)
     {
+        const size_t visible = commonTables_.size();
+        for (auto& t : q.with)
+            defineCommonTable(*t, outer);
         if (q.core) {
             core(*q.core, outer, q);
         } else {
             query(*q.left, outer);
+            typeFromAnchor(q);
             query(*q.right, outer);
             if (q.left->columns.size() != q.right->columns.size())
                 raise(Ora::QueryBlockColumnsMismatch, q.right->pos);
@@ -176,6 +240,9 @@ private:
                     q.columns[k].type = q.right->columns[k].type;
         }
         orderBy(q, outer);
+        bindRowCount(q.offset, outer);
+        bindRowCount(q.fetchFirst, outer);
+        commonTables_.resize(visible);
     }
 
     void core(SelectCore& c, const Scope* outer, QueryExpr& owner)
@@ -590,6 +657,11 @@ private:
             c.type = SqlType::Date;
             return true;
         }
+        if (name == "ROWNUM") {
+            c.binding = ColumnBinding::Rownum;
+            c.type = SqlType::Number;
+            return true;
+        }
         if (name == "USER") {
             c.binding = ColumnBinding::User;
             c.type = SqlType::Varchar;
@@ -649,6 +721,8 @@ private:
             bindExpr(a, argScope);
         if (!f->withinGroup.empty() && !(f->builtin && (f->builtin->forms & WithinGroup)))
             raise(Ora::NotProperlyEnded, f->pos);
+        if (f->overflow && !(f->builtin && (f->builtin->forms & WithinGroup)))
+            raise(Ora::MissingRightParenthesis, f->overflow->pos);
         for (auto& o : f->withinGroup)
             bindExpr(o.first, argScope);
         if (f->over) {
@@ -708,6 +782,7 @@ private:
     const Catalog& catalog_;
     const BindTypes& paramTypes_;
     QSet<QString> usedAliases_;
+    std::vector<CommonTable*> commonTables_;  // visible WITH queries, innermost last
 };
 
 }  // namespace

@@ -149,20 +149,51 @@ private:
     // ---- queries ----
     QString query(const QueryExpr& q)
     {
-        QString sql = q.core ? core(*q.core) : compoundMember(*q.left, false) + ' ' + setOperator(q.op) + ' ' + compoundMember(*q.right, true);
+        QString sql = withClause(q);
+        sql += q.core ? core(*q.core) : compoundMember(*q.left, false) + ' ' + setOperator(q.op) + ' ' + compoundMember(*q.right, true);
+        if (q.core && q.core->rownumBound && !q.orderBy.empty()) {
+            // ROWNUM counts the rows before they are sorted: the block is
+            // limited first, then sorted by its select list.
+            for (const OrderItem& o : q.orderBy)
+                if (o.position < 0)
+                    raise(Ora::NotProperlyEnded, o.expr->pos);
+            sql = "SELECT * FROM (" + sql + ")";
+        }
         if (!q.orderBy.empty()) {
             QStringList items;
             for (const OrderItem& o : q.orderBy)
                 items << (o.position >= 0 ? QString::number(o.position + 1) : expr(*o.expr)) + orderSuffix(o.descending, o.nullsFirst);
             sql += " ORDER BY " + items.join(", ");
         }
+        if (q.offset || q.fetchFirst)
+            sql += " LIMIT " + (q.fetchFirst ? rowCount(*q.fetchFirst) : QString("-1")) + " OFFSET " +
+                   (q.offset ? rowCount(*q.offset) : QString("0"));
         return sql;
+    }
+
+    // Oracle takes a fractional count as its whole part, and a negative or
+    // NULL one as no rows.
+    QString rowCount(const Expr& count) { return "max(0, coalesce(CAST(" + expr(count) + " AS INTEGER), 0))"; }
+
+    // The engine's WITH RECURSIVE also holds queries that do not name themselves.
+    QString withClause(const QueryExpr& q)
+    {
+        if (q.with.empty())
+            return QString();
+        QStringList tables;
+        for (const auto& t : q.with) {
+            QStringList columns;
+            for (const OutputColumn& c : t->columns)
+                columns << quoteIdent(c.name);
+            tables << quoteIdent(t->sqlName) + "(" + columns.join(", ") + ") AS (" + query(*t->query) + ")";
+        }
+        return "WITH RECURSIVE " + tables.join(", ") + " ";
     }
 
     // SQLite takes neither parentheses nor ORDER BY in a compound's members.
     QString compoundMember(const QueryExpr& q, bool rightSide)
     {
-        const bool wrap = !q.orderBy.empty() || (rightSide && !q.core);
+        const bool wrap = !q.orderBy.empty() || q.offset || q.fetchFirst || !q.with.empty() || (rightSide && !q.core);
         return wrap ? "SELECT * FROM (" + query(q) + ")" : query(q);
     }
 
@@ -185,7 +216,21 @@ private:
             sql += " GROUP BY " + groups.join(", ");
         }
         if (c.having) sql += " HAVING " + expr(*c.having);
+        // OFFSET, even 0, keeps the engine from merging the block into an
+        // enclosing query, where the limit would apply after its ORDER BY.
+        if (c.rownumBound) sql += " LIMIT " + rownumLimit(c) + " OFFSET 0";
         return sql;
+    }
+
+    // The rows ROWNUM <= n, < n or = n lets through.
+    QString rownumLimit(const SelectCore& c)
+    {
+        const QString n = expr(*c.rownumBound);
+        switch (c.rownumOp) {
+        case BinaryOp::Lt: return "max(0, coalesce(CAST(ora_ceil(" + n + ") AS INTEGER), 0) - 1)";
+        case BinaryOp::Eq: return "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
+        default: return "max(0, coalesce(CAST(ora_floor(" + n + ") AS INTEGER), 0))";
+        }
     }
 
     // SQLite reads an integer constant in GROUP BY as a column position;
@@ -203,6 +248,8 @@ private:
             return "(" + query(*ref.subquery) + ") AS " + quoteIdent(ref.sqlAlias);
         if (ref.isDual)
             return "(SELECT 'X' AS \"DUMMY\") AS " + quoteIdent(ref.sqlAlias);
+        if (ref.common)
+            return quoteIdent(ref.common->sqlName) + " AS " + quoteIdent(ref.sqlAlias);
         return quoteIdent(ref.table->sqliteName) + " AS " + quoteIdent(ref.sqlAlias);
     }
 
@@ -287,6 +334,7 @@ private:
         switch (c.binding) {
         case ColumnBinding::TableColumn: return quoteIdent(c.source->sqlAlias) + "." + quoteIdent(c.column);
         case ColumnBinding::Rowid: return quoteIdent(c.source->sqlAlias) + ".rowid";
+        case ColumnBinding::Rownum: return "row_number() OVER ()";
         case ColumnBinding::Sysdate: return "ora_sysdate()";
         case ColumnBinding::User: return "ora_user()";
         case ColumnBinding::Unbound: break;
@@ -309,11 +357,66 @@ private:
         if (b.op == BinaryOp::Concat) {
             QStringList parts;
             flattenConcat(b, parts);
-            return "ora_concat(" + parts.join(", ") + ")";
+            return concatCall(parts);
         }
         if (b.op == BinaryOp::Div)
             return "ora_div(" + expr(*b.left) + ", " + expr(*b.right) + place("ora_div", b.pos) + ")";
+        if (arithmeticLevel(b.op)) {
+            std::vector<const Expr*> terms;
+            std::vector<BinaryOp> ops;
+            arithmeticChain(b, arithmeticLevel(b.op), terms, ops);
+            if (terms.size() <= kMaxFlatTerms) {
+                QString sql = "(" + expr(*terms[0]);
+                for (size_t k = 0; k < ops.size(); ++k)
+                    sql += QString(" ") + binaryOperator(ops[k]) + ' ' + expr(*terms[k + 1]);
+                return sql + ")";
+            }
+        }
+        // AND and OR are exactly associative: the parser's balanced tree
+        // keeps the engine's parse shallow however long the chain.
         return "(" + expr(*b.left) + ' ' + binaryOperator(b.op) + ' ' + expr(*b.right) + ")";
+    }
+
+    // + - and * are written out as the flat chain they were typed as, so
+    // the engine adds from left to right as Oracle does (a balanced tree
+    // would round in another order). A chain longer than the engine's
+    // expression depth allows is left balanced.
+    static constexpr size_t kMaxFlatTerms = 800;
+    static int arithmeticLevel(BinaryOp op)
+    {
+        if (op == BinaryOp::Add || op == BinaryOp::Sub) return 1;
+        if (op == BinaryOp::Mul) return 2;
+        return 0;
+    }
+    static void arithmeticChain(const Expr& e, int level, std::vector<const Expr*>& terms, std::vector<BinaryOp>& ops)
+    {
+        const auto* b = e.as<BinaryExpr>();
+        const bool inChain = b && arithmeticLevel(b->op) == level && (terms.empty() ? true : !b->parenthesized);
+        if (!inChain || terms.size() > kMaxFlatTerms) {
+            terms.push_back(&e);
+            return;
+        }
+        arithmeticChain(*b->left, level, terms, ops);
+        ops.push_back(b->op);
+        // a right operand of the same level is a run's balanced rest unless written in parentheses
+        if (const auto* r = b->right->as<BinaryExpr>(); r && arithmeticLevel(r->op) == level && !r->parenthesized)
+            arithmeticChain(*r, level, terms, ops);
+        else
+            terms.push_back(b->right.get());
+    }
+
+    // ora_concat takes at most kMaxCallArgs arguments: longer chains nest,
+    // which || allows (it is associative, NULLs included).
+    static constexpr int kMaxCallArgs = 100;
+    static QString concatCall(QStringList parts)
+    {
+        while (parts.size() > kMaxCallArgs) {
+            QStringList grouped;
+            for (int k = 0; k < parts.size(); k += kMaxCallArgs)
+                grouped << "ora_concat(" + parts.mid(k, kMaxCallArgs).join(", ") + ")";
+            parts = grouped;
+        }
+        return "ora_concat(" + parts.join(", ") + ")";
     }
 
     void flattenConcat(const Expr& e, QStringList& parts)
@@ -377,12 +480,17 @@ private:
         return sql;
     }
 
-    // ora_listagg(value, separator, directions, key...): the aggregate sorts
-    // by the WITHIN GROUP keys itself (directions: one 'A' or 'D' per key).
+    // ora_listagg(value, separator, overflow, indicator, directions, key...):
+    // the aggregate sorts by the WITHIN GROUP keys itself (directions: one
+    // 'A' or 'D' per key); overflow 0 raises ORA-01489 past the limit, 1
+    // truncates, 2 truncates and counts what it left out.
     QStringList listaggArgs(const FunctionExpr& f, QStringList args)
     {
         if (args.size() < 2)
             args << "NULL";
+        const bool truncate = f.overflow && f.overflow->truncate;
+        args << QString::number(truncate ? (f.overflow->withCount ? 2 : 1) : 0)
+             << (truncate ? quoteString(f.overflow->indicator) : QString("NULL"));
         QString directions;
         QStringList keys;
         for (const auto& [e, desc] : f.withinGroup) {

@@ -91,6 +91,8 @@ constexpr Sentence kSentences[] = {
     {Ora::MissingWindowSpecification, "missing window specification for this function", nullptr},
     {Ora::MissingWindowOrderBy, "missing ORDER BY expression in the window specification", nullptr},
     {Ora::InvalidWindowFrame, "invalid window aggregation group in the window specification", nullptr},
+    {Ora::WithColumnCountMismatch, "number of WITH clause column names does not match number of elements in select list", nullptr},
+    {Ora::RecursiveWithNeedsColumns, "recursive WITH clause must have column alias list", nullptr},
 };
 // clang-format on
 

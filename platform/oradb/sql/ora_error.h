@@ -96,6 +96,8 @@ enum class Ora : int {
     MissingWindowSpecification = 30484,
     MissingWindowOrderBy = 30485,
     InvalidWindowFrame = 30486,
+    WithColumnCountMismatch = 32038,
+    RecursiveWithNeedsColumns = 32039,
 };
 
 // "ORA-01400: cannot insert NULL into (\"A\".\"B\".\"C\")": the code's

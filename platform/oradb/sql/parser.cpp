@@ -8,6 +8,7 @@
 
 #include "format_models.h"
 #include "lexer.h"
+#include "tree_walk.h"
 
 namespace alvor::oradb::sql {
 namespace {
@@ -19,7 +20,7 @@ const QSet<QString> kReserved = {
     "AND", "OR", "NOT", "IN", "IS", "NULL", "LIKE", "BETWEEN", "EXISTS", "CASE", "WHEN", "THEN",
     "ELSE", "END", "AS", "ON", "JOIN", "LEFT", "RIGHT", "FULL", "INNER", "OUTER", "CROSS",
     "DISTINCT", "UNIQUE", "ALL", "INTO", "VALUES", "SET", "CONNECT", "START", "WITH", "PRIOR",
-    "FOR", "ESCAPE", "OVER", "PARTITION", "ASC", "DESC", "NULLS"};
+    "FOR", "ESCAPE", "OVER", "PARTITION", "ASC", "DESC", "NULLS", "OFFSET", "FETCH"};
 
 // How deep expressions and queries may nest: the tree is walked
 // recursively, so its height stays bounded whatever the input.
@@ -33,7 +34,7 @@ public:
     {
         std::unique_ptr<Statement> s;
         const Token& first = peek();
-        if (first.isWord("SELECT") || first.isSymbol("(")) {
+        if (startsQuery() || first.isSymbol("(")) {
             auto select = std::make_unique<SelectStatement>(first.pos);
             select->query = query();
             s = std::move(select);
@@ -157,9 +158,19 @@ private:
     }
 
     // ---- queries ----
+    // A query starts here: SELECT or WITH, possibly after one parenthesis.
+    bool startsQuery() const
+    {
+        const int at = peek().isSymbol("(") ? 1 : 0;
+        return peek(at).isWord("SELECT") || peek(at).isWord("WITH");
+    }
+
     std::unique_ptr<QueryExpr> query()
     {
         Nesting nesting(*this);
+        std::vector<std::unique_ptr<CommonTable>> with;
+        if (acceptWord("WITH"))
+            with = commonTables();
         auto q = setTerm();
         for (;;) {
             SetOp op;
@@ -186,7 +197,52 @@ private:
             expectWord("BY");
             commaList([&] { q->orderBy.push_back(orderItem()); });
         }
+        if (acceptWord("OFFSET")) {
+            q->offset = expression();
+            rowsWord();
+        }
+        if (acceptWord("FETCH")) {
+            if (!acceptWord("FIRST"))
+                expectWord("NEXT");
+            q->fetchFirst = peek().isWord("ROW") || peek().isWord("ROWS")
+                                ? std::make_unique<LiteralExpr>(peek().pos, LiteralExpr::Value::Number, "1")
+                                : expression();
+            rowsWord();
+            expectWord("ONLY");
+        }
+        if (!with.empty()) {
+            if (!q->with.empty())
+                raise(Ora::NotProperlyEnded, with.front()->pos);
+            q->with = std::move(with);
+        }
         return q;
+    }
+
+    void rowsWord()
+    {
+        if (!acceptWord("ROWS"))
+            expectWord("ROW");
+    }
+
+    // name [(column, ...)] AS (query), ...
+    std::vector<std::unique_ptr<CommonTable>> commonTables()
+    {
+        std::vector<std::unique_ptr<CommonTable>> tables;
+        commaList([&] {
+            auto t = std::make_unique<CommonTable>();
+            t->pos = peek().pos;
+            t->name = name();
+            if (acceptSymbol("(")) {
+                commaList([&] { t->columnNames << name(); });
+                expectSymbol(")");
+            }
+            expectWord("AS");
+            expectSymbol("(");
+            t->query = query();
+            expectSymbol(")");
+            tables.push_back(std::move(t));
+        });
+        return tables;
     }
 
     std::unique_ptr<QueryExpr> setTerm()
@@ -369,17 +425,24 @@ private:
         return operand ? (this->*operand)() : binaryLevel(level + 1);
     }
 
-    // Operators of one level associate to the left, as Oracle evaluates them.
+    // Operators of one level associate to the left, as Oracle evaluates
+    // them. A flat chain is not nesting: a run of one associative operator
+    // (a OR b OR c ..., a + b + c ...) becomes a balanced tree, whose height,
+    // not its length, counts against the nesting bound.
     ExprPtr binaryLevel(size_t level)
     {
         Nesting nesting(*this);
-        auto left = levelOperand(level);
+        std::vector<ExprPtr> terms;
+        std::vector<ChainLink> links;
+        terms.push_back(levelOperand(level));
         while (const auto op = binaryOperator(precedence()[level])) {
-            nesting.add(1);
-            const SourcePos pos = next().pos;
-            left = std::make_unique<BinaryExpr>(pos, *op, std::move(left), levelOperand(level));
+            links.push_back({*op, next().pos});
+            terms.push_back(levelOperand(level));
         }
-        return left;
+        int height = 0;
+        ExprPtr chain = leftToRight(std::move(terms), links, height);
+        nesting.add(height);
+        return chain;
     }
 
     ExprPtr notExpr()
@@ -443,7 +506,7 @@ private:
         if (peek().isWord("IN")) {
             const SourcePos pos = next().pos;
             expectSymbol("(");
-            if (peek().isWord("SELECT") || (peek().isSymbol("(") && peek(1).isWord("SELECT"))) {
+            if (startsQuery()) {
                 auto e = std::make_unique<InSubqueryExpr>(pos);
                 e->negated = negated;
                 e->value = std::move(left);
@@ -490,7 +553,7 @@ private:
         case TokenKind::Symbol:
             if (t.isSymbol("(")) {
                 next();
-                if (peek().isWord("SELECT") || (peek().isSymbol("(") && peek(1).isWord("SELECT"))) {
+                if (startsQuery()) {
                     auto e = std::make_unique<SubqueryExpr>(t.pos);
                     e->query = query();
                     expectSymbol(")");
@@ -498,6 +561,8 @@ private:
                 }
                 auto e = expression();
                 expectSymbol(")");
+                if (auto* b = e->as<BinaryExpr>())
+                    b->parenthesized = true;
                 return e;
             }
             break;
@@ -578,6 +643,8 @@ private:
             else
                 acceptWord("ALL");
             f->args = expressionList();
+            if (peek().isWord("ON") && peek(1).isWord("OVERFLOW"))
+                f->overflow = overflowClause();
         }
         expectSymbol(")");
         if (acceptWord("WITHIN")) {
@@ -591,6 +658,27 @@ private:
         if (acceptWord("OVER"))
             f->over = windowSpec();
         return f;
+    }
+
+    // ON OVERFLOW ERROR | ON OVERFLOW TRUNCATE ['indicator'] [WITH | WITHOUT COUNT]
+    FunctionExpr::Overflow overflowClause()
+    {
+        FunctionExpr::Overflow o;
+        o.pos = next().pos;
+        next();
+        if (acceptWord("ERROR"))
+            return o;
+        expectWord("TRUNCATE");
+        o.truncate = true;
+        if (peek().kind == TokenKind::String)
+            o.indicator = next().text;
+        if (acceptWord("WITH")) {
+            expectWord("COUNT");
+        } else if (acceptWord("WITHOUT")) {
+            expectWord("COUNT");
+            o.withCount = false;
+        }
+        return o;
     }
 
     std::unique_ptr<WindowSpec> windowSpec()
@@ -853,7 +941,7 @@ private:
             expectSymbol("(");
             s->values = expressionList();
             expectSymbol(")");
-        } else if (peek().isWord("SELECT") || peek().isSymbol("(")) {
+        } else if (startsQuery() || peek().isSymbol("(")) {
             s->query = query();
         } else {
             raise(Ora::MissingValuesKeyword, peek().pos);

@@ -25,16 +25,13 @@ void splitConjuncts(ExprPtr e, std::vector<ExprPtr>& out)
 
 ExprPtr joinConjuncts(std::vector<ExprPtr>& parts)
 {
-    ExprPtr result;
-    for (ExprPtr& p : parts) {
-        if (!result) {
-            result = std::move(p);
-        } else {
-            const SourcePos pos = p->pos;
-            result = std::make_unique<BinaryExpr>(pos, BinaryOp::And, std::move(result), std::move(p));
-        }
-    }
-    return result;
+    if (parts.empty())
+        return nullptr;
+    std::vector<ChainLink> links;
+    for (size_t k = 1; k < parts.size(); ++k)
+        links.push_back({BinaryOp::And, parts[k]->pos});
+    int height = 0;
+    return leftToRight(std::move(parts), links, height);
 }
 
 struct ConjunctSources {
@@ -346,6 +343,13 @@ void convertCore(SelectCore& c)
 
 void convertQuery(QueryExpr& q)
 {
+    for (auto& t : q.with)
+        convertQuery(*t->query);
+    for (ExprPtr* count : {&q.offset, &q.fetchFirst})
+        if (*count) {
+            convertExpr(*count);
+            coerceTo(*count, SqlType::Number);
+        }
     if (q.core) {
         convertCore(*q.core);
     } else {
@@ -411,7 +415,67 @@ void convertStatement(Statement& s)
     }
 }
 
+// ---- limitRownum ---------------------------------------------------------
+
+bool isRownum(Expr& e)
+{
+    const auto* c = e.as<ColumnExpr>();
+    return c && c->binding == ColumnBinding::Rownum;
+}
+
+[[noreturn]] void refuseRownum(Expr& e)
+{
+    SourcePos at = e.pos;
+    anyNode(e, [&](Expr& n) { return isRownum(n) && (at = n.pos, true); });
+    raise(Ora::NotProperlyEnded, at);
+}
+
+// ROWNUM <= n, ROWNUM < n, ROWNUM = n, or the same turned round (n >= ROWNUM).
+bool takeRownumBound(ExprPtr& conjunct, SelectCore& core)
+{
+    auto* b = conjunct->as<BinaryExpr>();
+    if (!b || core.rownumBound)
+        return false;
+    const bool left = isRownum(*b->left);
+    ExprPtr& bound = left ? b->right : b->left;
+    if (!isRownum(left ? *b->left : *b->right) || anyNode(*bound, isRownum))
+        return false;
+    BinaryOp op = b->op;
+    if (!left)
+        op = op == BinaryOp::Ge ? BinaryOp::Le : op == BinaryOp::Gt ? BinaryOp::Lt : op;
+    if (op != BinaryOp::Le && op != BinaryOp::Lt && op != BinaryOp::Eq)
+        return false;
+    core.rownumOp = op;
+    core.rownumBound = std::move(bound);
+    return true;
+}
+
+void limitRownumIn(SelectCore& core)
+{
+    for (auto& ref : core.from)
+        if (ref->on && anyNode(*ref->on, isRownum)) refuseRownum(*ref->on);
+    for (ExprPtr& g : core.groupBy)
+        if (anyNode(*g, isRownum)) refuseRownum(*g);
+    if (core.having && anyNode(*core.having, isRownum)) refuseRownum(*core.having);
+    if (!core.where || !anyNode(*core.where, isRownum))
+        return;
+    std::vector<ExprPtr> conjuncts, rest;
+    splitConjuncts(std::move(core.where), conjuncts);
+    for (ExprPtr& c : conjuncts) {
+        if (!anyNode(*c, isRownum))
+            rest.push_back(std::move(c));
+        else if (core.grouped || core.distinct || !takeRownumBound(c, core))
+            refuseRownum(*c);
+    }
+    core.where = joinConjuncts(rest);
+}
+
 }  // namespace
+
+void limitRownum(Statement& statement)
+{
+    forEachCore(statement, limitRownumIn);
+}
 
 void eliminateJoinMarks(Statement& statement)
 {

@@ -23,4 +23,10 @@ void eliminateJoinMarks(Statement& statement);
 // its indexes.
 void insertImplicitConversions(Statement& statement);
 
+// limitRownum: WHERE ROWNUM <= n (or < n, = n) becomes the query block's row
+// limit, applied as Oracle numbers rows: after the rest of the WHERE, before
+// grouping and ordering. ROWNUM elsewhere in a WHERE, or in ON, GROUP BY or
+// HAVING, is refused (ORA-00933) at its place.
+void limitRownum(Statement& statement);
+
 }  // namespace alvor::oradb::sql

@@ -54,7 +54,7 @@ struct ParamExpr : Expr {
 };
 
 // What a name in an expression turned out to be.
-enum class ColumnBinding { Unbound, TableColumn, Rowid, Sysdate, User };
+enum class ColumnBinding { Unbound, TableColumn, Rowid, Rownum, Sysdate, User };
 
 struct ColumnExpr : Expr {
     static constexpr ExprKind Kind = ExprKind::Column;
@@ -83,6 +83,7 @@ struct BinaryExpr : Expr {
     BinaryExpr(SourcePos p, BinaryOp o, ExprPtr l, ExprPtr r) : Expr(Kind, p), op(o), left(std::move(l)), right(std::move(r)) {}
     BinaryOp op;
     ExprPtr left, right;
+    bool parenthesized = false;  // written as (left op right)
 };
 
 struct LikeExpr : Expr {
@@ -170,6 +171,15 @@ struct FunctionExpr : Expr {
     bool parenthesised = true;
     std::unique_ptr<WindowSpec> over;
     std::vector<std::pair<ExprPtr, bool>> withinGroup;  // LISTAGG ... WITHIN GROUP (ORDER BY expr [DESC], ...)
+    // LISTAGG(... ON OVERFLOW TRUNCATE ['indicator'] [WITH | WITHOUT COUNT]);
+    // without it (or with ON OVERFLOW ERROR) a result too long is ORA-01489.
+    struct Overflow {
+        SourcePos pos;
+        bool truncate = false;
+        QString indicator = "...";
+        bool withCount = true;
+    };
+    std::optional<Overflow> overflow;
     // Bound: a built-in function of the dialect, or a package routine.
     const FunctionSpec* builtin = nullptr;
     const CatalogRoutine* routine = nullptr;
@@ -198,6 +208,8 @@ struct OutputColumn {
     SqlType type = SqlType::Unknown;
 };
 
+struct CommonTable;
+
 struct TableRef {
     SourcePos pos;
     JoinKind join = JoinKind::First;
@@ -208,6 +220,7 @@ struct TableRef {
     // Bound:
     bool isDual = false;
     const CatalogTable* table = nullptr;
+    const CommonTable* common = nullptr;  // a query named in WITH
     std::vector<OutputColumn> columns;  // what the source offers
     QString sqlAlias;                   // unique in the statement
     QString referenceName() const { return !alias.isEmpty() ? alias : (nameParts.isEmpty() ? QString() : nameParts.last()); }
@@ -232,6 +245,10 @@ struct SelectCore {
     std::vector<ExprPtr> groupBy;
     ExprPtr having;
     bool grouped = false;  // bound: GROUP BY or an aggregate in select/having
+    // WHERE ROWNUM <= n, < n or = n, taken out of the WHERE: the block keeps
+    // the first rows that pass the rest of it.
+    ExprPtr rownumBound;
+    BinaryOp rownumOp = BinaryOp::Le;
 };
 
 enum class SetOp { UnionAll, Union, Intersect, Minus };
@@ -245,11 +262,26 @@ struct OrderItem {
 
 struct QueryExpr {
     SourcePos pos;
+    std::vector<std::unique_ptr<CommonTable>> with;  // WITH name AS (query), ...
     std::unique_ptr<SelectCore> core;  // a plain query block, or
     SetOp op = SetOp::UnionAll;        // a set operation of two queries
     std::unique_ptr<QueryExpr> left, right;
     std::vector<OrderItem> orderBy;
+    ExprPtr offset;                     // OFFSET n ROWS
+    ExprPtr fetchFirst;                 // FETCH FIRST n ROWS ONLY
     std::vector<OutputColumn> columns;  // bound
+};
+
+// name [(column, ...)] AS (query) of a WITH clause; the query may name
+// itself (a recursive WITH: an anchor UNION ALL the recursive member).
+struct CommonTable {
+    SourcePos pos;
+    QString name;
+    QStringList columnNames;  // as written; empty: the query's own names
+    std::unique_ptr<QueryExpr> query;
+    // Bound:
+    std::vector<OutputColumn> columns;
+    QString sqlName;  // unique in the statement
 };
 
 // ---- Statements -------------------------------------------------------

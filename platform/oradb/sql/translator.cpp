@@ -40,6 +40,7 @@ std::shared_ptr<const Translation> compile(const QString& oracleSql, const Catal
     sql::bindStatement(*statement, catalog, paramTypes);
     sql::eliminateJoinMarks(*statement);
     sql::insertImplicitConversions(*statement);
+    sql::limitRownum(*statement);
 
     auto t = std::make_shared<Translation>();
     t->kind = kindOf(*statement);
@@ -83,6 +84,16 @@ std::shared_ptr<const Translation> Translator::translate(const QString& oracleSq
         cache_->entries.clear();
     cache_->entries.insert(key, translation);
     return translation;
+}
+
+std::optional<OraError> engineLimitError(const QString& sqliteMessage)
+{
+    static const char* const kLimits[] = {"parser stack overflow", "Expression tree is too large",
+                                          "too many arguments on function", "too many terms in compound SELECT"};
+    for (const char* limit : kLimits)
+        if (sqliteMessage.contains(QLatin1String(limit)))
+            return OraError(Ora::InvalidStatement, std::nullopt, "nested too deeply for the embedded database");
+    return std::nullopt;
 }
 
 void createSqliteFunction(sqlite3* db, const char* name, int args, int flags, void* data, SqliteFunction scalar,
