@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "errors/U_Erro.h"
 #include "module/U_Datamodule_Library.h"
 #include "module/U_VariaveisGlobais.h"
 #include "module/host_session.h"
@@ -53,7 +54,6 @@ GlobalForm standIn(const char* className) {
 constexpr char kPesquisaGlobal[] = "F_PesquisaGlobal";
 constexpr char kPesquisaGlobal2[] = "F_PesquisaGlobal2";
 constexpr char kPesquisaGlobal5Report[] = "F_PesquisaGlobal5Report";
-constexpr char kErro[] = "F_Erro";
 
 // The global windows in the order start-up makes them and LibExit frees them.
 std::vector<GlobalForm> globalForms() {
@@ -62,12 +62,20 @@ std::vector<GlobalForm> globalForms() {
         standIn<kPesquisaGlobal2>("TF_PesquisaGlobal2"),
         globalForm<TF_PesquisaGlobal5, &F_PesquisaGlobal5>("TF_PesquisaGlobal5"),
         standIn<kPesquisaGlobal5Report>("TF_PesquisaGlobal5Report"),
-        standIn<kErro>("TF_Erro"),
+        globalForm<TF_Erro, &F_Erro>("TF_Erro"),
     };
 }
 
-// The application's exception handler once DBSync has run.
-alvor::forms::ExceptionHandler moduleExceptionHandler() { return &Application::showDefaultMessage; }
+// The application's exception handler once DBSync has run: the error
+// window's translation (the default box only while the window is gone).
+alvor::forms::ExceptionHandler moduleExceptionHandler() {
+    return [](const std::exception& error) {
+        if (F_Erro)
+            F_Erro->Translate(nullptr, error);
+        else
+            Application::showDefaultMessage(error);
+    };
+}
 
 struct MadeForm {
     GlobalForm form;
