@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -158,6 +159,14 @@ void TF_Erro::criaControles() {
 }
 
 void TF_Erro::SpeedButton1Click(QObject*) { done(QDialog::Accepted); }
+
+void TF_Erro::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Fechar1->trigger();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 QStringList TF_Erro::InformacoesTecnicas() const {
     return {QStringLiteral("****** Mensagem Exibida ******"), Memo1->toPlainText().replace('\n', "\r\n"),

@@ -16,6 +16,7 @@
 #include <exception>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -49,6 +50,10 @@ public:
     QStringList InformacoesTecnicas() const;
 
     static inline const QString kMarcadorContabilizacao = QStringLiteral("CTB_ONLINE");
+
+protected:
+    // Enter closes the window (Fechar1) wherever the focus is.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void criaControles();

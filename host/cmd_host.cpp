@@ -15,7 +15,9 @@
 #include <QTimer>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <tuple>
 
 #include "commands.h"
 #include "display.h"
@@ -25,6 +27,7 @@
 #include "platform/data/database.h"
 #include "platform/data/errors.h"
 #include "platform/data/query.h"
+#include "platform/forms/application.h"
 #if __has_include("platform/oradb/ora_connection.h")
 #include "platform/oradb/ora_connection.h"
 #include "platform/oradb/database_file.h"
@@ -148,6 +151,48 @@ private:
     LibExitEntry libExit_ = nullptr;
 };
 
+// Two ways to meet the module's error handling: an ordinary database error,
+// and an accounting posting that fails after recording its inconsistencies
+// (one description longer than the 250 characters the list's grid shows).
+// Each runs inside the application's exception dispatch, which DBSync
+// pointed at the module's handler, as an action of the module's windows does.
+void addErrorSamples(QMenuBar* menuBar) {
+    QMenu* samples = menuBar->addMenu("&Exemplos de erro");
+    auto run = [](std::function<void()> action) { alvor::forms::Application::instance().runHandler(action); };
+    QObject::connect(samples->addAction("Erro de &banco de dados"), &QAction::triggered, [run] {
+        run([] {
+            alvor::data::Query query(kHostAlias);
+            query.setSql("SELECT * FROM ALVOR_FIS.TABELA_INEXISTENTE");
+            query.open();
+        });
+    });
+    QObject::connect(samples->addAction("&Contabilização com inconsistências"), &QAction::triggered, [run] {
+        run([] {
+            alvor::data::Query query(kHostAlias);
+            query.setSql("INSERT INTO ALVOR_FIS.CONTABILIZACAO_PENDENTE (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, "
+                         "DOCUMENTO, DESCRICAO_ERRO) VALUES (ALVOR.PKG_ALVOR.GET_EMPRESA, TRUNC(SYSDATE), :CHAVE, "
+                         ":ESPECIE, :DOCUMENTO, :DESCRICAO)");
+            const QString longDescription =
+                "Lançamento sem contrapartida: a conta 3.1.01.002 (Receita de vendas de carnes) exige centro de "
+                "custo, histórico padrão e contrapartida na conta de clientes; a nota fiscal foi emitida sem "
+                "a natureza de operação configurada para contabilização automática, verifique o cadastro da "
+                "natureza de operação e reprocesse o lote.";
+            const std::tuple<int, const char*, const char*, QString> rows[] = {
+                {9101, "NF SAIDA", "100231", "Conta contábil inexistente no plano de contas."},
+                {9102, "NF ENTRADA", "55012", "Centro de custo inativo."},
+                {9103, "NF SAIDA", "100232", longDescription}};
+            for (const auto& [key, kind, document, description] : rows) {
+                query.paramByName("CHAVE").setAsInteger(key);
+                query.paramByName("ESPECIE").setAsString(kind);
+                query.paramByName("DOCUMENTO").setAsString(document);
+                query.paramByName("DESCRICAO").setAsString(description);
+                query.execSql();
+            }
+            throw alvor::data::DataError("ORA-20100: CTB_ONLINE: a contabilização do lote 9100 foi rejeitada");
+        });
+    });
+}
+
 std::unique_ptr<QMainWindow> makeMainWindow(ModuleLibrary& module, const HostOptions& options) {
     auto window = std::make_unique<QMainWindow>();
     window->setWindowTitle("ALVOR - " + QFileInfo(options.databasePath).fileName());
@@ -159,6 +204,7 @@ std::unique_ptr<QMainWindow> makeMainWindow(ModuleLibrary& module, const HostOpt
     reports->addSeparator();
     QObject::connect(reports->addAction("&Sair"), &QAction::triggered, [] { QApplication::quit(); });
     addSearchMenu(*window, kHostAlias);
+    addErrorSamples(window->menuBar());
     window->statusBar()->showMessage(QString("Empresa %1, idioma %2").arg(options.company).arg(options.language));
     window->resize(640, 360);
     return window;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "errors/U_Erro.h"
 #include "module/U_Datamodule_Library.h"
 #include "module/U_VariaveisGlobais.h"
 #include "module/host_session.h"
@@ -31,29 +32,14 @@ namespace {
 struct GlobalForm {
     const char* className;
     QWidget* (*make)();
-    void (*release)(QWidget* made);
+    void (*release)();
 };
 
 template <typename Form, Form** Reference>
 GlobalForm globalForm(const char* className) {
     return {className, [] () -> QWidget* { return *Reference = new Form; },
-            [](QWidget*) { delete std::exchange(*Reference, nullptr); }};
+            [] { delete std::exchange(*Reference, nullptr); }};
 }
-
-// A global window whose class the module does not carry yet: a hidden, empty
-// window under its instance name, so the lifecycle stays the same.
-template <const char* InstanceName>
-GlobalForm standIn(const char* className) {
-    return {className,
-            [] () -> QWidget* {
-                auto* window = new QWidget(nullptr, Qt::Window);
-                window->setObjectName(InstanceName);
-                return window;
-            },
-            [](QWidget* made) { delete made; }};
-}
-
-constexpr char kErro[] = "F_Erro";
 
 // The global windows in the order start-up makes them and LibExit frees them.
 std::vector<GlobalForm> globalForms() {
@@ -62,12 +48,20 @@ std::vector<GlobalForm> globalForms() {
         globalForm<TF_PesquisaGlobal2, &F_PesquisaGlobal2>("TF_PesquisaGlobal2"),
         globalForm<TF_PesquisaGlobal5, &F_PesquisaGlobal5>("TF_PesquisaGlobal5"),
         globalForm<TF_PesquisaGlobal5Report, &F_PesquisaGlobal5Report>("TF_PesquisaGlobal5Report"),
-        standIn<kErro>("TF_Erro"),
+        globalForm<TF_Erro, &F_Erro>("TF_Erro"),
     };
 }
 
-// The application's exception handler once DBSync has run.
-alvor::forms::ExceptionHandler moduleExceptionHandler() { return &Application::showDefaultMessage; }
+// The application's exception handler once DBSync has run: the error
+// window's translation (the default box only while the window is gone).
+alvor::forms::ExceptionHandler moduleExceptionHandler() {
+    return [](const std::exception& error) {
+        if (F_Erro)
+            F_Erro->Translate(nullptr, error);
+        else
+            Application::showDefaultMessage(error);
+    };
+}
 
 struct MadeForm {
     GlobalForm form;
@@ -86,10 +80,8 @@ ModuleState& module() {
 }
 
 void release(MadeForm& made) {
-    if (!made.window) return;  // already destroyed by someone else
-    QWidget* window = made.window;
+    if (made.window) made.form.release();  // unless someone else destroyed it already
     made.window = nullptr;
-    made.form.release(window);
 }
 
 // Shows a window modally and returns when it is closed (or destroyed).

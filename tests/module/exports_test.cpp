@@ -4,8 +4,11 @@
 // Each case runs in a process of its own, so each loads the library afresh.
 #include <QApplication>
 #include <QLibrary>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "erp_fixture.h"
@@ -15,6 +18,7 @@
 #include "platform/forms/language_dispatcher.h"
 #include "platform/forms/message_service.h"
 #include "platform/forms/toolkit.h"
+#include "platform/oradb/erp_database.h"
 #include "platform/oradb/ora_connection.h"
 
 using alvor::forms::MessageIcon;
@@ -70,6 +74,20 @@ protected:
         auto* dispatcher = alvor::forms::Application::instance().findChild<alvor::forms::LanguageDispatcher*>(
             "siLangDispatcher_Main");
         return dispatcher ? dispatcher->activeLanguage() : -1;
+    }
+
+    // While the returned timer lives: reads the error window's message when
+    // it shows and closes the window with Enter.
+    static std::unique_ptr<QTimer> closeErrorWindowWhenShown(QString& shown) {
+        auto poll = std::make_unique<QTimer>();
+        QObject::connect(poll.get(), &QTimer::timeout, [&shown] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != "F_Erro") return;
+            if (auto* memo = modal->findChild<QPlainTextEdit*>("Memo1")) shown = memo->toPlainText();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        poll->start(20);
+        return poll;
     }
 
     // Opens the statement modally; closes whatever modal window appears and
@@ -195,10 +213,12 @@ TEST_F(ModuleExports, LanguageMissingOrNotANumberIsPortuguese) {
 }
 
 TEST_F(ModuleExports, ForeignHandleIsRefusedWithoutCrashing) {
+    // DBSync installed the error window as the handler before adopting the handle.
+    QString shown;
+    auto watch = closeErrorWindowWhenShown(shown);
     dbSync(nullptr, 0x7fff1234, nullptr);
-    ASSERT_EQ(messages.service().recorded().size(), 1u);
-    EXPECT_TRUE(messages.service().recorded()[0].text.contains("Handle de conexão inválido"))
-        << messages.service().recorded()[0].text.toStdString();
+    EXPECT_TRUE(shown.contains("Handle de conexão inválido")) << shown.toStdString();
+    EXPECT_TRUE(messages.service().recorded().empty());
     EXPECT_FALSE(moduleDatabase()->connected());
 }
 
@@ -235,4 +255,34 @@ TEST_F(ModuleExports, ModelessStatementSkipsTheClockAndLivesOn) {
     EXPECT_EQ(application.ownedWindowCount(), 7);  // two dialogs, none reused
     libExit();
     EXPECT_EQ(application.ownedWindowCount(), 2);  // LibExit does not free them; unloading does
+}
+
+TEST_F(ModuleExports, ADatabaseErrorInsideTheStatementDialogShowsTheErrorWindow) {
+    openHost();
+    sync();
+    // The statement's trips table is gone: the run fails in the database.
+    alvor::oradb::ErpDatabaseWriter::open(path)->execute("DROP TABLE \"ALVOR_VEN.ROMANEIO\"");
+    messages.service().clearRecord();
+    QString statementDialog, shownText;
+    bool clicked = false;
+    auto errorWindow = closeErrorWindowWhenShown(shownText);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() == "F_Erro") return;
+        if (!clicked) {
+            statementDialog = modal->objectName();
+            clicked = true;
+            // Clicked from a fresh event: the error window's loop must see this timer again.
+            if (auto* view = modal->findChild<QToolButton*>("B_Visualiza"))
+                QTimer::singleShot(0, view, [view] { QTest::mouseClick(view, Qt::LeftButton); });
+        } else {
+            modal->close();
+        }
+    });
+    poll.start(20);
+    statement(nullptr, 1);
+    EXPECT_EQ(statementDialog, "F_RAcertoPastaFechamentoViagem");
+    EXPECT_TRUE(shownText.contains("ALVOR_VEN.ROMANEIO")) << shownText.toStdString();
+    EXPECT_TRUE(messages.service().recorded().empty()) << "no default box";
 }
