@@ -15,9 +15,9 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 
+#include "common/cpu_time.h"
 #include "common/generated_database.h"
 #include "platform/data/database.h"
 #include "platform/data/query.h"
@@ -32,12 +32,6 @@ using alvor::data::FieldType;
 using alvor::data::Query;
 
 namespace {
-
-double cpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec + now.tv_nsec / 1e9;
-}
 
 struct Timing {
     double cpu = 1e300, wall = 1e300;
@@ -91,9 +85,9 @@ void writeStraight(Query& q, const QString& path) {
 void measure(Timing& timing, const std::function<void()>& run) {
     QElapsedTimer wall;
     wall.start();
-    const double cpu = cpuSeconds();
+    const double cpu = alvor::bench::threadCpuSeconds();
     run();
-    timing.keepBest(cpuSeconds() - cpu, wall.nsecsElapsed() / 1e9);
+    timing.keepBest(alvor::bench::threadCpuSeconds() - cpu, wall.nsecsElapsed() / 1e9);
 }
 
 int run(const QStringList& args) {
