@@ -1,10 +1,12 @@
 // What runs when the library is loaded and unloaded. Loading makes sure a Qt
-// application exists, then runs the module's start-up (module_lifecycle.cpp).
+// application exists, registers the web service declarations, then runs the
+// module's start-up (module_lifecycle.cpp).
 #include <QApplication>
 #include <QPointer>
 
 #include "module/library/module_lifecycle.h"
 #include "platform/forms/application.h"
+#include "webservices/webservices.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ struct LibraryMain {
     LibraryMain() {
         ensureQtApplication();
         try {
+            alvor::webservices::RegisterWebServices();
             ModuleStartUp();
         } catch (...) {
             alvor::forms::Application::instance().handleException(std::current_exception());

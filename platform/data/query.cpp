@@ -23,17 +23,9 @@ struct ParamSlot {
     bool isBound = false;
 };
 
-FieldType declaredTypeOf(VarType t) {
-    switch (t) {
-        case VarType::SmallInt:
-        case VarType::Integer:
-        case VarType::ShortInt:
-        case VarType::Byte:
-        case VarType::Word:
-        case VarType::LongWord:
-        case VarType::Int64:
-        case VarType::UInt64:
-            return FieldType::Integer;
+FieldType declaredTypeOf(const Variant& value) {
+    if (value.isWholeNumber()) return FieldType::Integer;
+    switch (value.type()) {
         case VarType::Single:
         case VarType::Double:
         case VarType::Currency:
@@ -193,7 +185,7 @@ Variant Param::value() const {
 void Param::setValue(const Variant& v) {
     ALVOR_PARAM_SLOT
     p->bound.value = v;
-    const FieldType declared = declaredTypeOf(v.type());
+    const FieldType declared = declaredTypeOf(v);
     if (declared != FieldType::Unknown) p->bound.declared = declared;
     p->isBound = true;
 }

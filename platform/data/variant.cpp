@@ -94,6 +94,8 @@ bool Variant::isNumeric() const {
     return isSignedCode(type_) || isUnsignedCode(type_) || isFloatCode(type_);
 }
 
+bool Variant::isWholeNumber() const { return isSignedCode(type_) || isUnsignedCode(type_); }
+
 bool Variant::isString() const {
     return type_ == VarType::String || type_ == VarType::UString || type_ == VarType::OleStr;
 }

@@ -71,7 +71,8 @@ public:
     bool isNull() const { return type_ == VarType::Null; }
     bool isEmpty() const { return type_ == VarType::Empty; }
     bool isNullOrEmpty() const { return isNull() || isEmpty(); }
-    bool isNumeric() const;  // any integer, float or currency code
+    bool isNumeric() const;      // any integer, float or currency code
+    bool isWholeNumber() const;  // any integer code, signed or unsigned
     bool isString() const;   // String, UString or OleStr
 
     // Conversions. Null and Empty convert to 0, "" or false (as the platform's

@@ -169,6 +169,10 @@ void bindValue(sqlite3_stmt* stmt, int index, const BoundValue& bound, const Nls
             sqlite3_bind_double(stmt, index, value.toDateTime().days);
         } else if (value.type() == VarType::Boolean) {
             sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+        } else if (value.isWholeNumber() && value.type() != VarType::UInt64) {
+            // Whole numbers go in as they are: through a double, 64-bit
+            // integers past 2^53 would lose their last digits.
+            sqlite3_bind_int64(stmt, index, value.toInt64());
         } else {
             bindNumber(stmt, index, value.toDouble());
         }
@@ -232,6 +236,12 @@ FieldType fieldTypeOf(SqlType type) {
     }
 }
 
+Variant wholeNumberValue(sqlite3_int64 whole) {
+    if (whole >= std::numeric_limits<std::int32_t>::min() && whole <= std::numeric_limits<std::int32_t>::max())
+        return Variant(static_cast<std::int32_t>(whole));
+    return Variant(static_cast<std::int64_t>(whole));
+}
+
 Variant numberValue(double number) {
     if (std::floor(number) == number && std::fabs(number) < 9.0e15) {
         const auto whole = static_cast<std::int64_t>(number);
@@ -270,7 +280,7 @@ Variant columnValue(sqlite3_stmt* stmt, int column, SqlType type, const NlsSetti
         break;
     }
     switch (storage) {
-    case SQLITE_INTEGER: return numberValue(double(sqlite3_column_int64(stmt, column)));
+    case SQLITE_INTEGER: return wholeNumberValue(sqlite3_column_int64(stmt, column));
     case SQLITE_FLOAT: return numberValue(sqlite3_column_double(stmt, column));
     case SQLITE_BLOB: {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));

@@ -1,16 +1,29 @@
-// Query against a real SQLite file through the Qt pass-through driver:
-// parameter binding, value round trips, navigation, fields and local edits.
+// Query on each driver (a plain SQLite file through the Qt pass-through
+// driver, and the embedded ERP database): parameter binding, value round
+// trips, navigation, fields and local edits. The statements are ones both
+// accept, so every case runs unchanged on both.
 #include <gtest/gtest.h>
 
+#include "each_driver.h"
 #include "platform/data/errors.h"
-#include "sqlite_fixture.h"
 
 using namespace alvor::data;
-using QueryTest = alvor::data::testing::SqliteDatabaseTest;
 
-TEST_F(QueryTest, EveryOccurrenceOfANameTakesTheOneValue) {
+class QueryTest : public alvor::data::testing::EachDriverTest {
+protected:
+    void insertKeys(int count) {
+        for (int v = 1; v <= count; ++v) exec(QStringLiteral("insert into alvor.clausula_in (chave) values (%1)").arg(v));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, QueryTest,
+                         ::testing::Values(alvor::data::testing::kPassThroughSqlite,
+                                           alvor::data::testing::kEmbeddedErp),
+                         alvor::data::testing::driverName);
+
+TEST_P(QueryTest, EveryOccurrenceOfANameTakesTheOneValue) {
     Query q("Data_Base");
-    q.setSql(QStringList{"select :V as x, :v + 1 as y,", "       :W as z"});
+    q.setSql(QStringList{"select :V as x, :v + 1 as y,", "       :W as z from dual"});
     ASSERT_EQ(q.paramCount(), 2);
     q.paramByName("v").setAsInteger(5);
     q.paramByName("W").setAsString("texto");
@@ -20,9 +33,9 @@ TEST_F(QueryTest, EveryOccurrenceOfANameTakesTheOneValue) {
     EXPECT_EQ(q.fieldByName("Z").asString(), "texto");
 }
 
-TEST_F(QueryTest, ColonsInLiteralsCommentsAndQuotedNamesAreLeftAlone) {
+TEST_P(QueryTest, ColonsInLiteralsCommentsAndQuotedNamesAreLeftAlone) {
     Query q("Data_Base");
-    q.setSql(QStringList{"select ':NAO' as lit, 'it''s' as apos, 1 as \"a:b\", :V as v /* :NEM */",
+    q.setSql(QStringList{"select ':NAO' as lit, 'it''s' as apos, 1 as \"a:b\", :V as v /* :NEM */ from dual",
                          "-- :TAMPOUCO"});
     ASSERT_EQ(q.paramCount(), 1);
     q.paramByName("V").setAsInteger(7);
@@ -33,10 +46,9 @@ TEST_F(QueryTest, ColonsInLiteralsCommentsAndQuotedNamesAreLeftAlone) {
     EXPECT_EQ(q.fieldByName("v").asInteger(), 7);
 }
 
-TEST_F(QueryTest, AParameterWithoutValueIsAClearErrorAndNothingRuns) {
-    exec("create table t (a integer)");
+TEST_P(QueryTest, AParameterWithoutValueIsAClearErrorAndNothingRuns) {
     Query q("Data_Base");
-    q.setSql("insert into t (a) values (:A + :B)");
+    q.setSql("insert into alvor.clausula_in (chave) values (:A + :B)");
     q.paramByName("A").setAsInteger(1);
     try {
         q.execSql();
@@ -45,14 +57,14 @@ TEST_F(QueryTest, AParameterWithoutValueIsAClearErrorAndNothingRuns) {
         EXPECT_TRUE(e.message().contains("Parâmetro 'B' sem valor")) << e.what();
     }
     Query count("Data_Base");
-    count.setSql("select count(*) as n from t");
+    count.setSql("select count(*) as n from alvor.clausula_in");
     count.open();
     EXPECT_EQ(count.field(0).asInteger(), 0);
 }
 
-TEST_F(QueryTest, ParametersKeepDeclaredTypesAndSurviveATextChange) {
+TEST_P(QueryTest, ParametersKeepDeclaredTypesAndSurviveATextChange) {
     Query q("Data_Base");
-    q.setSql("select :D, :S, :I, :F, :V");
+    q.setSql("select :D, :S, :I, :F, :V from dual");
     q.paramByName("D").setAsDateTime(DateTime::fromParts(2024, 1, 5));
     q.paramByName("S").setAsString("1");
     q.paramByName("I").setAsInteger(1);
@@ -64,7 +76,7 @@ TEST_F(QueryTest, ParametersKeepDeclaredTypesAndSurviveATextChange) {
     EXPECT_EQ(q.paramByName("F").dataType(), FieldType::Float);
     EXPECT_EQ(q.paramByName("V").dataType(), FieldType::Integer);
 
-    q.setSql("select :S as s, :NOVO as novo");
+    q.setSql("select :S as s, :NOVO as novo from dual");
     ASSERT_EQ(q.paramCount(), 2);
     EXPECT_TRUE(q.paramByName("S").isBound());
     EXPECT_EQ(q.paramByName("S").value(), Variant("1"));
@@ -73,8 +85,7 @@ TEST_F(QueryTest, ParametersKeepDeclaredTypesAndSurviveATextChange) {
     EXPECT_THROW(q.paramByName("D"), DataError);
 }
 
-TEST_F(QueryTest, ValuesRoundTripThroughTheDatabase) {
-    exec("create table r (d date, d2 date, n integer, big integer, f real, s text, b blob, z text)");
+TEST_P(QueryTest, ValuesRoundTripThroughTheDatabase) {
     const DateTime moment = DateTime::fromParts(2024, 2, 29, 13, 45, 10, 250);
     const DateTime day = DateTime::fromParts(2024, 1, 5);
     const QByteArray bytes("\x00\xff\x01 BM", 6);
@@ -82,46 +93,55 @@ TEST_F(QueryTest, ValuesRoundTripThroughTheDatabase) {
     const std::int64_t big = 9'007'199'254'740'993;  // not exact as a double
 
     Query insert("Data_Base");
-    insert.setSql("insert into r values (:D, :D2, :N, :BIG, :F, :S, :B, :Z)");
-    insert.paramByName("D").setAsDateTime(moment);
-    insert.paramByName("D2").setAsDateTime(day);
-    insert.paramByName("N").setAsInteger(-42);
-    insert.paramByName("BIG").setValue(Variant(big));
-    insert.paramByName("F").setAsFloat(2.675);
-    insert.paramByName("S").setAsString(accented);
-    insert.paramByName("B").setValue(Variant::fromBlob(bytes));
-    insert.paramByName("Z").clear();
-    insert.execSql();
+    insert.setSql("insert into alvor.clausula_in (chave, numero, data, caracter) values (:K, :N, :D, :S)");
+    auto row = [&](const Variant& key, const Variant& number, const Variant& date, const Variant& text) {
+        insert.paramByName("K").setValue(key);
+        insert.paramByName("N").setValue(number);
+        insert.paramByName("D").setValue(date);
+        insert.paramByName("S").setValue(text);
+        insert.execSql();
+    };
+    row(Variant(1), Variant(-42), Variant(moment), Variant(accented));
+    row(Variant(2), Variant(2.675), Variant(day), Variant::null());
+    row(Variant(big), Variant::null(), Variant::null(), Variant(""));
+    Query blob("Data_Base");
+    blob.setSql("insert into alvor_fis.empresa (codigo_empresa, logotipo) values (1, :B)");
+    blob.paramByName("B").setValue(Variant::fromBlob(bytes));
+    blob.execSql();
 
     Query q("Data_Base");
-    q.setSql("select * from r");
+    q.setSql("select chave, numero, data, caracter from alvor.clausula_in order by chave");
     q.open();
-    EXPECT_EQ(q.fieldByName("d").asDateTime(), moment);
-    EXPECT_EQ(q.fieldByName("d2").asDateTime(), day);
-    EXPECT_EQ(q.fieldByName("n").value(), Variant(-42));
-    EXPECT_EQ(q.fieldByName("n").dataType(), FieldType::Integer);
-    EXPECT_EQ(q.fieldByName("big").value(), Variant(big));
-    EXPECT_EQ(q.fieldByName("f").asFloat(), 2.675);
-    EXPECT_EQ(q.fieldByName("f").asString(), "2,675");
-    EXPECT_EQ(q.fieldByName("f").dataType(), FieldType::Float);
-    EXPECT_EQ(q.fieldByName("s").asString(), accented);
-    EXPECT_EQ(q.fieldByName("b").asBytes(), bytes);
-    EXPECT_EQ(q.fieldByName("b").dataType(), FieldType::Blob);
-    EXPECT_TRUE(q.fieldByName("z").isNull());
-    EXPECT_TRUE(q.fieldByName("z").value().isNull());
-    EXPECT_EQ(q.fieldByName("z").asString(), "");
-    EXPECT_EQ(q.fieldByName("z").asInteger(), 0);
+    EXPECT_EQ(q.fieldByName("data").asDateTime(), moment);
+    EXPECT_EQ(q.fieldByName("numero").value(), Variant(-42));
+    EXPECT_EQ(q.fieldByName("caracter").asString(), accented);
+    q.next();
+    EXPECT_EQ(q.fieldByName("data").asDateTime(), day);
+    EXPECT_EQ(q.fieldByName("numero").asFloat(), 2.675);
+    EXPECT_EQ(q.fieldByName("numero").asString(), "2,675");
+    EXPECT_TRUE(q.fieldByName("caracter").isNull());
+    EXPECT_EQ(q.fieldByName("caracter").asString(), "");
+    EXPECT_EQ(q.fieldByName("caracter").asInteger(), 0);
+    q.next();
+    EXPECT_EQ(q.fieldByName("chave").value(), Variant(big));
+    EXPECT_TRUE(q.fieldByName("numero").isNull());
+    EXPECT_TRUE(q.fieldByName("data").isNull());
+
+    Query logo("Data_Base");
+    logo.setSql("select logotipo from alvor_fis.empresa");
+    logo.open();
+    EXPECT_EQ(logo.field(0).asBytes(), bytes);
+    EXPECT_EQ(logo.field(0).dataType(), FieldType::Blob);
 }
 
-TEST_F(QueryTest, NavigatesZeroOneAndThreeRows) {
+TEST_P(QueryTest, NavigatesZeroOneAndThreeRows) {
     for (int rows : {0, 1, 3}) {
         SCOPED_TRACE(rows);
-        exec("drop table if exists nums");
-        exec("create table nums (v integer)");
-        for (int v = 1; v <= rows; ++v) exec(QStringLiteral("insert into nums values (%1)").arg(v));
+        exec("delete from alvor.clausula_in");
+        insertKeys(rows);
 
         Query q("Data_Base");
-        q.setSql("select v from nums order by v");
+        q.setSql("select chave from alvor.clausula_in order by chave");
         q.open();
         EXPECT_TRUE(q.bof());
         EXPECT_EQ(q.eof(), rows == 0);
@@ -157,11 +177,10 @@ TEST_F(QueryTest, NavigatesZeroOneAndThreeRows) {
     }
 }
 
-TEST_F(QueryTest, CountingRowsBeforeReadingKeepsThePosition) {
-    exec("create table nums (v integer)");
-    exec("insert into nums values (1), (2), (3)");
+TEST_P(QueryTest, CountingRowsBeforeReadingKeepsThePosition) {
+    insertKeys(3);
     Query q("Data_Base");
-    q.setSql("select v from nums order by v");
+    q.setSql("select chave from alvor.clausula_in order by chave");
     q.open();
     EXPECT_EQ(q.recordCount(), 3);
     EXPECT_EQ(q.field(0).asInteger(), 1);
@@ -172,9 +191,9 @@ TEST_F(QueryTest, CountingRowsBeforeReadingKeepsThePosition) {
     EXPECT_EQ(q.field(0).asInteger(), 3);  // stays on the last row
 }
 
-TEST_F(QueryTest, FieldsByNameInAnyCaseAndByIndex) {
+TEST_P(QueryTest, FieldsByNameInAnyCaseAndByIndex) {
     Query q("Data_Base");
-    q.setSql("select 1 as Codigo, 'x' as NOME");
+    q.setSql("select 1 as \"Codigo\", 'x' as NOME from dual");
     q.open();
     EXPECT_EQ(q.fieldCount(), 2);
     EXPECT_EQ(q.fieldNames(), QStringList({"Codigo", "NOME"}));
@@ -190,11 +209,10 @@ TEST_F(QueryTest, FieldsByNameInAnyCaseAndByIndex) {
     EXPECT_THROW((void)q.fieldByName("nome").asInteger(), VariantError);
 }
 
-TEST_F(QueryTest, LocalEditsChangeTheCachedRowOnly) {
-    exec("create table t (v integer)");
-    exec("insert into t values (1), (2)");
+TEST_P(QueryTest, LocalEditsChangeTheCachedRowOnly) {
+    insertKeys(2);
     Query q("Data_Base");
-    q.setSql("select v from t order by v");
+    q.setSql("select chave from alvor.clausula_in order by chave");
     q.open();
     EXPECT_THROW(q.field(0).setValue(Variant(9)), DataError);  // not in edit mode
 
@@ -212,19 +230,19 @@ TEST_F(QueryTest, LocalEditsChangeTheCachedRowOnly) {
     EXPECT_EQ(q.field(0).asInteger(), 10);
 
     Query check("Data_Base");
-    check.setSql("select sum(v) as s from t");
+    check.setSql("select sum(chave) as s from alvor.clausula_in");
     check.open();
     EXPECT_EQ(check.field(0).asInteger(), 3);
 }
 
-TEST_F(QueryTest, AfterOpenIsRaisedOnEverySuccessfulOpen) {
+TEST_P(QueryTest, AfterOpenIsRaisedOnEverySuccessfulOpen) {
     Query q("Data_Base");
     int raised = 0;
     q.afterOpen = [&](Query& opened) {
         ++raised;
         EXPECT_TRUE(opened.active());
     };
-    q.setSql("select 1");
+    q.setSql("select 1 from dual");
     q.open();
     q.close();
     q.open();
@@ -237,9 +255,9 @@ TEST_F(QueryTest, AfterOpenIsRaisedOnEverySuccessfulOpen) {
     EXPECT_EQ(raised, 2);
 }
 
-TEST_F(QueryTest, AnUnknownAliasIsAClearError) {
+TEST_P(QueryTest, AnUnknownAliasIsAClearError) {
     Query q("Outra_Base");
-    q.setSql("select 1");
+    q.setSql("select 1 from dual");
     try {
         q.open();
         FAIL() << "no error";

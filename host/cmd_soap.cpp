@@ -1,0 +1,97 @@
+// `alvor soap`: shows the SOAP client declarations the module registers: the
+// services with their operations, and for one operation its SOAP action,
+// style, parameters, result and the request it would send.
+#include <cstdio>
+
+#include "commands.h"
+#include "platform/soap/envelope.h"
+#include "platform/soap/soap_registry.h"
+#include "webservices/webservices.h"
+
+namespace {
+
+using namespace alvor::soap;
+
+const char* const kUsage =
+    "usage: alvor soap\n"
+    "       alvor soap show OPERATION\n"
+    "\n"
+    "Lists the SOAP services the module declares (by unit, in registration order)\n"
+    "with their operations; 'show' prints one operation's SOAP action, style,\n"
+    "parameters and result, and the request it would send, for every interface\n"
+    "that offers it. The module itself calls none of these services.\n";
+
+void print(const QString& text) { std::fputs(text.toUtf8().constData(), stdout); }
+
+QString typeText(const TypeRef& type) {
+    if (type.isObjectValued() && type.typeName.isEmpty()) return "(a type of the service description)";
+    return kindName(type);
+}
+
+int list() {
+    const Registry& registry = Registry::instance();
+    for (const QString& unit : registry.unitsInOrder()) {
+        print(unit + "\n");
+        for (const InterfaceInfo& service : registry.interfaces()) {
+            if (service.unit != unit) continue;
+            print(QString("  %1 (%2, %3 operations)\n").arg(service.name, styleName(service.style)).arg(service.operations.size()));
+            for (const OperationInfo& operation : service.operations) print("    " + operation.name + "\n");
+        }
+    }
+    return 0;
+}
+
+QString parameterLine(const ParameterInfo& p) {
+    QString line = "    " + p.name + ": " + typeText(p.type);
+    if (p.nillable) line += ", nillable";
+    if (!p.xmlNamespace.isEmpty()) line += ", namespace " + p.xmlNamespace;
+    if (!p.arrayItemName.isEmpty()) line += ", item \"" + p.arrayItemName + "\"";
+    return line + "\n";
+}
+
+void showOne(const InterfaceInfo& service, const OperationInfo& operation) {
+    print(QString("%1.%2 (unit %3)\n").arg(service.name, operation.name, service.unit));
+    print("  style: " + styleName(service.style) + "\n");
+    const QString action = service.soapActionOf(operation.name);
+    print("  SOAP action: " + (action.isEmpty() ? QString("(none)") : action) + "\n");
+    print("  parameters:" + QString(operation.parameters.empty() ? " (none declared)\n" : "\n"));
+    for (const ParameterInfo& p : operation.parameters) print(parameterLine(p));
+    if (!operation.hasResult) {
+        print("  result: none\n");
+    } else {
+        QString result = "  result: " + typeText(operation.result);
+        if (!operation.returnName.isEmpty())
+            result += QString(", element %1 in %2%3").arg(operation.returnName, operation.returnNamespace,
+                                                         operation.resultNillable ? ", optional, nillable" : "");
+        print(result + "\n");
+    }
+    print("  request:\n" + requestFor(service, operation, placeholderArguments(operation)) + "\n");
+}
+
+int show(const QString& name) {
+    const auto found = Registry::instance().operationsNamed(name);
+    if (found.empty()) {
+        std::fprintf(stderr, "alvor soap: no declared service has an operation named '%s' (see 'alvor soap')\n",
+                     name.toUtf8().constData());
+        return 1;
+    }
+    for (const auto& [service, operation] : found) showOne(*service, *operation);
+    return 0;
+}
+
+int run(const QStringList& args) {
+    if (args.contains("--help") || args.contains("-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    alvor::webservices::RegisterWebServices();
+    if (args.isEmpty()) return list();
+    if (args.size() == 2 && args[0] == "show") return show(args[1]);
+    std::fprintf(stderr, "alvor soap: unexpected arguments\n\n%s", kUsage);
+    return 2;
+}
+
+const bool registered = alvor::host::registerCommand(
+    {"soap", "soap [show OPERATION]         the SOAP services the module declares", run});
+
+}  // namespace
