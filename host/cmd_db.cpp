@@ -174,8 +174,10 @@ int run(const QStringList& args) {
     }
 }
 
-const bool registered = alvor::host::registerCommand(
-    {"db", "db create PATH [--demo | --trips N [--seed S]] [--user NAME] [--force]  create the embedded ERP database",
-     run});
 
 }  // namespace
+
+alvor::host::Command alvor::host::dbCommand() {
+    return {"db", "db create PATH [--demo | --trips N [--seed S]] [--user NAME] [--force]  create the embedded ERP database",
+     run};
+}

@@ -310,10 +310,12 @@ int runHost(const QStringList& args) {
     return exitCode;
 }
 
-const bool registered = alvor::host::registerCommand(
-    {"host",
-     "host PATH [--language 1|2|3] [--company N] [--clock-offset SECONDS] [--open modal|modeless] "
-     "[--module PATH]   run the module as the ERP executable does",
-     runHost});
 
 }  // namespace
+
+alvor::host::Command alvor::host::hostCommand() {
+    return {"host",
+     "host PATH [--language 1|2|3] [--company N] [--clock-offset SECONDS] [--open modal|modeless] "
+     "[--module PATH]   run the module as the ERP executable does",
+     runHost};
+}

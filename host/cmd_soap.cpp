@@ -91,7 +91,9 @@ int run(const QStringList& args) {
     return 2;
 }
 
-const bool registered = alvor::host::registerCommand(
-    {"soap", "soap [show OPERATION]         the SOAP services the module declares", run});
 
 }  // namespace
+
+alvor::host::Command alvor::host::soapCommand() {
+    return {"soap", "soap [show OPERATION]         the SOAP services the module declares", run};
+}

@@ -206,10 +206,12 @@ int run(const QStringList& args) {
     }
 }
 
-const bool registered = alvor::host::registerCommand(
-    {"sql",
-     "sql PATH [--param NAME=VALUE[:type]]... [--user NAME] [--clock-offset SECONDS] [-f FILE] STATEMENT...  "
-     "run statements, print CSV",
-     run});
 
 }  // namespace
+
+alvor::host::Command alvor::host::sqlCommand() {
+    return {"sql",
+     "sql PATH [--param NAME=VALUE[:type]]... [--user NAME] [--clock-offset SECONDS] [-f FILE] STATEMENT...  "
+     "run statements, print CSV",
+     run};
+}

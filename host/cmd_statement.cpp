@@ -386,6 +386,9 @@ int run(const QStringList& args) {
     return 0;
 }
 
-const bool registered = alvor::host::registerCommand({"statement", kSynopsis, run});
 
 }  // namespace
+
+alvor::host::Command alvor::host::statementCommand() {
+    return {"statement", kSynopsis, run};
+}

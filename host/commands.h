@@ -1,5 +1,5 @@
-// The `alvor` tool's subcommands. Each lives in its own cmd_*.cpp and
-// registers itself here; main() dispatches on the first argument.
+// The `alvor` tool's subcommands. Each lives in its own cmd_*.cpp and is
+// listed in main(), which dispatches on the first argument.
 #pragma once
 
 #include <QString>
@@ -14,8 +14,10 @@ struct Command {
     std::function<int(const QStringList& args)> run;  // args after the name; returns the exit code
 };
 
-// Registers a command; call from a static initialiser:
-//   static const bool registered = registerCommand({...});
-bool registerCommand(Command command);
+Command dbCommand();
+Command hostCommand();
+Command soapCommand();
+Command sqlCommand();
+Command statementCommand();
 
 }  // namespace alvor::host

@@ -17,14 +17,10 @@
 
 namespace alvor::host {
 
-static std::vector<Command>& commands() {
-    static std::vector<Command> all;
+static const std::vector<Command>& commands() {
+    static const std::vector<Command> all = {dbCommand(), hostCommand(), soapCommand(), sqlCommand(),
+                                             statementCommand()};
     return all;
-}
-
-bool registerCommand(Command command) {
-    commands().push_back(std::move(command));
-    return true;
 }
 
 }  // namespace alvor::host
