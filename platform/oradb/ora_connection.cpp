@@ -64,6 +64,7 @@ QString oracleColumnPath(const QString& sqlitePath) {
 [[noreturn]] void throwEngineError(sqlite3* db, int rc) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     if (auto worded = OraError::fromMessage(message)) throw *worded;
+    if (auto limit = engineLimitError(message)) throw *limit;
     const int extended = sqlite3_extended_errcode(db);
     const QString detail = message.section(": ", 1);
     switch (extended) {

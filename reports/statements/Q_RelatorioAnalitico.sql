@@ -12,8 +12,10 @@ SELECT DISTINCT TMP4.*,
        DECODE(NVL(:CODIGO_EMPRESA, 0), 0,'<Todas>',(SELECT  E.CODIGO_EMPRESA || ' - ' || E.RAZAO_SOCIAL FROM ALVOR_FIS.EMPRESA E WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA ) ) P_EMPRESA,
        -- The header names the packing lists the run was restricted to: each
        -- chosen number once, ascending, read back from key 1 of the key table.
+       -- Past the 4,000 bytes a text may hold, the list ends in "..., ...(n)",
+       -- n the numbers left out, instead of failing with ORA-01489.
        DECODE(:TODOS_ROMANEIOS, 1, '<Todos>',
-              (SELECT LISTAGG(K.NUMERO, ', ') WITHIN GROUP (ORDER BY K.NUMERO)
+              (SELECT LISTAGG(K.NUMERO, ', ' ON OVERFLOW TRUNCATE '...' WITH COUNT) WITHIN GROUP (ORDER BY K.NUMERO)
                  FROM (SELECT DISTINCT NUMERO FROM ALVOR.CLAUSULA_IN WHERE CHAVE = 1) K)) P_ROMANEIO
 FROM (
   SELECT TMP3.*,

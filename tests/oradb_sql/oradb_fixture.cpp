@@ -160,7 +160,9 @@ Outcome OraFixture::run(const QString& oracleSql, const std::vector<Param>& para
         sqlite3_stmt* st = nullptr;
         const QByteArray utf8 = s.sql.toUtf8();
         if (sqlite3_prepare_v2(db, utf8.constData(), -1, &st, nullptr) != SQLITE_OK) {
-            out.text = QString("SQLITE PREPARE: %1 in %2").arg(sqlite3_errmsg(db), s.sql);
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+            const auto limit = engineLimitError(message);
+            out.text = limit ? limit->message() : QString("SQLITE PREPARE: %1 in %2").arg(message, s.sql);
             return out;
         }
         for (size_t k = 0; k < s.params.size(); ++k) {

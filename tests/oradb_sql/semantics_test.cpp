@@ -384,4 +384,73 @@ const Case kErrors[] = {
 INSTANTIATE_TEST_SUITE_P(Errors, Semantics, ::testing::ValuesIn(kErrors),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A long flat chain of one operator is no nesting: it runs, and evaluates
+// left to right as Oracle does; only real nesting meets the bound, and a
+// statement too deep for the engine still fails with an ORA error.
+QString repeated(const QString& term, const QString& separator, int count)
+{
+    QStringList terms;
+    for (int k = 0; k < count; ++k)
+        terms << term;
+    return terms.join(separator);
+}
+
+TEST(LongExpressions, FlatChainsRunNestingIsBounded)
+{
+    const struct {
+        const char* name;
+        QString sql;
+        const char* expected;
+    } cases[] = {
+        {"or", "SELECT COUNT(*) FROM DUAL WHERE " + repeated("1 = 0", " OR ", 499) + " OR DUMMY = 'X'", "1"},
+        {"and", "SELECT COUNT(*) FROM DUAL WHERE " + repeated("DUMMY = 'X'", " AND ", 500), "1"},
+        {"and_under_or", "SELECT COUNT(*) FROM DUAL WHERE " + repeated("1 = 1 AND 1 = 0", " OR ", 300), "0"},
+        {"plus", "SELECT " + repeated("1", " + ", 1000) + " FROM DUAL", "1000"},
+        {"times", "SELECT " + repeated("1", " * ", 500) + " * 2 FROM DUAL", "2"},
+        {"concat", "SELECT LENGTH(" + repeated("'ab'", " || ", 500) + ") FROM DUAL", "1000"},
+        {"concat_of_nulls_stays_null", "SELECT NVL(" + repeated("NULL", " || ", 300) + ", 'nulo') FROM DUAL", "nulo"},
+        {"minus_and_plus_left_to_right", "SELECT 10 - 2 + 3 + 4 - 1 - 1, 10 - (2 + 3) - 1, 2 * 3 / 4 * 2 FROM DUAL", "13|4|3"},
+        {"long_mixed_chain", "SELECT " + repeated("3 - 1", " + ", 300) + " FROM DUAL", "600"},
+        {"deep_nesting_the_engine_refuses", "SELECT " + repeated("(1 +", " ", 60) + " 1" + QString(60, ')') + " FROM DUAL",
+         "ORA-00900: invalid SQL statement: nested too deeply"},
+        {"deep_nesting_refused_at_its_place", "SELECT " + QString(2000, '(') + "1" + QString(2000, ')') + " FROM DUAL",
+         "ORA-00900: invalid SQL statement: nested too deeply (line 1, column"},
+    };
+    OraFixture db;
+    for (const auto& c : cases) {
+        const Outcome out = db.run(c.sql);
+        const QString expected = QString::fromUtf8(c.expected);
+        if (expected.startsWith("ORA-"))
+            EXPECT_TRUE(out.text.startsWith(expected)) << c.name << ": " << out.text.toStdString();
+        else
+            EXPECT_EQ(out.text.toStdString(), expected.toStdString()) << c.name;
+    }
+}
+
+// LISTAGG past Oracle's 4,000 bytes: ORA-01489, or with ON OVERFLOW
+// TRUNCATE the values that fit, the indicator and how many were left out.
+TEST(ListaggOverflow, TruncatesOrRaisesAsOracle)
+{
+    OraFixture db;
+    for (int k = 1000; k < 2000; ++k)  // 1,000 values of 4 bytes: 4,999 bytes joined by ','
+        ASSERT_EQ(db.run(QString("INSERT INTO ALVOR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (7, %1)").arg(k)).text, "");
+    const QString listagg = "SELECT LISTAGG(NUMERO, ','%1) WITHIN GROUP (ORDER BY NUMERO) FROM ALVOR.CLAUSULA_IN WHERE CHAVE = 7";
+
+    const QString counted = db.run(listagg.arg(" ON OVERFLOW TRUNCATE")).text;
+    EXPECT_TRUE(counted.startsWith("1000,1001,")) << counted.left(20).toStdString();
+    EXPECT_TRUE(counted.endsWith(",1797,...(202)")) << counted.right(20).toStdString();
+    EXPECT_EQ(counted.size(), 3998);
+    EXPECT_EQ(db.run(listagg.arg(" ON OVERFLOW TRUNCATE '...' WITH COUNT")).text, counted);
+
+    const QString uncounted = db.run(listagg.arg(" ON OVERFLOW TRUNCATE '[mais]' WITHOUT COUNT")).text;
+    EXPECT_TRUE(uncounted.endsWith(",1797,[mais]")) << uncounted.right(20).toStdString();
+    EXPECT_LE(uncounted.toUtf8().size(), 4000);
+
+    EXPECT_TRUE(db.run(listagg.arg("")).text.startsWith("ORA-01489: result of string concatenation is too long"));
+    EXPECT_TRUE(db.run(listagg.arg(" ON OVERFLOW ERROR")).text.startsWith("ORA-01489"));
+    EXPECT_EQ(db.run("SELECT LISTAGG(NUMERO, ', ' ON OVERFLOW TRUNCATE) WITHIN GROUP (ORDER BY NUMERO DESC) FROM ALVOR.CLAUSULA_IN "
+                     "WHERE CHAVE = 7 AND NUMERO < 1003").text, "1002, 1001, 1000");
+    EXPECT_TRUE(db.run("SELECT MAX(NUMERO ON OVERFLOW TRUNCATE) FROM ALVOR.CLAUSULA_IN").text.startsWith("ORA-00907"));
+}
+
 }  // namespace

@@ -237,6 +237,31 @@ TEST_F(TripClosingStatements, ChosenPackingLists) {
     for (const TextRow& row : run(escolha)) EXPECT_EQ(row["P_ROMANEIO"], "100, 300");
 }
 
+// Hundreds of chosen packing lists: the header's list stops within the 4,000
+// bytes a text may hold, with Oracle's "...(n)" for the n numbers left out,
+// in both statements, instead of failing with ORA-01489.
+TEST_F(TripClosingStatements, ManyChosenPackingListsAreTruncatedWithACount) {
+    LimpaClausulaIn(1);
+    InsereClausulaIn(1, Variant(100));
+    InsereClausulaIn(1, Variant(300));
+    for (int numero = 100000; numero < 100600; ++numero) InsereClausulaIn(1, Variant(numero));
+    for (Query* q : {&analitico_, &sintetico_}) {
+        q->paramByName("CODIGO_EMPRESA").setAsFloat(0);
+        q->paramByName("DATA_INICIAL").setAsDateTime(day(1, 3));
+        q->paramByName("DATA_FINAL").setAsDateTime(day(31, 3));
+        q->paramByName("TODOS_ROMANEIOS").setAsInteger(0);
+        q->paramByName("IMPRIME_DATA_EMISSAO").setAsString("E");
+        q->open();
+        const std::vector<TextRow> rows = fetchRows(*q);
+        ASSERT_FALSE(rows.empty());
+        const QString list = rows.front()["P_ROMANEIO"];
+        EXPECT_TRUE(list.startsWith("100, 300, 100000, 100001, ")) << list.left(40).toStdString();
+        // 499 of the 602 numbers fit before ", ...(103)"
+        EXPECT_TRUE(list.endsWith(", 100496, ...(103)")) << list.right(40).toStdString();
+        EXPECT_EQ(list.size(), 3994);
+    }
+}
+
 // Key 1 empty while the statements are told to read only the listed trips.
 TEST_F(TripClosingStatements, NoListedPackingListGivesNoRows) {
     LimpaClausulaIn(1);

@@ -649,6 +649,8 @@ private:
             bindExpr(a, argScope);
         if (!f->withinGroup.empty() && !(f->builtin && (f->builtin->forms & WithinGroup)))
             raise(Ora::NotProperlyEnded, f->pos);
+        if (f->overflow && !(f->builtin && (f->builtin->forms & WithinGroup)))
+            raise(Ora::MissingRightParenthesis, f->overflow->pos);
         for (auto& o : f->withinGroup)
             bindExpr(o.first, argScope);
         if (f->over) {

@@ -309,11 +309,66 @@ private:
         if (b.op == BinaryOp::Concat) {
             QStringList parts;
             flattenConcat(b, parts);
-            return "ora_concat(" + parts.join(", ") + ")";
+            return concatCall(parts);
         }
         if (b.op == BinaryOp::Div)
             return "ora_div(" + expr(*b.left) + ", " + expr(*b.right) + place("ora_div", b.pos) + ")";
+        if (arithmeticLevel(b.op)) {
+            std::vector<const Expr*> terms;
+            std::vector<BinaryOp> ops;
+            arithmeticChain(b, arithmeticLevel(b.op), terms, ops);
+            if (terms.size() <= kMaxFlatTerms) {
+                QString sql = "(" + expr(*terms[0]);
+                for (size_t k = 0; k < ops.size(); ++k)
+                    sql += QString(" ") + binaryOperator(ops[k]) + ' ' + expr(*terms[k + 1]);
+                return sql + ")";
+            }
+        }
+        // AND and OR are exactly associative: the parser's balanced tree
+        // keeps the engine's parse shallow however long the chain.
         return "(" + expr(*b.left) + ' ' + binaryOperator(b.op) + ' ' + expr(*b.right) + ")";
+    }
+
+    // + - and * are written out as the flat chain they were typed as, so
+    // the engine adds from left to right as Oracle does (a balanced tree
+    // would round in another order). A chain longer than the engine's
+    // expression depth allows is left balanced.
+    static constexpr size_t kMaxFlatTerms = 800;
+    static int arithmeticLevel(BinaryOp op)
+    {
+        if (op == BinaryOp::Add || op == BinaryOp::Sub) return 1;
+        if (op == BinaryOp::Mul) return 2;
+        return 0;
+    }
+    static void arithmeticChain(const Expr& e, int level, std::vector<const Expr*>& terms, std::vector<BinaryOp>& ops)
+    {
+        const auto* b = e.as<BinaryExpr>();
+        const bool inChain = b && arithmeticLevel(b->op) == level && (terms.empty() ? true : !b->parenthesized);
+        if (!inChain || terms.size() > kMaxFlatTerms) {
+            terms.push_back(&e);
+            return;
+        }
+        arithmeticChain(*b->left, level, terms, ops);
+        ops.push_back(b->op);
+        // a right operand of the same level is a run's balanced rest unless written in parentheses
+        if (const auto* r = b->right->as<BinaryExpr>(); r && arithmeticLevel(r->op) == level && !r->parenthesized)
+            arithmeticChain(*r, level, terms, ops);
+        else
+            terms.push_back(b->right.get());
+    }
+
+    // ora_concat takes at most kMaxCallArgs arguments: longer chains nest,
+    // which || allows (it is associative, NULLs included).
+    static constexpr int kMaxCallArgs = 100;
+    static QString concatCall(QStringList parts)
+    {
+        while (parts.size() > kMaxCallArgs) {
+            QStringList grouped;
+            for (int k = 0; k < parts.size(); k += kMaxCallArgs)
+                grouped << "ora_concat(" + parts.mid(k, kMaxCallArgs).join(", ") + ")";
+            parts = grouped;
+        }
+        return "ora_concat(" + parts.join(", ") + ")";
     }
 
     void flattenConcat(const Expr& e, QStringList& parts)
@@ -377,12 +432,17 @@ private:
         return sql;
     }
 
-    // ora_listagg(value, separator, directions, key...): the aggregate sorts
-    // by the WITHIN GROUP keys itself (directions: one 'A' or 'D' per key).
+    // ora_listagg(value, separator, overflow, indicator, directions, key...):
+    // the aggregate sorts by the WITHIN GROUP keys itself (directions: one
+    // 'A' or 'D' per key); overflow 0 raises ORA-01489 past the limit, 1
+    // truncates, 2 truncates and counts what it left out.
     QStringList listaggArgs(const FunctionExpr& f, QStringList args)
     {
         if (args.size() < 2)
             args << "NULL";
+        const bool truncate = f.overflow && f.overflow->truncate;
+        args << QString::number(truncate ? (f.overflow->withCount ? 2 : 1) : 0)
+             << (truncate ? quoteString(f.overflow->indicator) : QString("NULL"));
         QString directions;
         QStringList keys;
         for (const auto& [e, desc] : f.withinGroup) {

@@ -8,6 +8,7 @@
 
 #include "format_models.h"
 #include "lexer.h"
+#include "tree_walk.h"
 
 namespace alvor::oradb::sql {
 namespace {
@@ -369,17 +370,24 @@ private:
         return operand ? (this->*operand)() : binaryLevel(level + 1);
     }
 
-    // Operators of one level associate to the left, as Oracle evaluates them.
+    // Operators of one level associate to the left, as Oracle evaluates
+    // them. A flat chain is not nesting: a run of one associative operator
+    // (a OR b OR c ..., a + b + c ...) becomes a balanced tree, whose height,
+    // not its length, counts against the nesting bound.
     ExprPtr binaryLevel(size_t level)
     {
         Nesting nesting(*this);
-        auto left = levelOperand(level);
+        std::vector<ExprPtr> terms;
+        std::vector<ChainLink> links;
+        terms.push_back(levelOperand(level));
         while (const auto op = binaryOperator(precedence()[level])) {
-            nesting.add(1);
-            const SourcePos pos = next().pos;
-            left = std::make_unique<BinaryExpr>(pos, *op, std::move(left), levelOperand(level));
+            links.push_back({*op, next().pos});
+            terms.push_back(levelOperand(level));
         }
-        return left;
+        int height = 0;
+        ExprPtr chain = leftToRight(std::move(terms), links, height);
+        nesting.add(height);
+        return chain;
     }
 
     ExprPtr notExpr()
@@ -498,6 +506,8 @@ private:
                 }
                 auto e = expression();
                 expectSymbol(")");
+                if (auto* b = e->as<BinaryExpr>())
+                    b->parenthesized = true;
                 return e;
             }
             break;
@@ -578,6 +588,8 @@ private:
             else
                 acceptWord("ALL");
             f->args = expressionList();
+            if (peek().isWord("ON") && peek(1).isWord("OVERFLOW"))
+                f->overflow = overflowClause();
         }
         expectSymbol(")");
         if (acceptWord("WITHIN")) {
@@ -591,6 +603,27 @@ private:
         if (acceptWord("OVER"))
             f->over = windowSpec();
         return f;
+    }
+
+    // ON OVERFLOW ERROR | ON OVERFLOW TRUNCATE ['indicator'] [WITH | WITHOUT COUNT]
+    FunctionExpr::Overflow overflowClause()
+    {
+        FunctionExpr::Overflow o;
+        o.pos = next().pos;
+        next();
+        if (acceptWord("ERROR"))
+            return o;
+        expectWord("TRUNCATE");
+        o.truncate = true;
+        if (peek().kind == TokenKind::String)
+            o.indicator = next().text;
+        if (acceptWord("WITH")) {
+            expectWord("COUNT");
+        } else if (acceptWord("WITHOUT")) {
+            expectWord("COUNT");
+            o.withCount = false;
+        }
+        return o;
     }
 
     std::unique_ptr<WindowSpec> windowSpec()

@@ -25,16 +25,13 @@ void splitConjuncts(ExprPtr e, std::vector<ExprPtr>& out)
 
 ExprPtr joinConjuncts(std::vector<ExprPtr>& parts)
 {
-    ExprPtr result;
-    for (ExprPtr& p : parts) {
-        if (!result) {
-            result = std::move(p);
-        } else {
-            const SourcePos pos = p->pos;
-            result = std::make_unique<BinaryExpr>(pos, BinaryOp::And, std::move(result), std::move(p));
-        }
-    }
-    return result;
+    if (parts.empty())
+        return nullptr;
+    std::vector<ChainLink> links;
+    for (size_t k = 1; k < parts.size(); ++k)
+        links.push_back({BinaryOp::And, parts[k]->pos});
+    int height = 0;
+    return leftToRight(std::move(parts), links, height);
 }
 
 struct ConjunctSources {

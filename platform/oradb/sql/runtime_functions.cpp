@@ -843,8 +843,14 @@ struct ListaggKey {
     QString text;
 };
 
+// Oracle's longest VARCHAR2, in bytes: a longer LISTAGG result is an error
+// (ORA-01489) or, ON OVERFLOW TRUNCATE, cut after the last value that fits.
+constexpr int kMaxListaggBytes = 4000;
+
 struct ListaggState {
     QString separator;
+    int overflow = 0;  // 0 error, 1 truncate, 2 truncate and count the values left out
+    QString indicator;
     QString directions;
     std::vector<std::pair<std::vector<ListaggKey>, QString>> items;
 };
@@ -872,11 +878,13 @@ void listaggStep(sqlite3_context* ctx, int n, sqlite3_value** v)
         if (!*slot) {
             *slot = new ListaggState;
             (*slot)->separator = call.optionalText(1);
-            (*slot)->directions = call.optionalText(2);
+            (*slot)->overflow = call.isNull(2) ? 0 : call.integer(2);
+            (*slot)->indicator = call.optionalText(3);
+            (*slot)->directions = call.optionalText(4);
         }
         if (call.isNull(0)) return;
         std::vector<ListaggKey> keys;
-        for (int k = 3; k < n; ++k) {
+        for (int k = 5; k < n; ++k) {
             ListaggKey key;
             if (call.isNull(k)) key.kind = 0;
             else if (call.type(k) == SQLITE_INTEGER || call.type(k) == SQLITE_FLOAT) { key.kind = 1; key.number = sqlite3_value_double(v[k]); }
@@ -887,6 +895,28 @@ void listaggStep(sqlite3_context* ctx, int n, sqlite3_value** v)
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
     }
+}
+
+// The values joined. Past the limit: nothing when overflowing is an error;
+// else the values that fit, the separator, the indicator and, when counted,
+// "(n)" for the n values left out.
+std::optional<QByteArray> listaggText(const QStringList& values, const ListaggState& state)
+{
+    const QByteArray all = values.join(state.separator).toUtf8();
+    if (all.size() <= kMaxListaggBytes) return all;
+    if (state.overflow == 0) return std::nullopt;
+    const QByteArray separator = state.separator.toUtf8();
+    auto tail = [&](qsizetype leftOut) {
+        return state.indicator.toUtf8() + (state.overflow == 2 ? "(" + QByteArray::number(leftOut) + ")" : QByteArray());
+    };
+    QByteArray kept;  // values[0, count) joined
+    qsizetype count = 0;
+    for (; count < values.size(); ++count) {
+        const QByteArray longer = (count ? kept + separator : kept) + values[count].toUtf8();
+        if (longer.size() + separator.size() + tail(values.size() - count - 1).size() > kMaxListaggBytes) break;
+        kept = longer;
+    }
+    return (count ? kept + separator : QByteArray()) + tail(values.size() - count);
 }
 
 void listaggFinal(sqlite3_context* ctx)
@@ -904,7 +934,9 @@ void listaggFinal(sqlite3_context* ctx)
     });
     QStringList values;
     for (const auto& item : state->items) values << item.second;
-    const QByteArray utf8 = values.join(state->separator).toUtf8();
+    const std::optional<QByteArray> text = listaggText(values, *state);
+    if (!text) return sqlite3_result_error(ctx, oraMessage(Ora::ConcatenationTooLong).toUtf8().constData(), -1);
+    const QByteArray& utf8 = *text;
     if (utf8.isEmpty()) return sqlite3_result_null(ctx);
     sqlite3_result_text(ctx, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
 }

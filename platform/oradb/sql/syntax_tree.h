@@ -83,6 +83,7 @@ struct BinaryExpr : Expr {
     BinaryExpr(SourcePos p, BinaryOp o, ExprPtr l, ExprPtr r) : Expr(Kind, p), op(o), left(std::move(l)), right(std::move(r)) {}
     BinaryOp op;
     ExprPtr left, right;
+    bool parenthesized = false;  // written as (left op right)
 };
 
 struct LikeExpr : Expr {
@@ -170,6 +171,15 @@ struct FunctionExpr : Expr {
     bool parenthesised = true;
     std::unique_ptr<WindowSpec> over;
     std::vector<std::pair<ExprPtr, bool>> withinGroup;  // LISTAGG ... WITHIN GROUP (ORDER BY expr [DESC], ...)
+    // LISTAGG(... ON OVERFLOW TRUNCATE ['indicator'] [WITH | WITHOUT COUNT]);
+    // without it (or with ON OVERFLOW ERROR) a result too long is ORA-01489.
+    struct Overflow {
+        SourcePos pos;
+        bool truncate = false;
+        QString indicator = "...";
+        bool withCount = true;
+    };
+    std::optional<Overflow> overflow;
     // Bound: a built-in function of the dialect, or a package routine.
     const FunctionSpec* builtin = nullptr;
     const CatalogRoutine* routine = nullptr;

@@ -85,6 +85,16 @@ std::shared_ptr<const Translation> Translator::translate(const QString& oracleSq
     return translation;
 }
 
+std::optional<OraError> engineLimitError(const QString& sqliteMessage)
+{
+    static const char* const kLimits[] = {"parser stack overflow", "Expression tree is too large",
+                                          "too many arguments on function", "too many terms in compound SELECT"};
+    for (const char* limit : kLimits)
+        if (sqliteMessage.contains(QLatin1String(limit)))
+            return OraError(Ora::InvalidStatement, std::nullopt, "nested too deeply for the embedded database");
+    return std::nullopt;
+}
+
 void createSqliteFunction(sqlite3* db, const char* name, int args, int flags, void* data, SqliteFunction scalar,
                           SqliteFunction step, void (*final)(sqlite3_context*))
 {

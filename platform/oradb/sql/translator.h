@@ -7,9 +7,11 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "catalog.h"
+#include "ora_error.h"
 #include "session_settings.h"
 
 struct sqlite3;
@@ -72,6 +74,11 @@ private:
 // sqlite3_result_error ("ORA-01722: invalid number"), so the engine can
 // rethrow it as OraError.
 void registerRuntimeFunctions(sqlite3* db, const RuntimeContext* ctx);
+
+// The ORA error for SQLite's refusal of a translated statement too deep or
+// too long for the engine ("parser stack overflow", "Expression tree is too
+// large"); nothing for other failures.
+std::optional<OraError> engineLimitError(const QString& sqliteMessage);
 
 // Registers one SQLite function (a scalar one, or an aggregate by its step
 // and final); a refusal by the engine throws DataError naming the function,

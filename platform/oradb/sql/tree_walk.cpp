@@ -70,6 +70,54 @@ bool anyNode(Expr& e, const std::function<bool(Expr&)>& test)
     return found;
 }
 
+namespace {
+
+bool isAssociative(BinaryOp op)
+{
+    return op == BinaryOp::Or || op == BinaryOp::And || op == BinaryOp::Add || op == BinaryOp::Mul ||
+           op == BinaryOp::Concat;
+}
+
+struct ChainTerm {
+    ExprPtr expr;
+    int height = 0;
+};
+
+// terms[from, to) joined by one operator; links[k] stands between terms[k] and terms[k + 1].
+ChainTerm balanced(std::vector<ChainTerm>& terms, const std::vector<ChainLink>& links, size_t from, size_t to)
+{
+    if (to - from == 1)
+        return std::move(terms[from]);
+    const size_t mid = from + (to - from + 1) / 2;  // three terms stay ((a op b) op c)
+    ChainTerm left = balanced(terms, links, from, mid);
+    ChainTerm right = balanced(terms, links, mid, to);
+    const ChainLink& link = links[mid - 1];
+    return {std::make_unique<BinaryExpr>(link.pos, link.op, std::move(left.expr), std::move(right.expr)),
+            std::max(left.height, right.height) + 1};
+}
+
+}  // namespace
+
+ExprPtr leftToRight(std::vector<ExprPtr> terms, const std::vector<ChainLink>& links, int& height)
+{
+    ChainTerm result{std::move(terms[0]), 0};
+    for (size_t i = 0; i < links.size();) {
+        size_t end = i + 1;  // links[i, end) form one run
+        if (isAssociative(links[i].op))
+            while (end < links.size() && links[end].op == links[i].op)
+                ++end;
+        std::vector<ChainTerm> run;
+        run.push_back(std::move(result));
+        for (size_t k = i; k < end; ++k)
+            run.push_back({std::move(terms[k + 1]), 0});
+        const std::vector<ChainLink> runLinks(links.begin() + i, links.begin() + end);
+        result = balanced(run, runLinks, 0, run.size());
+        i = end;
+    }
+    height = result.height;
+    return std::move(result.expr);
+}
+
 bool hasOuterJoinMark(Expr& e)
 {
     return anyNode(e, [](Expr& n) { const auto* c = n.as<ColumnExpr>(); return c && c->outerJoinMark; });

@@ -18,6 +18,18 @@ void forEachChild(Expr& e, const ExprSlotVisitor& onExpr, const QueryVisitor& on
 // their own query blocks and are not looked into.
 bool anyNode(Expr& e, const std::function<bool(Expr&)>& test);
 
+// An operator between two terms of a chain, and where it was written.
+struct ChainLink {
+    BinaryOp op;
+    SourcePos pos;
+};
+
+// terms[0] links[0] terms[1] links[1] ... evaluated from left to right.
+// Each run of one associative operator (OR, AND, +, *, ||) is built as a
+// balanced tree, so a flat chain of n terms stands log n high; `height`
+// receives how far the chain stands above its terms.
+ExprPtr leftToRight(std::vector<ExprPtr> terms, const std::vector<ChainLink>& links, int& height);
+
 // Whether an old-style outer-join mark, col(+), is in `e`.
 bool hasOuterJoinMark(Expr& e);
 
