@@ -115,7 +115,7 @@ void TF_Print_Form5::exportar_excel2(Query& Q_Registro, const QString& caminho) 
             QString::fromUtf8("Exportação concluída! \nDeseja visualizar a planilha?"), MessageIcon::Confirmation,
             MessageButton::Yes | MessageButton::No, MessageButton::NoButton, this);
         if (resposta == MessageButton::Yes) AbrirPlanilha(caminho);
-    } catch (const std::exception&) {
+    } catch (...) {
         MessageService::instance().showMessage(
             QString::fromUtf8("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou "
                               "OpenOffice."),
