@@ -2,6 +2,7 @@
 // viewer's store) and a printer. The PDF file device is in pdf_file_device.cpp.
 #include "platform/report/device.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
