@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPrinter>
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -209,11 +209,15 @@ QString floatToStr(double value, const FormatSettings& settings) {
 }
 
 std::optional<double> strToFloat(const QString& text, const FormatSettings& settings) {
+    return readDecimalNumber(text, settings.decimalSeparator);
+}
+
+std::optional<double> readDecimalNumber(const QString& text, QChar decimalSeparator) {
     QString plain = text.trimmed();
     if (plain.isEmpty()) return std::nullopt;
-    if (settings.decimalSeparator != '.') {
+    if (decimalSeparator != '.') {
         if (plain.contains('.')) return std::nullopt;
-        plain.replace(settings.decimalSeparator, '.');
+        plain.replace(decimalSeparator, '.');
     }
     static const QRegularExpression number(
         R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");

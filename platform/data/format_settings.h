@@ -36,6 +36,11 @@ QString floatToStr(double value, const FormatSettings& settings = FormatSettings
 // allowed); nullopt when the text is not a number.
 std::optional<double> strToFloat(const QString& text,
                                  const FormatSettings& settings = FormatSettings::process());
+// The one reader of numbers written as text, for the data layer and the
+// embedded database alike: an optional sign, digits with at most one
+// `decimalSeparator`, an optional exponent, blanks around. No group
+// separators, no "nan" or "inf", nothing else.
+std::optional<double> readDecimalNumber(const QString& text, QChar decimalSeparator);
 
 // Date (and, when it holds one, the time) in the short date format.
 QString dateToStr(DateTime value, const FormatSettings& settings = FormatSettings::process());

@@ -107,6 +107,8 @@ TEST_F(StatementCommand, WritesTheRowsAsAWorkbookWithoutQuestions) {
                                       "--xlsx", QDir(dir_.path()).filePath("nao/existe.xlsx")});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QString::fromUtf8("Não foi possível gravar na pasta"))) << refused.err.toStdString();
+}
+
 // A run without rows still names, in the page header and footer, the
 // company, the period, the packing lists and the user it was asked for, with
 // zero totals.

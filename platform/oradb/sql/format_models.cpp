@@ -1,6 +1,9 @@
 // Oracle's text/number/date conversions and format models (see format_models.h).
 #include "format_models.h"
 
+#include "platform/data/datetime.h"
+#include "platform/data/format_settings.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -290,19 +293,15 @@ int readName(const QString& text, int& pos, const char* const* full, const char*
 
 double serialFromParts(int year, int month, int day, int hour, int minute, int second)
 {
-    const QDate date(year, month, day);
-    return double(date.toJulianDay() - kSerialEpochJulian) + (hour * 3600 + minute * 60 + second) / 86400.0;
+    return alvor::data::DateTime::fromParts(year, month, day, hour, minute, second).days;
 }
 
 DateParts partsFromSerial(double serial)
 {
-    const qint64 ms = qint64(std::llround(serial * kMsPerDay));
-    qint64 days = ms / kMsPerDay;
-    qint64 msOfDay = ms % kMsPerDay;
-    if (msOfDay < 0) { msOfDay += kMsPerDay; --days; }
-    const QDate date = QDate::fromJulianDay(days + kSerialEpochJulian);
-    const int seconds = int(msOfDay / 1000);
-    return {date.year(), date.month(), date.day(), seconds / 3600, seconds / 60 % 60, seconds % 60};
+    const alvor::data::DateTime value(serial);
+    const QDate date = value.date();
+    const QTime time = value.time();
+    return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
 }
 
 int weekdayFromName(const QString& name)
@@ -439,6 +438,17 @@ NumberValue textToNumber(const QString& text, const QString& model, const NlsSet
     QString s = text.trimmed();
     if (s.isEmpty())
         raise(Ora::InvalidNumber);
+    if (model.isEmpty()) {
+        // Text without a model reads as the data layer reads any number
+        // under the session's decimal character; whole numbers stay exact.
+        bool whole = false;
+        const qint64 n = s.toLongLong(&whole);
+        if (whole) return n;
+        const std::optional<double> number = alvor::data::readDecimalNumber(s, nls.decimalChar);
+        if (!number) raise(Ora::InvalidNumber);
+        if (*number == std::floor(*number) && std::fabs(*number) < 9e15) return qint64(*number);
+        return *number;
+    }
     QChar decimal = nls.decimalChar;
     QString groups;
     if (!model.isEmpty()) {

@@ -271,7 +271,7 @@ void addMonths(Call& c)
     QDate to = from.addMonths(c.integer(1));
     if (from.day() == from.daysInMonth())  // the last day stays the last day
         to = QDate(to.year(), to.month(), to.daysInMonth());
-    c.resultDate(sql::serialFromParts(to.year(), to.month(), to.day()) + (serial - std::floor(serial)));
+    c.resultDate(sql::serialFromParts(to.year(), to.month(), to.day(), p.hour, p.minute, p.second));
 }
 
 void lastDay(Call& c)
@@ -279,7 +279,7 @@ void lastDay(Call& c)
     if (c.isNull(0)) return c.resultNull();
     const double serial = c.date(0);
     const sql::DateParts p = sql::partsFromSerial(serial);
-    c.resultDate(sql::serialFromParts(p.year, p.month, QDate(p.year, p.month, 1).daysInMonth()) + (serial - std::floor(serial)));
+    c.resultDate(sql::serialFromParts(p.year, p.month, QDate(p.year, p.month, 1).daysInMonth(), p.hour, p.minute, p.second));
 }
 
 void monthsBetween(Call& c)
