@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 
 #include <QDateTime>
+#include <QFileDevice>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -484,10 +485,13 @@ void PdfWriter::flush()
 {
     if (buffer_.isEmpty())
         return;
-    if (out_.write(buffer_) != buffer_.size())
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo PDF: %1. Verifique o espaço livre em "
+    if (out_.write(buffer_) != buffer_.size()) {
+        const auto* file = qobject_cast<const QFileDevice*>(&out_);
+        const QString name = file ? QStringLiteral(" \"%1\"").arg(file->fileName()) : QString();
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo PDF%1: %2. Verifique o espaço livre em "
                                          "disco e tente novamente.")
-                              .arg(out_.errorString()));
+                              .arg(name, out_.errorString()));
+    }
     buffer_.clear();
 }
 

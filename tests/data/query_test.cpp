@@ -4,6 +4,8 @@
 // accept, so every case runs unchanged on both.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "each_driver.h"
 #include "platform/data/errors.h"
 
@@ -263,5 +265,58 @@ TEST_P(QueryTest, AnUnknownAliasIsAClearError) {
         FAIL() << "no error";
     } catch (const DataError& e) {
         EXPECT_TRUE(e.message().contains("'Outra_Base'")) << e.what();
+    }
+}
+
+// Text converts the same way whether it reaches the embedded database as a
+// parameter declared a number or a date, or inside the statement: the same
+// value, or the same refusal.
+TEST(ConversionPaths, TextReadsAlikeAsAParameterAndInsideSql) {
+    QTemporaryDir folder;
+    Database db("Data_Base");
+    alvor::data::testing::prepareEmbeddedErp(db, folder);
+    // What one path gives: the value as text, or the ORA code of its refusal.
+    auto outcome = [](const QString& sql, const std::function<void(Query&)>& bind) {
+        Query q("Data_Base");
+        q.setSql(sql);
+        try {
+            if (bind) bind(q);
+            q.open();
+            return q.field(0).isNull() ? QString("null") : q.field(0).asString();
+        } catch (const DataError& e) {
+            return e.message().section(':', 0, 0);
+        }
+    };
+    auto sqlText = [](const QString& text) { return "'" + QString(text).replace("'", "''") + "'"; };
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case numbers[] = {{"1234,5", "1234,5"}, {"  -0,25 ", "-0,25"}, {"1e3", "1000"},    {"nan", "ORA-01722"},
+                            {"inf", "ORA-01722"}, {"1.234,5", "ORA-01722"}, {"12a", "ORA-01722"}, {"0x10", "ORA-01722"}};
+    for (const Case& c : numbers) {
+        const QString asParameter = outcome("select :V from dual", [&](Query& q) {
+            q.paramByName("V").setAsString(c.text);
+            q.paramByName("V").setDataType(FieldType::Float);
+        });
+        const QString inSql = outcome("select to_number(" + sqlText(c.text) + ") from dual", {});
+        EXPECT_EQ(asParameter, c.expected) << c.text;
+        EXPECT_EQ(inSql, c.expected) << c.text;
+    }
+    const Case dates[] = {{"05/01/2024", "05/01/2024"}, {"29/02/2024", "29/02/2024"}, {"31/02/2024", "ORA-01847"},
+                          {"05/13/2024", "ORA-01843"},  {"ontem", "ORA-01858"}};
+    for (const Case& c : dates) {
+        const QString asParameter = outcome("select :D from dual", [&](Query& q) {
+            q.paramByName("D").setAsString(c.text);
+            q.paramByName("D").setDataType(FieldType::Date);
+        });
+        const QString inSql = outcome("select to_date(" + sqlText(c.text) + ") from dual", {});
+        EXPECT_EQ(inSql, c.expected) << c.text;
+        // A refused date is refused as a parameter too, with the code its
+        // text earns there.
+        if (QString(c.expected).startsWith("ORA-"))
+            EXPECT_TRUE(asParameter.startsWith("ORA-")) << c.text << ": " << asParameter.toStdString();
+        else
+            EXPECT_EQ(asParameter, c.expected) << c.text;
     }
 }

@@ -252,7 +252,8 @@ TEST_F(PrintForm5ExportTest, ExcelAsksBeforeReplacingAndFailuresReachTheHandlerW
     EXPECT_EQ(boxes().size(), 2u);
     EXPECT_EQ(readWorkbook(target).sheets[0].at(1, 2).value, QString::fromUtf8("Açougue Central"));
 
-    auto tooLong = sample("SELECT RPAD('x', 40000, 'x') TEXTO FROM DUAL");
+    // Longer than a cell holds: ten pieces of 4,000 characters.
+    auto tooLong = sample("SELECT " + QStringList(10, "RPAD('x', 4000, 'x')").join(" || ") + " TEXTO FROM DUAL");
     messages.service().queueAnswer(MessageButton::Yes);
     EXPECT_THROW(form.exportar_excel(*tooLong, target, 0), std::runtime_error);
     EXPECT_EQ(alvor::forms::ScreenCursor::current(), Qt::ArrowCursor);

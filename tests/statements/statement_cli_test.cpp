@@ -106,7 +106,7 @@ TEST_F(StatementCommand, WritesTheRowsAsAWorkbookWithoutQuestions) {
     const ProgramRun refused = alvor({"--layout", "sintetico", "--from", "01/03/2025", "--to", "31/03/2025",
                                       "--xlsx", QDir(dir_.path()).filePath("nao/existe.xlsx")});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.err.contains(QString::fromUtf8("Não foi possível gravar na pasta"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QString::fromUtf8("não existe"))) << refused.err.toStdString();
 }
 
 // A run without rows still names, in the page header and footer, the

@@ -90,7 +90,8 @@ TEST_F(QueryWorkbookTest, AnExistingFileIsReplacedOnlyByACompleteWorkbook) {
     };
     auto closed = std::make_unique<alvor::data::Query>("Data_Base");
     closed->setSql(kSampleSql);
-    auto tooLong = sample("SELECT RPAD('x', 40000, 'x') TEXTO FROM DUAL");
+    // Longer than a cell holds: ten pieces of 4,000 characters.
+    auto tooLong = sample("SELECT " + QStringList(10, "RPAD('x', 4000, 'x')").join(" || ") + " TEXTO FROM DUAL");
     const Failure failures[] = {
         {"closed query", [&] { alvor::xlsx::writeQueryWorkbook(*closed, target); }},
         {"text longer than a cell holds", [&] { alvor::xlsx::writeQueryWorkbook(*tooLong, target); }},
