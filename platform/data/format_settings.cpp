@@ -4,7 +4,9 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace alvor::data {
@@ -206,6 +208,23 @@ QString floatToStr(double value, const FormatSettings& settings) {
     if (integer.isEmpty()) integer = "0";
     const QString fraction = fractionDigits(decimal);
     return sign + integer + (fraction.isEmpty() ? QString() : settings.decimalSeparator + fraction);
+}
+
+double withoutBinaryNoise(double value) {
+    if (!std::isfinite(value)) return value;
+    const double tolerance = 1e-13 * std::max(1.0, std::fabs(value));
+    // Amounts first: most figures are cents.
+    if (std::fabs(value) < 1e13) {
+        const double cents = std::round(value * 100.0) / 100.0;
+        if (std::fabs(cents - value) <= tolerance) return cents;
+    }
+    char text[64];
+    for (int decimals = 0; decimals <= 10; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        const double rounded = std::strtod(text, nullptr);
+        if (std::fabs(rounded - value) <= tolerance) return rounded;
+    }
+    return std::strtod(text, nullptr);
 }
 
 std::optional<double> strToFloat(const QString& text, const FormatSettings& settings) {

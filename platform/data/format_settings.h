@@ -36,6 +36,10 @@ QString floatToStr(double value, const FormatSettings& settings = FormatSettings
 // allowed); nullopt when the text is not a number.
 std::optional<double> strToFloat(const QString& text,
                                  const FormatSettings& settings = FormatSettings::process());
+// The value a figure was meant to have: the fewest decimals (at most ten)
+// that give it back to within one part in 10^13, so the residue of binary
+// arithmetic (8.54000000000087 for 8.54) never reaches a file as a figure.
+double withoutBinaryNoise(double value);
 // The one reader of numbers written as text, for the data layer and the
 // embedded database alike: an optional sign, digits with at most one
 // `decimalSeparator`, an optional exponent, blanks around. No group

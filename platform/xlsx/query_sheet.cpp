@@ -1,6 +1,8 @@
 // A query's rows written as a typed worksheet.
 #include "query_sheet.h"
 
+#include "platform/data/format_settings.h"
+
 #include <vector>
 
 #include "platform/data/errors.h"
@@ -33,7 +35,7 @@ int writeQueryRows(alvor::data::Query& query, Worksheet& sheet) {
             const alvor::data::Variant value = query.field(column).value();
             if (value.isNullOrEmpty()) continue;
             switch (types[column]) {
-            case FieldType::Float: sheet.writeNumber(row, column, value.toDouble()); break;
+            case FieldType::Float: sheet.writeNumber(row, column, alvor::data::withoutBinaryNoise(value.toDouble())); break;
             case FieldType::Integer: sheet.writeNumber(row, column, double(value.toInt64())); break;
             case FieldType::Date: sheet.writeDate(row, column, value.toDateTime()); break;
             default: sheet.writeText(row, column, value.toString()); break;

@@ -154,3 +154,15 @@ TEST(VariantTest, FailedConversionsNameValueAndTypes) {
     EXPECT_THROW((void)Variant(3).toBytes(), VariantError);
     EXPECT_THROW((void)Variant::fromUInt64(UINT64_MAX).toInt64(), VariantError);
 }
+
+TEST(FloatTextTest, BinaryNoiseLeavesAFigureButNothingElse) {
+    const std::pair<double, double> cases[] = {
+        {72679.42 - 72670.88, 8.54},  // 8.54000000000087 as doubles subtract
+        {0.1 + 0.2, 0.3},
+        {1105058.9400034, 1105058.9400034},  // a real seventh decimal stays
+        {-0.0000001, -0.0000001},
+        {123456789.125, 123456789.125},
+        {1e20, 1e20},
+    };
+    for (const auto& [value, expected] : cases) EXPECT_EQ(withoutBinaryNoise(value), expected) << value;
+}
