@@ -169,8 +169,8 @@ void TF_Erro::keyPressEvent(QKeyEvent* event) {
 }
 
 QStringList TF_Erro::InformacoesTecnicas() const {
-    return {QStringLiteral("****** Mensagem Exibida ******"), Memo1->toPlainText().replace('\n', "\r\n"),
-            QString(), QString::fromUtf8("****** Mensagem Técnica ******"), sMensagemTecnica};
+    return {QStringLiteral("****** Mensagem Exibida ******"), Memo1->toPlainText().replace('\n', "\r\n"), QString(),
+            QString::fromUtf8("****** Mensagem Técnica ******"), sMensagemTecnica};
 }
 
 void TF_Erro::Copiarinformaestcnicas1Click(QObject*) {
@@ -204,8 +204,8 @@ void TF_Erro::mostraTraducao(const QString& mensagem) {
     } catch (const std::exception& falha) {
         // The user still sees what went wrong; support gets both messages.
         Memo1->setPlainText(mensagem);
-        sMensagemTecnica = mensagem + "\r\n\r\n" +
-                           QString::fromUtf8("A tradução da mensagem também falhou: ") + mensagemDe(falha);
+        sMensagemTecnica =
+            mensagem + "\r\n\r\n" + QString::fromUtf8("A tradução da mensagem também falhou: ") + mensagemDe(falha);
     }
 }
 

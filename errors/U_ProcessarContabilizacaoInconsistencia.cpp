@@ -32,9 +32,8 @@ struct Texto {
 
 TextComponent& poe(Band& banda, const Texto& t, const FontSpec& fonte) {
     const QRectF caixa(t.esquerda, t.topo, t.largura, t.altura);
-    TextComponent& item = t.campo.isEmpty()
-                              ? static_cast<TextComponent&>(banda.add<Label>(t.nome, caixa, t.legenda))
-                              : static_cast<TextComponent&>(banda.add<DBText>(t.nome, caixa, t.campo));
+    TextComponent& item = t.campo.isEmpty() ? static_cast<TextComponent&>(banda.add<Label>(t.nome, caixa, t.legenda))
+                                            : static_cast<TextComponent&>(banda.add<DBText>(t.nome, caixa, t.campo));
     item.font = fonte;
     item.alignment = t.alinhamento;
     return item;
@@ -48,8 +47,8 @@ constexpr double kLarguraRegua = 202.142;
 
 }  // namespace
 
-TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent)
-    : TF_Single_Form5(parent), Q_Inconsistencia("Data_Base"), Q_Relatorio(Q_Inconsistencia) {
+TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent) :
+    TF_Single_Form5(parent), Q_Inconsistencia("Data_Base"), Q_Relatorio(Q_Inconsistencia) {
     setObjectName("F_ProcessarContabilizacaoInconsistencia");
     setWindowTitle(QString::fromUtf8("Inconsistências Contábeis"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -111,24 +110,31 @@ void TF_ProcessarContabilizacaoInconsistencia::criaRelatorio() {
 
     Band& cabecalho = Relatorio.header();
     cabecalho.setHeight(38.1);
-    poe(cabecalho, {"ppLabel1", 66.85, 1, 130, 6.5, QString::fromUtf8("Relação Inconsistências Contabilização"), {},
-                    HAlign::Right},
+    poe(cabecalho,
+        {"ppLabel1",
+         66.85,
+         1,
+         130,
+         6.5,
+         QString::fromUtf8("Relação Inconsistências Contabilização"),
+         {},
+         HAlign::Right},
         arial(14, true));
     regua(cabecalho, "ppLine1", 9.5, kLarguraRegua);
-    for (const Texto& t : {Texto{"ppLabel2", 0, 12, 15, 4.2, "Empresa:"},
-                           Texto{"pplbEmpresa", 15.61, 12, 180, 4.2, "-"},
-                           Texto{"ppLabel3", 0, 17, 15, 4.2, QString::fromUtf8("Período:")},
-                           Texto{"pplbPeriodo", 15.61, 17, 180, 4.2, "-"}})
+    for (const Texto& t :
+         {Texto{"ppLabel2", 0, 12, 15, 4.2, "Empresa:"}, Texto{"pplbEmpresa", 15.61, 12, 180, 4.2, "-"},
+          Texto{"ppLabel3", 0, 17, 15, 4.2, QString::fromUtf8("Período:")},
+          Texto{"pplbPeriodo", 15.61, 17, 180, 4.2, "-"}})
         poe(cabecalho, t, arial(9, false, true));
     pplbEmpresa = static_cast<Label*>(cabecalho.find("pplbEmpresa"));
     pplbPeriodo = static_cast<Label*>(cabecalho.find("pplbPeriodo"));
     regua(cabecalho, "ppLine2", 31, kLarguraRegua);
-    for (const Texto& t : {Texto{"ppLabel4", 0.794, 32.2, 12, 3.8, "Empresa"},
-                           Texto{"ppLabel5", 13.229, 32.2, 16, 3.8, "Data"},
-                           Texto{"ppLabel6", 40.217, 32.2, 9, 3.8, "Chave"},
-                           Texto{"ppLabel7", 49.477, 32.2, 36, 3.8, QString::fromUtf8("Espécie")},
-                           Texto{"ppLabel8", 86.519, 32.2, 21, 3.8, "Documento"},
-                           Texto{"ppLabel9", 107.95, 32.2, 85, 3.8, QString::fromUtf8("Descrição")}})
+    for (const Texto& t :
+         {Texto{"ppLabel4", 0.794, 32.2, 12, 3.8, "Empresa"}, Texto{"ppLabel5", 13.229, 32.2, 16, 3.8, "Data"},
+          Texto{"ppLabel6", 40.217, 32.2, 9, 3.8, "Chave"},
+          Texto{"ppLabel7", 49.477, 32.2, 36, 3.8, QString::fromUtf8("Espécie")},
+          Texto{"ppLabel8", 86.519, 32.2, 21, 3.8, "Documento"},
+          Texto{"ppLabel9", 107.95, 32.2, 85, 3.8, QString::fromUtf8("Descrição")}})
         poe(cabecalho, t, arial(8));
     regua(cabecalho, "ppLine3", 36.6, kLarguraRegua);
 
@@ -150,8 +156,8 @@ void TF_ProcessarContabilizacaoInconsistencia::criaRelatorio() {
                            Texto{"ppLabel11", 138.377, 1, 14, 3.9, QString::fromUtf8("Emissão:")},
                            Texto{"ppLabel12", 178.859, 1, 9, 3.9, "Pag.:"}})
         poe(rodape, t, arial(9));
-    rodape.add<SystemVariable>("ppSystemVariable1", QRectF(152.4, 1, 22, 3.9), SystemVariableKind::PrintDate)
-        .font = arial(9);
+    rodape.add<SystemVariable>("ppSystemVariable1", QRectF(152.4, 1, 22, 3.9), SystemVariableKind::PrintDate).font =
+        arial(9);
     auto& pagina =
         rodape.add<SystemVariable>("ppSystemVariable2", QRectF(187.9, 1, 9, 3.9), SystemVariableKind::PageNumber);
     pagina.font = arial(9);

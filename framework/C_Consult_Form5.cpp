@@ -20,11 +20,10 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget* parent) : TF_Single_Form5(parent) {
 
     ToolButton1 = barra_janela::divisor(ToolBar1, "ToolButton1");
     B_Localiza = botaoDaBarra(ToolBar1, "B_Localiza", "&Localizar", "Localiza um registro", Glifo::Localiza);
-    b_detalhe = botaoDaBarra(ToolBar1, "b_detalhe", "&Detalhes", "Exibir detalhes do item selecionado",
-                             Glifo::Detalhe);
+    b_detalhe = botaoDaBarra(ToolBar1, "b_detalhe", "&Detalhes", "Exibir detalhes do item selecionado", Glifo::Detalhe);
     b_imprime = botaoDaBarra(ToolBar1, "b_imprime", "&Imprime", "Imprimir os dados da consulta", Glifo::Imprime);
-    b_grafico = botaoDaBarra(ToolBar1, "b_grafico", QString::fromUtf8("&Gráfico"), QString::fromUtf8("Exibir o gráfico da consulta"),
-                             Glifo::Grafico);
+    b_grafico = botaoDaBarra(ToolBar1, "b_grafico", QString::fromUtf8("&Gráfico"),
+                             QString::fromUtf8("Exibir o gráfico da consulta"), Glifo::Grafico);
     b_grafico->setVisible(false);
     ligaClique(B_Localiza, static_cast<void (TF_Single_Form5::*)(QObject*)>(&TF_Consult_Form5::B_LocalizaClick));
     PrintDialog1 = std::make_unique<QPrinter>();

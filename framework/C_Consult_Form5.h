@@ -19,9 +19,9 @@ public:
 
     QFrame* ToolButton1 = nullptr;  // divider after B_Sair
     QToolButton* B_Localiza = nullptr;
-    QToolButton* b_detalhe = nullptr;   // no action in the base
-    QToolButton* b_imprime = nullptr;   // no action in the base
-    QToolButton* b_grafico = nullptr;   // hidden, no action in the base
+    QToolButton* b_detalhe = nullptr;  // no action in the base
+    QToolButton* b_imprime = nullptr;  // no action in the base
+    QToolButton* b_grafico = nullptr;  // hidden, no action in the base
     std::unique_ptr<QPrinter> PrintDialog1;
 
     // Takes the focus away from the focused control, so that the value being

@@ -2,8 +2,8 @@
 #include "C_Form5.h"
 
 #include <QAction>
-#include <QFrame>
 #include <QApplication>
+#include <QFrame>
 #include <QMenu>
 #include <QToolButton>
 
@@ -31,8 +31,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
     Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
     Sair1->setShortcutContext(Qt::WindowShortcut);
     addAction(Sair1);
-    connect(Sair1, &QAction::triggered, this,
-            Application::instance().guarded([this] { Sair1Click(Sair1); }));
+    connect(Sair1, &QAction::triggered, this, Application::instance().guarded([this] { Sair1Click(Sair1); }));
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu3->exec(mapToGlobal(pos)); });
@@ -58,8 +57,7 @@ void TF_Single_Form5::showEvent(QShowEvent* event) {
 }
 
 bool TF_Single_Form5::eventFilter(QObject* watched, QEvent* event) {
-    if (barra_janela::previaDeTecla(this, watched, event, [this](QChar& Key) { FormKeyPress(this, Key); }))
-        return true;
+    if (barra_janela::previaDeTecla(this, watched, event, [this](QChar& Key) { FormKeyPress(this, Key); })) return true;
     return TF_Global_Form5::eventFilter(watched, event);
 }
 

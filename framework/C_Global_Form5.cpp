@@ -1,16 +1,16 @@
 // The root dialog window: toolbar band, client area, font and centring.
 #include "C_Global_Form5.h"
 
-#include <QFrame>
 #include <QBoxLayout>
+#include <QFrame>
 
 #include "barra_janela.h"
 
 using barra_janela::painelBranco;
 
-TF_Global_Form5::TF_Global_Form5(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+TF_Global_Form5::TF_Global_Form5(QWidget* parent) :
+    QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName("F_Global_Form5");
     setWindowTitle(QString::fromUtf8("<Inserir um Título>"));
     QFont fonte;

@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "U_Preview.h"
+#include "barra_janela.h"
 #include "module/U_Datamodule_Library.h"
 #include "platform/forms/abort.h"
 #include "platform/forms/application.h"
 #include "platform/forms/language_dispatcher.h"
 #include "platform/forms/message_service.h"
-#include "U_Preview.h"
-#include "barra_janela.h"
 
 using alvor::forms::Application;
 using alvor::forms::StandardMessageTexts;
@@ -61,10 +61,9 @@ Texts3 t3(const char* pt, const char* es, const char* en) {
 
 TF_Print_Form5::TF_Print_Form5(QWidget* parent) : TF_Print_Form5(parent, DefinicaoJanela{}) {}
 
-TF_Print_Form5::TF_Print_Form5(QWidget* parent, const DefinicaoJanela& definicao)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+TF_Print_Form5::TF_Print_Form5(QWidget* parent, const DefinicaoJanela& definicao) :
+    QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName("F_Print_Form5");
     criaControles();
     criaTraducoes(definicao.titulo.isEmpty());
@@ -92,10 +91,10 @@ void TF_Print_Form5::criaControles() {
     Panel_TopToolBar = faixa.topo;
     ToolBar1 = faixa.barra;
     auto* barra = static_cast<QBoxLayout*>(ToolBar1->layout());
-    B_Visualiza = botaoDaBarra(ToolBar1, "B_Visualiza", "&Visualiza",
-                               QString::fromUtf8("Exibir o relatório em vídeo"), Glifo::Visualiza);
-    B_Imprime = botaoDaBarra(ToolBar1, "B_Imprime", "&Imprime",
-                             QString::fromUtf8("Imprimir o relatório"), Glifo::Imprime);
+    B_Visualiza = botaoDaBarra(ToolBar1, "B_Visualiza", "&Visualiza", QString::fromUtf8("Exibir o relatório em vídeo"),
+                               Glifo::Visualiza);
+    B_Imprime =
+        botaoDaBarra(ToolBar1, "B_Imprime", "&Imprime", QString::fromUtf8("Imprimir o relatório"), Glifo::Imprime);
     B_Exportar = botaoDaBarra(ToolBar1, "B_Exportar", "E&xportar", "Exportar", Glifo::Exportar);
     B_Envia = botaoDaBarra(ToolBar1, "B_Envia", "&Envia", "Enviar E-mail", Glifo::Envia);
     B_Sair = botaoDaBarra(ToolBar1, "B_Sair", "&Sair", "Fechar a janela", Glifo::Sair);
@@ -115,8 +114,7 @@ void TF_Print_Form5::criaTraducoes(bool traduzTitulo) {
     using alvor::forms::TranslationComponent;
     siLang_F_Print_Form5 = new TranslationComponent(this);
     siLang_F_Print_Form5->setObjectName("siLang_F_Print_Form5");
-    if (traduzTitulo)
-        siLang_F_Print_Form5->addTranslation(this, "windowTitle", t3("Relatorio", "Reporte", "Report"));
+    if (traduzTitulo) siLang_F_Print_Form5->addTranslation(this, "windowTitle", t3("Relatorio", "Reporte", "Report"));
     siLang_F_Print_Form5->addTranslation(B_Visualiza, "text", t3("&Visualiza", "&Ver", "&View"));
     siLang_F_Print_Form5->addTranslation(B_Imprime, "text", t3("&Imprime", "&Imprime", "&Print"));
     siLang_F_Print_Form5->addTranslation(B_Envia, "text", t3("&Envia", "&Envia", "&Send"));
@@ -124,12 +122,11 @@ void TF_Print_Form5::criaTraducoes(bool traduzTitulo) {
     siLang_F_Print_Form5->addTranslation(
         B_Visualiza, "toolTip",
         t3("Exibir o relatório em vídeo", "Vea el informe en video", "View the report on video"));
-    siLang_F_Print_Form5->addTranslation(
-        B_Imprime, "toolTip", t3("Imprimir o relatório", "Imprimir el informe", "Print the report"));
-    siLang_F_Print_Form5->addTranslation(B_Envia, "toolTip",
-                                         t3("Enviar E-mail", "Enviar correo", "Send E-mail"));
-    siLang_F_Print_Form5->addTranslation(
-        B_Sair, "toolTip", t3("Fechar a janela", "Cierre la ventana", "Close the window"));
+    siLang_F_Print_Form5->addTranslation(B_Imprime, "toolTip",
+                                         t3("Imprimir o relatório", "Imprimir el informe", "Print the report"));
+    siLang_F_Print_Form5->addTranslation(B_Envia, "toolTip", t3("Enviar E-mail", "Enviar correo", "Send E-mail"));
+    siLang_F_Print_Form5->addTranslation(B_Sair, "toolTip",
+                                         t3("Fechar a janela", "Cierre la ventana", "Close the window"));
     siLang_F_Print_Form5->setMessageTexts(textosDasCaixas());
     if (DataModule_Library && DataModule_Library->siLangDispatcher_Main)
         siLang_F_Print_Form5->setDispatcher(DataModule_Library->siLangDispatcher_Main);
@@ -150,9 +147,7 @@ void TF_Print_Form5::ligaDefinicao(const DefinicaoJanela& definicao) {
     }
 }
 
-void TF_Print_Form5::setOnClick(QToolButton* button, TNotifyEvent action) {
-    acoes_[button] = std::move(action);
-}
+void TF_Print_Form5::setOnClick(QToolButton* button, TNotifyEvent action) { acoes_[button] = std::move(action); }
 
 TNotifyEvent TF_Print_Form5::onClick(QToolButton* button) const {
     auto it = acoes_.find(button);
@@ -248,8 +243,7 @@ void TF_Print_Form5::Preview(QObject*, alvor::report::Report& Report) {
 // Enter as "next control"
 
 bool TF_Print_Form5::eventFilter(QObject* watched, QEvent* event) {
-    if (barra_janela::previaDeTecla(this, watched, event, [this](QChar& Key) { FormKeyPress(this, Key); }))
-        return true;
+    if (barra_janela::previaDeTecla(this, watched, event, [this](QChar& Key) { FormKeyPress(this, Key); })) return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -19,9 +19,15 @@ class QPrinter;
 class QToolButton;
 class QWidget;
 
-namespace alvor::data { class Query; }
-namespace alvor::forms { class TranslationComponent; }
-namespace alvor::report { class Report; }
+namespace alvor::data {
+class Query;
+}
+namespace alvor::forms {
+class TranslationComponent;
+}
+namespace alvor::report {
+class Report;
+}
 
 // A click action: the handler and the object that raised the event.
 using TNotifyEvent = std::function<void(QObject* Sender)>;
@@ -41,9 +47,9 @@ public:
     QToolButton* B_Exportar = nullptr;  // hidden; a derived dialog may show it and give it an action
     QToolButton* B_Envia = nullptr;     // hidden, likewise
     QToolButton* B_Sair = nullptr;
-    QFrame* ToolButton1 = nullptr;      // divider after B_Sair
+    QFrame* ToolButton1 = nullptr;  // divider after B_Sair
     QFrame* Bevel_Panel = nullptr;
-    QWidget* Panel_Client = nullptr;    // where a derived dialog lays out its filters
+    QWidget* Panel_Client = nullptr;         // where a derived dialog lays out its filters
     std::unique_ptr<QPrinter> PrintDialog1;  // the settings the printer setup dialog edits
     alvor::forms::TranslationComponent* siLang_F_Print_Form5 = nullptr;
 
@@ -96,8 +102,7 @@ public:
     void exportar_pdf(alvor::report::Report& ppRelatorio, const QString& caminho);
     // The export dialog (TF_RelatorioExportar) on the query and the report,
     // shown modally and released when it closes.
-    void exportar_relatorio(alvor::data::Query* Q_Registro, alvor::report::Report* ppRelatorio,
-                            int NumeroTotalColunas);
+    void exportar_relatorio(alvor::data::Query* Q_Registro, alvor::report::Report* ppRelatorio, int NumeroTotalColunas);
     // Opens a workbook in the desktop's application for it, else in the office
     // suite's spreadsheet program; warns when neither starts.
     void AbrirPlanilha(const QString& caminho);

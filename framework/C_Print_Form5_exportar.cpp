@@ -65,12 +65,9 @@ bool abreNaPlanilhaDoOffice(const QString& arquivo) {
 // else a date when it reads as one, else the text.
 void escreveCelula(alvor::xlsx::Worksheet& planilha, int linha, int coluna, const alvor::data::Field& campo,
                    const QString& texto) {
-    if (alvor::data::strToFloat(texto))
-        planilha.writeNumber(linha, coluna, campo.asFloat());
-    else if (alvor::data::strToDate(texto))
-        planilha.writeDate(linha, coluna, campo.asDateTime());
-    else
-        planilha.writeText(linha, coluna, texto);
+    if (alvor::data::strToFloat(texto)) planilha.writeNumber(linha, coluna, campo.asFloat());
+    else if (alvor::data::strToDate(texto)) planilha.writeDate(linha, coluna, campo.asDateTime());
+    else planilha.writeText(linha, coluna, texto);
 }
 
 // The workbook the spreadsheet program saves when its first sheet is filled
@@ -163,8 +160,7 @@ void TF_Print_Form5::exportar_pdf(alvor::report::Report& ppRelatorio, const QStr
     informaSucesso(this);
 }
 
-void TF_Print_Form5::exportar_relatorio(Query* Q_Registro, alvor::report::Report* ppRelatorio,
-                                        int NumeroTotalColunas) {
+void TF_Print_Form5::exportar_relatorio(Query* Q_Registro, alvor::report::Report* ppRelatorio, int NumeroTotalColunas) {
     TF_RelatorioExportar dialogo(this);
     dialogo.Q_Registro = Q_Registro;
     dialogo.ppRelatorio = ppRelatorio;

@@ -113,9 +113,7 @@ void TDBGrid::setDataSource(TDataSource* dataSource) {
     });
 }
 
-TColumn TDBGrid::Column(int index) {
-    return {this, index, dataSource_ ? dataSource_->FieldName(index) : QString()};
-}
+TColumn TDBGrid::Column(int index) { return {this, index, dataSource_ ? dataSource_->FieldName(index) : QString()}; }
 
 void TDBGrid::aplicaLarguras() {
     if (!dataSource_) return;

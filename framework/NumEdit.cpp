@@ -45,8 +45,8 @@ QChar typedCharacter(const QKeyEvent* event) {
     }
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        const bool ctrlLetter = modifiers == Qt::ControlModifier && event->key() >= Qt::Key_A &&
-                                event->key() <= Qt::Key_Z;
+        const bool ctrlLetter =
+            modifiers == Qt::ControlModifier && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z;
         return ctrlLetter ? QChar(char16_t(event->key() - Qt::Key_A + 1)) : QChar();
     }
     const QString text = event->text();
@@ -66,9 +66,7 @@ QString grouped(const QString& digits) {
 
 }  // namespace
 
-TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent) {
-    QLineEdit::setAlignment(FAlignment | Qt::AlignVCenter);
-}
+TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent) { QLineEdit::setAlignment(FAlignment | Qt::AlignVCenter); }
 
 TNumEdit::Extended TNumEdit::TextToValue(const QString& text) {
     const QChar separator = decimalSeparator();
@@ -93,13 +91,12 @@ TNumEdit::Extended TNumEdit::TextToValue(const QString& text) {
 // from zero to `decimals` places: {integer digits, `decimals` fraction digits}.
 static std::pair<QString, QString> fixedDigits(TNumEdit::Extended magnitude, int decimals) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                      std::chars_format::scientific, 19);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 19);
     const QString text = QString::fromLatin1(buffer, result.ptr - buffer);  // d.ddd…e±x
     const qsizetype ePos = text.indexOf('e');
     QString digits = text.left(ePos).remove('.');
     int pointPos = text.mid(ePos + 1).toInt() + 1;  // digits before the point
-    if (pointPos < 0) {  // 0.000ddd: lead with the zeros the point skips
+    if (pointPos < 0) {                             // 0.000ddd: lead with the zeros the point skips
         digits.prepend(QString(-pointPos, '0'));
         pointPos = 0;
     }
@@ -224,10 +221,8 @@ bool TNumEdit::CheckRange() {
     if (FMinValue == 0 && FMaxValue == 0) return true;
     const Extended value = Value();
     if (FMinValue <= value && value <= FMaxValue) return true;
-    if (OnOutOfRange)
-        OnOutOfRange(this);
-    else
-        alvor::forms::MessageService::instance().beep();
+    if (OnOutOfRange) OnOutOfRange(this);
+    else alvor::forms::MessageService::instance().beep();
     selectAll();
     setFocus(Qt::OtherFocusReason);
     return false;
@@ -252,15 +247,13 @@ void TNumEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
-    for (auto step : {&TNumEdit::FilterKey, &TNumEdit::ToggleSign,
-                      &TNumEdit::HandleDecimalSeparator, &TNumEdit::LimitDecimals}) {
+    for (auto step :
+         {&TNumEdit::FilterKey, &TNumEdit::ToggleSign, &TNumEdit::HandleDecimalSeparator, &TNumEdit::LimitDecimals}) {
         (this->*step)(key);
         if (key.isNull()) return;
     }
-    if (key.unicode() < 0x20)
-        QLineEdit::keyPressEvent(event);  // Backspace and the clipboard keys
-    else
-        insert(QString(key));  // '.' may have become the decimal separator
+    if (key.unicode() < 0x20) QLineEdit::keyPressEvent(event);  // Backspace and the clipboard keys
+    else insert(QString(key));                                  // '.' may have become the decimal separator
 }
 
 void TNumEdit::refuse(QChar& key) {
@@ -271,13 +264,11 @@ void TNumEdit::refuse(QChar& key) {
 void TNumEdit::FilterKey(QChar& key) {
     const QChar separator = decimalSeparator();
     if (key == ',' || key == '.') key = separator;
-    const bool allowed = key == kCtrlC || key == kBackspace || key == kCtrlV || key == kCtrlX ||
-                         key == ',' || key == '-' || key == '.' || key == separator ||
-                         isAsciiDigit(key);
+    const bool allowed = key == kCtrlC || key == kBackspace || key == kCtrlV || key == kCtrlX || key == ',' ||
+                         key == '-' || key == '.' || key == separator || isAsciiDigit(key);
     if (!allowed) return refuse(key);
     // Nothing may be typed in front of the minus sign.
-    if (Value() < 0 && cursorPosition() == 0 && !hasSelectedText() && key != '-')
-        return refuse(key);
+    if (Value() < 0 && cursorPosition() == 0 && !hasSelectedText() && key != '-') return refuse(key);
     if (key == separator && FDecimals == 0) return refuse(key);
 }
 
@@ -288,12 +279,9 @@ void TNumEdit::ToggleSign(QChar& key) {
     const int oldCaret = cursorPosition();
     const Extended value = Value();
     QString newText = oldText;
-    if (value > 0)
-        newText.prepend('-');
-    else if (value < 0)
-        newText.remove(0, 1);
-    else
-        return;
+    if (value > 0) newText.prepend('-');
+    else if (value < 0) newText.remove(0, 1);
+    else return;
     setText(newText);
     // The caret keeps its distance from the end of the text.
     setCursorPosition(std::max(0, oldCaret + int(newText.size() - oldText.size())));
@@ -341,20 +329,16 @@ void TNumEdit::paintEvent(QPaintEvent* event) {
     initStyleOption(&panel);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
 
-    const QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this)
-                           .marginsRemoved(textMargins());
+    const QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
     constexpr int kTextMargin = 2;  // the edit box's own inner margin
     const QString display = DisplayText();
     const int textWidth = fontMetrics().horizontalAdvance(display);
     int x = area.left() + kTextMargin;
-    if (FAlignment & Qt::AlignRight)
-        x = area.left() + area.width() - textWidth - kTextMargin - 1;
-    else if (FAlignment & Qt::AlignHCenter)
-        x = area.left() + (area.width() - textWidth) / 2;
+    if (FAlignment & Qt::AlignRight) x = area.left() + area.width() - textWidth - kTextMargin - 1;
+    else if (FAlignment & Qt::AlignHCenter) x = area.left() + (area.width() - textWidth) / 2;
 
     painter.setClipRect(area);
     painter.setFont(font());
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
-    painter.drawText(QRect(x, area.top(), textWidth + 1, area.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, display);
+    painter.drawText(QRect(x, area.top(), textWidth + 1, area.height()), Qt::AlignLeft | Qt::AlignVCenter, display);
 }

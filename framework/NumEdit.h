@@ -80,6 +80,6 @@ private:
     Extended FMinValue = 0;
     bool FShowSeparator = true;
 
-    bool entered_ = false;          // entry processing done, exit not yet
+    bool entered_ = false;           // entry processing done, exit not yet
     bool selectAllOnClick_ = false;  // focus came with a mouse press
 };

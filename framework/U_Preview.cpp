@@ -7,12 +7,12 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QHideEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,13 +28,10 @@ using alvor::report::Viewer;
 
 namespace {
 
-void runHandler(const std::function<void()>& handler) {
-    alvor::forms::Application::instance().runHandler(handler);
-}
+void runHandler(const std::function<void()>& handler) { alvor::forms::Application::instance().runHandler(handler); }
 
 // A flat toolbar button: glyph above its caption, navy bold.
-QToolButton* toolbarButton(QWidget* parent, const QString& caption, const QString& hint,
-                           QStyle::StandardPixmap glyph) {
+QToolButton* toolbarButton(QWidget* parent, const QString& caption, const QString& hint, QStyle::StandardPixmap glyph) {
     auto* button = new QToolButton(parent);
     button->setText(caption);
     button->setToolTip(hint);
@@ -104,8 +101,8 @@ const std::vector<ZoomChoice>& zoomChoices() {
 
 TF_Preview::TF_Preview(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Visualização"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     resize(800, 600);  // the restored size; the window opens maximized
 
@@ -165,9 +162,9 @@ QFrame* TF_Preview::createPagingPanel() {
     NumEdit1->setFixedWidth(70);
     SpeedButton5 = glyphButton(Panel2, QStringLiteral("Próxima página"), QStyle::SP_MediaSeekForward);
     SpeedButton6 = glyphButton(Panel2, QStringLiteral("Última página"), QStyle::SP_MediaSkipForward);
-    for (QWidget* control : {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(SpeedButton4),
-                             static_cast<QWidget*>(NumEdit1), static_cast<QWidget*>(SpeedButton5),
-                             static_cast<QWidget*>(SpeedButton6)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(NumEdit1),
+          static_cast<QWidget*>(SpeedButton5), static_cast<QWidget*>(SpeedButton6)})
         row->addWidget(control);
     static_cast<QVBoxLayout*>(Panel2->layout())->addLayout(row);
     return Panel2;
@@ -221,9 +218,8 @@ void TF_Preview::createPopupMenu() {
 
 void TF_Preview::bindHandlers() {
     auto bindClick = [this](QToolButton* button, void (TF_Preview::*handler)(QObject*)) {
-        connect(button, &QToolButton::clicked, this, [this, button, handler] {
-            runHandler([&] { (this->*handler)(button); });
-        });
+        connect(button, &QToolButton::clicked, this,
+                [this, button, handler] { runHandler([&] { (this->*handler)(button); }); });
     };
     bindClick(B_Sair, &TF_Preview::B_SairClick);
     bindClick(B_Imprime, &TF_Preview::B_ImprimeClick);
@@ -233,9 +229,8 @@ void TF_Preview::bindHandlers() {
     bindClick(SpeedButton6, &TF_Preview::SpeedButton6Click);
 
     auto bindItem = [this](QAction* item, void (TF_Preview::*handler)(QObject*)) {
-        connect(item, &QAction::triggered, this, [this, item, handler] {
-            runHandler([&] { (this->*handler)(item); });
-        });
+        connect(item, &QAction::triggered, this,
+                [this, item, handler] { runHandler([&] { (this->*handler)(item); }); });
     };
     bindItem(Imprime1, &TF_Preview::Imprime1Click);
     bindItem(Irparapgina1, &TF_Preview::Irparapgina1Click);
@@ -247,10 +242,8 @@ void TF_Preview::bindHandlers() {
     NumEdit1->installEventFilter(this);
     connect(AdrockComboBox1, &QComboBox::activated, this,
             [this] { runHandler([&] { AdrockComboBox1Change(AdrockComboBox1); }); });
-    connect(ppViewer1, &Viewer::pageChanged, this,
-            [this] { runHandler([&] { ppViewer1PageChange(ppViewer1); }); });
-    connect(ppViewer1, &Viewer::statusChanged, this,
-            [this] { runHandler([&] { ppViewer1StatusChange(ppViewer1); }); });
+    connect(ppViewer1, &Viewer::pageChanged, this, [this] { runHandler([&] { ppViewer1PageChange(ppViewer1); }); });
+    connect(ppViewer1, &Viewer::statusChanged, this, [this] { runHandler([&] { ppViewer1StatusChange(ppViewer1); }); });
 }
 
 // ---- window events ---------------------------------------------------------------
@@ -360,16 +353,12 @@ void TF_Preview::NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifier
         }
         break;
     case Qt::Key_Home:
-        if (ctrlAlone)
-            ppViewer1->firstPage();
-        else
-            scrollVertically(top);
+        if (ctrlAlone) ppViewer1->firstPage();
+        else scrollVertically(top);
         break;
     case Qt::Key_End:
-        if (ctrlAlone)
-            ppViewer1->lastPage();
-        else
-            scrollVertically(bottom);
+        if (ctrlAlone) ppViewer1->lastPage();
+        else scrollVertically(bottom);
         break;
     case Qt::Key_Up: scrollVertically(position - step); break;
     case Qt::Key_Down: scrollVertically(position + step); break;
@@ -385,8 +374,7 @@ void TF_Preview::AdrockComboBox1Change(QObject*) {
         if (chosen != choice.item) continue;
         if (choice.setting == Viewer::ZoomSetting::Percentage)
             ppViewer1->setZoomPercentage(choice.percentage);  // the viewer raises 10 to 25
-        else
-            ppViewer1->setZoomSetting(choice.setting);
+        else ppViewer1->setZoomSetting(choice.setting);
         break;
     }
     NumEdit1->setFocus();

@@ -14,8 +14,12 @@ class QLineEdit;
 class QToolButton;
 class TF_Print_Form5;
 
-namespace alvor::data { class Query; }
-namespace alvor::report { class Report; }
+namespace alvor::data {
+class Query;
+}
+namespace alvor::report {
+class Report;
+}
 
 class TF_RelatorioExportar : public TF_Consult_Form5 {
     Q_OBJECT

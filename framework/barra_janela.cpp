@@ -97,10 +97,8 @@ void desenha(QPainter& p, Glifo glifo) {
 void poeNaBarra(QWidget* barra, QWidget* item) {
     auto* linha = static_cast<QBoxLayout*>(barra->layout());
     const int ultimo = linha->count() - 1;
-    if (ultimo >= 0 && linha->itemAt(ultimo)->spacerItem())
-        linha->insertWidget(ultimo, item);
-    else
-        linha->addWidget(item);
+    if (ultimo >= 0 && linha->itemAt(ultimo)->spacerItem()) linha->insertWidget(ultimo, item);
+    else linha->addWidget(item);
 }
 
 // Gives a free function the protected "focus the next control in tab order".
@@ -162,8 +160,7 @@ FaixaDaBarra criaFaixaDaBarra(QWidget* janela) {
     return faixa;
 }
 
-QToolButton* botaoDaBarra(QWidget* barra, const char* nome, const QString& legenda, const QString& dica,
-                          Glifo glifo) {
+QToolButton* botaoDaBarra(QWidget* barra, const char* nome, const QString& legenda, const QString& dica, Glifo glifo) {
     auto* b = new QToolButton(barra);
     b->setObjectName(nome);
     b->setText(legenda);
@@ -212,8 +209,7 @@ bool previaDeTecla(QWidget* janela, QObject* watched, QEvent* event,
     if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
         !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         caractere = QChar('\r');
-    else if (!tecla->text().isEmpty())
-        caractere = tecla->text().at(0);
+    else if (!tecla->text().isEmpty()) caractere = tecla->text().at(0);
     if (caractere.isNull()) return false;
     alvor::forms::Application::instance().runHandler([&] { formKeyPress(caractere); });
     return caractere.isNull();

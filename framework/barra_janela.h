@@ -37,8 +37,7 @@ FaixaDaBarra criaFaixaDaBarra(QWidget* janela);
 
 // A flat toolbar button after the toolbar's last item (before a closing
 // stretch): glyph above the caption, bold navy text, never taking the focus.
-QToolButton* botaoDaBarra(QWidget* barra, const char* nome, const QString& legenda, const QString& dica,
-                          Glifo glifo);
+QToolButton* botaoDaBarra(QWidget* barra, const char* nome, const QString& legenda, const QString& dica, Glifo glifo);
 // A vertical divider after the toolbar's last item, likewise.
 QFrame* divisor(QWidget* barra, const char* nome);
 

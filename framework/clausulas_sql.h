@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace alvor::data { class Query; }
+namespace alvor::data {
+class Query;
+}
 
 namespace clausulas_sql {
 

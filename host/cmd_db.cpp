@@ -10,10 +10,10 @@
 
 #include "commands.h"
 #include "output_files.h"
-#include "progress.h"
 #include "platform/data/errors.h"
 #include "platform/oradb/demo_data.h"
 #include "platform/oradb/erp_database.h"
+#include "progress.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ const char* const kUsage =
 struct CreateRequest {
     QString path;
     bool fill = false;
-    bool fixedDemo = false;   // --demo
-    bool sizedDemo = false;   // --trips
+    bool fixedDemo = false;  // --demo
+    bool sizedDemo = false;  // --trips
     DemoOptions demo;
     bool force = false;
 };
@@ -72,7 +72,10 @@ QString parseCreate(const QStringList& args, CreateRequest& request) {
             const qint64 number = text ? text->toLongLong(&ok) : 0;
             if (!ok || number < minimum || number > maximum)
                 return QString("%1 needs a whole number from %2 to %3, got '%4'")
-                    .arg(option).arg(minimum).arg(maximum).arg(text.value_or(QString()));
+                    .arg(option)
+                    .arg(minimum)
+                    .arg(maximum)
+                    .arg(text.value_or(QString()));
             target = number;
             return {};
         };
@@ -149,7 +152,8 @@ int createDatabase(const CreateRequest& request) {
                    .arg(request.path)
                    .arg(counts.count("ALVOR_VEN.ROMANEIO") ? counts.at("ALVOR_VEN.ROMANEIO") : 0)
                    .arg(counts.count("ALVOR_MAT.NOTA_SAIDA") ? counts.at("ALVOR_MAT.NOTA_SAIDA") : 0)
-                   .arg(counts.count("ALVOR_VEN.ROMANEIO_ACERTO_PASTA") ? counts.at("ALVOR_VEN.ROMANEIO_ACERTO_PASTA") : 0)
+                   .arg(counts.count("ALVOR_VEN.ROMANEIO_ACERTO_PASTA") ? counts.at("ALVOR_VEN.ROMANEIO_ACERTO_PASTA")
+                                                                        : 0)
                    .arg(request.demo.seed)
             << QString(" in %1 s\n").arg(timer.elapsed() / 1000.0, 0, 'f', 1);
     } else {
@@ -174,10 +178,10 @@ int run(const QStringList& args) {
     }
 }
 
-
 }  // namespace
 
 alvor::host::Command alvor::host::dbCommand() {
-    return {"db", "db create PATH [--demo | --trips N [--seed S]] [--user NAME] [--force]  create the embedded ERP database",
-     run};
+    return {"db",
+            "db create PATH [--demo | --trips N [--seed S]] [--user NAME] [--force]  create the embedded ERP database",
+            run};
 }

@@ -6,11 +6,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QRegularExpression>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdint>
@@ -21,16 +21,16 @@
 
 #include "commands.h"
 #include "display.h"
-#include "search_menu.h"
 #include "module/U_Datamodule_Library.h"
 #include "module/module_settings.h"
 #include "platform/data/database.h"
 #include "platform/data/errors.h"
 #include "platform/data/query.h"
 #include "platform/forms/application.h"
+#include "search_menu.h"
 #if __has_include("platform/oradb/ora_connection.h")
-#include "platform/oradb/ora_connection.h"
 #include "platform/oradb/database_file.h"
+#include "platform/oradb/ora_connection.h"
 #define ALVOR_HOST_HAS_ORADB 1
 #endif
 
@@ -51,9 +51,7 @@ struct HostOptions {
     QString modulePath;
 };
 
-void fail(const QString& message) {
-    std::fprintf(stderr, "alvor host: %s\n", message.toLocal8Bit().constData());
-}
+void fail(const QString& message) { std::fprintf(stderr, "alvor host: %s\n", message.toLocal8Bit().constData()); }
 
 // The host's connection: the embedded ERP database file, or a real Oracle
 // through Qt's QOCI/QODBC when ALVOR_HOST_QT_DRIVER names one (PATH is then
@@ -125,7 +123,8 @@ public:
         statement_ = reinterpret_cast<StatementEntry>(library_.resolve("Ex_F_RAcertoPastaFechamentoViagem"));
         libExit_ = reinterpret_cast<LibExitEntry>(library_.resolve("LibExit"));
         if (!dbSync_ || !statement_ || !libExit_) {
-            error = "o módulo " + library_.fileName() + " não exporta DBSync, "
+            error = "o módulo " + library_.fileName() +
+                    " não exporta DBSync, "
                     "Ex_F_RAcertoPastaFechamentoViagem e LibExit";
             library_.unload();
             return false;
@@ -169,9 +168,10 @@ void addErrorSamples(QMenuBar* menuBar) {
     QObject::connect(samples->addAction("&Contabilização com inconsistências"), &QAction::triggered, [run] {
         run([] {
             alvor::data::Query query(kHostAlias);
-            query.setSql("INSERT INTO ALVOR_FIS.CONTABILIZACAO_PENDENTE (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, "
-                         "DOCUMENTO, DESCRICAO_ERRO) VALUES (ALVOR.PKG_ALVOR.GET_EMPRESA, TRUNC(SYSDATE), :CHAVE, "
-                         ":ESPECIE, :DOCUMENTO, :DESCRICAO)");
+            query.setSql(
+                "INSERT INTO ALVOR_FIS.CONTABILIZACAO_PENDENTE (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, "
+                "DOCUMENTO, DESCRICAO_ERRO) VALUES (ALVOR.PKG_ALVOR.GET_EMPRESA, TRUNC(SYSDATE), :CHAVE, "
+                ":ESPECIE, :DOCUMENTO, :DESCRICAO)");
             const QString longDescription =
                 "Lançamento sem contrapartida: a conta 3.1.01.002 (Receita de vendas de carnes) exige centro de "
                 "custo, histórico padrão e contrapartida na conta de clientes; a nota fiscal foi emitida sem "
@@ -199,8 +199,8 @@ std::unique_ptr<QMainWindow> makeMainWindow(ModuleLibrary& module, const HostOpt
     QMenu* reports = window->menuBar()->addMenu("&Relatórios");
     QObject::connect(reports->addAction("Demonstrativo Fechamento Viagem (&modal)"), &QAction::triggered,
                      [&module] { module.openStatement(true); });
-    QObject::connect(reports->addAction("Demonstrativo Fechamento Viagem (&não modal)"),
-                     &QAction::triggered, [&module] { module.openStatement(false); });
+    QObject::connect(reports->addAction("Demonstrativo Fechamento Viagem (&não modal)"), &QAction::triggered,
+                     [&module] { module.openStatement(false); });
     reports->addSeparator();
     QObject::connect(reports->addAction("&Sair"), &QAction::triggered, [] { QApplication::quit(); });
     addSearchMenu(*window, kHostAlias);
@@ -301,7 +301,8 @@ int runHost(const QStringList& args) {
         auto window = makeMainWindow(module, options);
         window->show();
         if (!options.openMode.isEmpty())
-            QTimer::singleShot(0, window.get(), [&module, &options] { module.openStatement(options.openMode == "modal"); });
+            QTimer::singleShot(0, window.get(),
+                               [&module, &options] { module.openStatement(options.openMode == "modal"); });
         exitCode = QApplication::exec();
         window.reset();
         module.release();
@@ -310,12 +311,11 @@ int runHost(const QStringList& args) {
     return exitCode;
 }
 
-
 }  // namespace
 
 alvor::host::Command alvor::host::hostCommand() {
     return {"host",
-     "host PATH [--language 1|2|3] [--company N] [--clock-offset SECONDS] [--open modal|modeless] "
-     "[--module PATH]   run the module as the ERP executable does",
-     runHost};
+            "host PATH [--language 1|2|3] [--company N] [--clock-offset SECONDS] [--open modal|modeless] "
+            "[--module PATH]   run the module as the ERP executable does",
+            runHost};
 }

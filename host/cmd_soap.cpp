@@ -34,7 +34,9 @@ int list() {
         print(unit + "\n");
         for (const InterfaceInfo& service : registry.interfaces()) {
             if (service.unit != unit) continue;
-            print(QString("  %1 (%2, %3 operations)\n").arg(service.name, styleName(service.style)).arg(service.operations.size()));
+            print(QString("  %1 (%2, %3 operations)\n")
+                      .arg(service.name, styleName(service.style))
+                      .arg(service.operations.size()));
             for (const OperationInfo& operation : service.operations) print("    " + operation.name + "\n");
         }
     }
@@ -61,8 +63,9 @@ void showOne(const InterfaceInfo& service, const OperationInfo& operation) {
     } else {
         QString result = "  result: " + typeText(operation.result);
         if (!operation.returnName.isEmpty())
-            result += QString(", element %1 in %2%3").arg(operation.returnName, operation.returnNamespace,
-                                                         operation.resultNillable ? ", optional, nillable" : "");
+            result += QString(", element %1 in %2%3")
+                          .arg(operation.returnName, operation.returnNamespace,
+                               operation.resultNillable ? ", optional, nillable" : "");
         print(result + "\n");
     }
     print("  request:\n" + requestFor(service, operation, placeholderArguments(operation)) + "\n");
@@ -90,7 +93,6 @@ int run(const QStringList& args) {
     std::fprintf(stderr, "alvor soap: unexpected arguments\n\n%s", kUsage);
     return 2;
 }
-
 
 }  // namespace
 

@@ -10,21 +10,21 @@
 
 #include "commands.h"
 #include "csv_writer.h"
-#include "progress.h"
 #include "platform/data/errors.h"
 #include "platform/oradb/database_file.h"
 #include "platform/oradb/nls_values.h"
 #include "platform/oradb/ora_connection.h"
+#include "progress.h"
 
 namespace {
 
 using namespace alvor::oradb;
-using alvor::host::writeCsv;
 using alvor::data::BoundParams;
 using alvor::data::BoundValue;
 using alvor::data::DateTime;
 using alvor::data::FieldType;
 using alvor::data::Variant;
+using alvor::host::writeCsv;
 
 const char* const kUsage =
     "usage: alvor sql PATH [--param NAME=VALUE[:date|:number|:string]]... [--user NAME]\n"
@@ -144,8 +144,7 @@ QString parseArguments(const QStringList& args, SqlRequest& request) {
             const auto path = next();
             if (!path) return "-f needs a FILE";
             QFile file(*path);
-            if (!file.open(QIODevice::ReadOnly))
-                return QString("cannot read %1: %2").arg(*path, file.errorString());
+            if (!file.open(QIODevice::ReadOnly)) return QString("cannot read %1: %2").arg(*path, file.errorString());
             request.statements << statementsOfFile(QString::fromUtf8(file.readAll()));
         } else if (arg.startsWith("--")) {
             return "unknown option " + arg;
@@ -206,12 +205,11 @@ int run(const QStringList& args) {
     }
 }
 
-
 }  // namespace
 
 alvor::host::Command alvor::host::sqlCommand() {
     return {"sql",
-     "sql PATH [--param NAME=VALUE[:type]]... [--user NAME] [--clock-offset SECONDS] [-f FILE] STATEMENT...  "
-     "run statements, print CSV",
-     run};
+            "sql PATH [--param NAME=VALUE[:type]]... [--user NAME] [--clock-offset SECONDS] [-f FILE] STATEMENT...  "
+            "run statements, print CSV",
+            run};
 }

@@ -14,11 +14,10 @@
 #include "commands.h"
 #include "csv_writer.h"
 #include "display.h"
-#include "output_files.h"
-#include "progress.h"
 #include "framework/preview_show.h"
-#include "module/U_VariaveisGlobais.h"
 #include "module/U_Datamodule_Library.h"
+#include "module/U_VariaveisGlobais.h"
+#include "output_files.h"
 #include "platform/data/errors.h"
 #include "platform/data/query.h"
 #include "platform/oradb/ora_connection.h"
@@ -26,6 +25,7 @@
 #include "platform/report/report_error.h"
 #include "platform/xlsx/file_replacement.h"
 #include "platform/xlsx/query_sheet.h"
+#include "progress.h"
 #include "reports/layouts/acerto_pasta_layouts.h"
 #include "reports/run/acerto_pasta_run.h"
 #include "reports/statements/statements.h"
@@ -98,8 +98,7 @@ public:
 
 DateTime parseDate(const QString& option, const QString& text) {
     const QDate date = QDate::fromString(text, "dd/MM/yyyy");
-    if (!date.isValid())
-        throw UsageError(option + " espera uma data DD/MM/AAAA, não \"" + text + "\"");
+    if (!date.isValid()) throw UsageError(option + " espera uma data DD/MM/AAAA, não \"" + text + "\"");
     return DateTime::fromDate(date);
 }
 
@@ -154,15 +153,12 @@ Options parseOptions(const QStringList& args) {
     }
     if (options.path.isEmpty()) throw UsageError("informe o arquivo do banco de dados");
     if (!options.analitico) throw UsageError("informe --layout analitico ou --layout sintetico");
-    if (options.csv.isEmpty() && options.xlsx.isEmpty() && options.pdf.isEmpty() && !options.print &&
-        !options.preview)
+    if (options.csv.isEmpty() && options.xlsx.isEmpty() && options.pdf.isEmpty() && !options.print && !options.preview)
         throw UsageError("informe uma saída: --csv FILE|-, --xlsx FILE, --pdf FILE, --print [PRINTER] ou --preview");
     return options;
 }
 
-void printError(const QString& message) {
-    std::fputs((message + "\n").toLocal8Bit().constData(), stderr);
-}
+void printError(const QString& message) { std::fputs((message + "\n").toLocal8Bit().constData(), stderr); }
 
 // Why the asked printer cannot print, or empty.
 QString missingPrinter(const QString& name) {
@@ -173,8 +169,7 @@ QString missingPrinter(const QString& name) {
         return QPrinterInfo::defaultPrinterName().isEmpty()
                    ? "Não há impressora padrão; informe uma com --print PRINTER (" + known + ")."
                    : QString();
-    return available.contains(name) ? QString()
-                                    : QString("A impressora \"%1\" não existe (%2).").arg(name, known);
+    return available.contains(name) ? QString() : QString("A impressora \"%1\" não existe (%2).").arg(name, known);
 }
 
 // Problems found before any work: outputs that cannot be made.
@@ -215,8 +210,8 @@ qint64 fetchRows(Query& statement) {
 // Hands the pages to a device and shows how far the rows have come.
 class PageProgress : public alvor::report::Device {
 public:
-    PageProgress(Device& device, Query& rows, qint64 rowCount)
-        : device_(device), rows_(rows), progress_("linhas impressas", rowCount) {}
+    PageProgress(Device& device, Query& rows, qint64 rowCount) :
+        device_(device), rows_(rows), progress_("linhas impressas", rowCount) {}
     void beginDocument(const alvor::report::DocumentInfo& info) override { device_.beginDocument(info); }
     void addPage(alvor::report::PagePtr page) override {
         device_.addPage(std::move(page));
@@ -273,10 +268,10 @@ void requireWholePdf(const QString& path, const QString& target) {
 
 // The layouts with the period caption of the chosen date kind.
 struct ChosenLayout {
-    explicit ChosenLayout(const Options& options, const AcertoPastaResultado& resultado)
-        : legenda(options.dateKind == "F" ? "Fechamento" : "Emissão"),
-          layouts(LogotipoEmpresa, [this] { return legenda; }),
-          layout(resultado.analitico ? AcertoPastaLayouts::Layout::Analitico : AcertoPastaLayouts::Layout::Sintetico) {}
+    explicit ChosenLayout(const Options& options, const AcertoPastaResultado& resultado) :
+        legenda(options.dateKind == "F" ? "Fechamento" : "Emissão"),
+        layouts(LogotipoEmpresa, [this] { return legenda; }),
+        layout(resultado.analitico ? AcertoPastaLayouts::Layout::Analitico : AcertoPastaLayouts::Layout::Sintetico) {}
     QString legenda;
     AcertoPastaLayouts layouts;
     AcertoPastaLayouts::Layout layout;
@@ -386,9 +381,6 @@ int run(const QStringList& args) {
     return 0;
 }
 
-
 }  // namespace
 
-alvor::host::Command alvor::host::statementCommand() {
-    return {"statement", kSynopsis, run};
-}
+alvor::host::Command alvor::host::statementCommand() { return {"statement", kSynopsis, run}; }

@@ -9,8 +9,8 @@
 namespace alvor::host {
 
 struct Command {
-    QString name;     // e.g. "db"
-    QString synopsis; // one line for --help
+    QString name;                                     // e.g. "db"
+    QString synopsis;                                 // one line for --help
     std::function<int(const QStringList& args)> run;  // args after the name; returns the exit code
 };
 

@@ -28,7 +28,6 @@ qint64 writeCsv(alvor::data::Cursor& cursor, QTextStream& out);
 
 // Writes the header and every row of an open query, from its first row;
 // `rowWritten`, when given, is told the rows written so far after each one.
-qint64 writeCsv(alvor::data::Query& query, QTextStream& out,
-                const std::function<void(qint64 rows)>& rowWritten = {});
+qint64 writeCsv(alvor::data::Query& query, QTextStream& out, const std::function<void(qint64 rows)>& rowWritten = {});
 
 }  // namespace alvor::host

@@ -19,8 +19,9 @@ QString missingDisplay() {
     static const QStringList invisible{"offscreen", "minimal", "minimalegl"};
     const QString platform = QGuiApplication::platformName();
     if (!invisible.contains(platform, Qt::CaseInsensitive)) return {};
-    return QString("precisa de uma tela para mostrar a janela, e não há nenhuma (a plataforma \"%1\" não mostra "
-                   "janelas). Rode numa sessão gráfica (DISPLAY ou WAYLAND_DISPLAY definidos) ou sob xvfb-run.")
+    return QString(
+               "precisa de uma tela para mostrar a janela, e não há nenhuma (a plataforma \"%1\" não mostra "
+               "janelas). Rode numa sessão gráfica (DISPLAY ou WAYLAND_DISPLAY definidos) ou sob xvfb-run.")
         .arg(platform);
 }
 

@@ -1,13 +1,13 @@
 // `alvor`: the ERP host stand-in and command-line tool. Creates and queries
 // the embedded ERP database, renders the trip-closing statement without a
 // window, and hosts the module library as the ERP executable would.
+#include <sqlite3.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <unistd.h>
 #include <QTextStream>
 #include <algorithm>
-#include <sqlite3.h>
 #include <cstdio>
 #include <vector>
 

@@ -2,6 +2,9 @@
 // output_files.h).
 #include "output_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +14,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/data/errors.h"
 
@@ -123,8 +123,8 @@ QString OutputFiles::stage(const QString& target) {
     QTemporaryFile file(folder + "/." + name + ".XXXXXX.part");
     file.setAutoRemove(false);
     if (!file.open())
-        throw DataError(QString("Não foi possível criar um arquivo temporário em \"%1\": %2")
-                            .arg(folder, file.errorString()));
+        throw DataError(
+            QString("Não foi possível criar um arquivo temporário em \"%1\": %2").arg(folder, file.errorString()));
     const QString temporary = file.fileName();
     file.close();
     rememberPending(temporary);
@@ -145,7 +145,8 @@ void OutputFiles::commit() {
     for (const Staged& s : staged_) {
         if (s.target == "-") continue;
         if (::rename(QFile::encodeName(s.temporary).constData(), QFile::encodeName(s.target).constData()) != 0)
-            throw DataError(QString("Não foi possível gravar \"%1\": %2").arg(s.target, QString::fromLocal8Bit(std::strerror(errno))));
+            throw DataError(QString("Não foi possível gravar \"%1\": %2")
+                                .arg(s.target, QString::fromLocal8Bit(std::strerror(errno))));
         forgetPending(s.temporary);
     }
     discard();

@@ -38,8 +38,8 @@ QString progressLine(const QString& unit, qint64 done, qint64 total, qint64 elap
                        .arg(done)
                        .arg(total);
     if (done > since.done && done < total && elapsedMs - since.ms >= 300)
-        text += ", faltam ~" + duration(qint64(double(elapsedMs - since.ms) * double(total - done) /
-                                               double(done - since.done)));
+        text += ", faltam ~" +
+                duration(qint64(double(elapsedMs - since.ms) * double(total - done) / double(done - since.done)));
     return text;
 }
 

@@ -65,21 +65,19 @@ void escolheRomaneios(TF_PesquisaGlobal5Report& dialogo) {
     dialogo.parametrosPesquisa.DefaultField = 4;
     dialogo.parametrosPesquisa.utilizaMultiplasSelecao = true;
     const std::unique_ptr<QStringList> escolhidos = dialogo.Open();
-    mostra(!escolhidos                ? QString("Nenhuma escolha (a pesquisa foi cancelada).")
-           : escolhidos->isEmpty()    ? QString("Nenhum romaneio marcado.")
-                                      : "Romaneios escolhidos: " + escolhidos->join(", "));
+    mostra(!escolhidos             ? QString("Nenhuma escolha (a pesquisa foi cancelada).")
+           : escolhidos->isEmpty() ? QString("Nenhum romaneio marcado.")
+                                   : "Romaneios escolhidos: " + escolhidos->join(", "));
 }
 
 // Adds an entry that makes its dialog on first use (owned by the window) and
 // runs `use` inside the exception dispatch.
 template <typename Dialogo>
-void entrada(QMainWindow& window, QMenu* menu, const QString& legenda, const QString& alias,
-             void (*use)(Dialogo&)) {
+void entrada(QMainWindow& window, QMenu* menu, const QString& legenda, const QString& alias, void (*use)(Dialogo&)) {
     auto* dialogo = new Dialogo(&window);
     dialogo->Query.setDatabaseName(alias);
-    QObject::connect(menu->addAction(legenda), &QAction::triggered, &window, [dialogo, use] {
-        alvor::forms::Application::instance().runHandler([&] { use(*dialogo); });
-    });
+    QObject::connect(menu->addAction(legenda), &QAction::triggered, &window,
+                     [dialogo, use] { alvor::forms::Application::instance().runHandler([&] { use(*dialogo); }); });
 }
 
 }  // namespace
@@ -88,6 +86,5 @@ void addSearchMenu(QMainWindow& window, const QString& alias) {
     QMenu* menu = window.menuBar()->addMenu("&Pesquisas");
     entrada<TF_PesquisaGlobal>(window, menu, "&Clientes (primeira geração)", alias, pesquisaClientes);
     entrada<TF_PesquisaGlobal2>(window, menu, "&Romaneios (segunda geração)", alias, pesquisaRomaneios);
-    entrada<TF_PesquisaGlobal5Report>(window, menu, "Romaneios em &aberto (seleção múltipla)", alias,
-                                      escolheRomaneios);
+    entrada<TF_PesquisaGlobal5Report>(window, menu, "Romaneios em &aberto (seleção múltipla)", alias, escolheRomaneios);
 }

@@ -23,8 +23,8 @@ constexpr const char* kSetEmpresa = "BEGIN ALVOR.PKG_ALVOR.SET_EMPRESA(:empresa)
 constexpr const char* kTranslationFile = "traducaodevexpress.ini";
 }  // namespace
 
-TDataModule_Library::TDataModule_Library(QObject* owner, const QString& hostFolder)
-    : QObject(owner), hostFolder_(hostFolder) {
+TDataModule_Library::TDataModule_Library(QObject* owner, const QString& hostFolder) :
+    QObject(owner), hostFolder_(hostFolder) {
     setObjectName("DataModule_Library");
     siLangDispatcher_Main = new alvor::forms::LanguageDispatcher(this);
     siLangDispatcher_Main->setObjectName("siLangDispatcher_Main");
@@ -75,13 +75,13 @@ QStringList TDataModule_Library::storedParams() {
 
 QString TDataModule_Library::setRoleStatement(const QString& rolePassword) {
     static const QRegularExpression plainWord("^[A-Za-z0-9_$#]+$");
-    if (plainWord.match(rolePassword).hasMatch())
-        return "SET ROLE ALVOR_USER IDENTIFIED BY " + rolePassword;
+    if (plainWord.match(rolePassword).hasMatch()) return "SET ROLE ALVOR_USER IDENTIFIED BY " + rolePassword;
     // Anything else (blanks, punctuation, an empty value) goes in as a quoted
     // password; a double quote cannot be quoted at all.
     if (rolePassword.contains('"'))
-        throw DataError("A senha do papel ALVOR_USER contém aspas duplas e não pode ser usada; "
-                        "corrija a configuração ROLE PASSWORD.");
+        throw DataError(
+            "A senha do papel ALVOR_USER contém aspas duplas e não pode ser usada; "
+            "corrija a configuração ROLE PASSWORD.");
     return "SET ROLE ALVOR_USER IDENTIFIED BY \"" + rolePassword + "\"";
 }
 
@@ -89,15 +89,14 @@ void TDataModule_Library::Database1AfterConnect(alvor::data::Database& Sender) {
     Query query("Data_Base");  // freed on every path out of this routine
     const QStringList& params = Sender.params();
 
-    query.setSql(setRoleStatement(alvor::data::paramValue(params, "ROLE PASSWORD",
-                                                          TModuleSettings::load().rolePassword)));
+    query.setSql(
+        setRoleStatement(alvor::data::paramValue(params, "ROLE PASSWORD", TModuleSettings::load().rolePassword)));
     query.execSql();
 
     query.setSql("BEGIN ALVOR.SET_NLS_PARAMETERS; END;");
     query.execSql();
 
-    const double company =
-        alvor::data::strToFloat(alvor::data::paramValue(params, "DEFAULT COMPANY")).value_or(1.0);
+    const double company = alvor::data::strToFloat(alvor::data::paramValue(params, "DEFAULT COMPANY")).value_or(1.0);
     query.setSql(kSetEmpresa);
     query.paramByName("empresa").setAsFloat(company);
     query.execSql();

@@ -43,15 +43,11 @@ QString clauseColumnLine(VarType type) {
     case VarType::Single:
     case VarType::Double:
     case VarType::Currency:
-    case VarType::Byte:
-        return "NUMERO ) ";
-    case VarType::Date:
-        return "DATA )";
+    case VarType::Byte: return "NUMERO ) ";
+    case VarType::Date: return "DATA )";
     case VarType::String:
-    case VarType::UString:
-        return "CARACTER ) ";
-    default:
-        return {};
+    case VarType::UString: return "CARACTER ) ";
+    default: return {};
     }
 }
 
@@ -61,17 +57,12 @@ QString clauseValueText(const Variant& value) {
     switch (value.type()) {
     case VarType::SmallInt:
     case VarType::Integer:
-    case VarType::Byte:
-        return QString::number(value.toInt64());
-    case VarType::Single:
-        return alvor::data::floatToStr(shortestOfSingle(static_cast<float>(value.toDouble())));
+    case VarType::Byte: return QString::number(value.toInt64());
+    case VarType::Single: return alvor::data::floatToStr(shortestOfSingle(static_cast<float>(value.toDouble())));
     case VarType::Double:
-    case VarType::Currency:
-        return alvor::data::floatToStr(value.toDouble());
-    case VarType::Date:
-        return alvor::data::dateTimeToStr(value.toDateTime());  // date alone when no time of day
-    default:
-        return value.toString();
+    case VarType::Currency: return alvor::data::floatToStr(value.toDouble());
+    case VarType::Date: return alvor::data::dateTimeToStr(value.toDateTime());  // date alone when no time of day
+    default: return value.toString();
     }
 }
 
@@ -111,8 +102,7 @@ std::optional<QImage> LogotipoEmpresa() {
         query.open();
         if (query.isEmpty() || query.fieldByName("LOGOTIPO").isNull()) return std::nullopt;
         QImage logo;
-        if (!logo.loadFromData(query.fieldByName("LOGOTIPO").asBytes()) || logo.isNull())
-            return std::nullopt;
+        if (!logo.loadFromData(query.fieldByName("LOGOTIPO").asBytes()) || logo.isNull()) return std::nullopt;
         return logo;
     } catch (const std::exception&) {
         return std::nullopt;
@@ -130,8 +120,7 @@ void InsereClausulaIn(int chave, const Variant& valor) {
     const QString column = clauseColumnLine(valor.type());
     if (column.isEmpty()) throw std::invalid_argument("Tipo de dado inválido!");
     Query query("Data_Base");
-    query.setSql(QStringList{"INSERT INTO ALVOR.CLAUSULA_IN ( CHAVE , ", column,
-                             "VALUES ( :CHAVE , :DADOS )"});
+    query.setSql(QStringList{"INSERT INTO ALVOR.CLAUSULA_IN ( CHAVE , ", column, "VALUES ( :CHAVE , :DADOS )"});
     query.paramByName("CHAVE").setAsInteger(chave);
     query.paramByName("DADOS").setAsString(clauseValueText(valor));
     query.execSql();

@@ -47,14 +47,12 @@ DateTime TDateEdit::date() const {
 }
 
 void TDateEdit::setDate(DateTime value) {
-    if (value.days <= 0)
-        clear();
-    else
-        setText(value.date().toString("dd/MM/yyyy"));
+    if (value.days <= 0) clear();
+    else setText(value.date().toString("dd/MM/yyyy"));
 }
 
-TRadioGroup::TRadioGroup(const QStringList& captions, const QStringList& values, QWidget* parent)
-    : QGroupBox(parent), captions_(captions), values_(values) {
+TRadioGroup::TRadioGroup(const QStringList& captions, const QStringList& values, QWidget* parent) :
+    QGroupBox(parent), captions_(captions), values_(values) {
     auto* colunas = new QHBoxLayout(this);
     colunas->setContentsMargins(8, 2, 8, 2);
     for (const QString& legenda : captions) {
@@ -112,15 +110,14 @@ QLabel* legenda(const QString& texto, QWidget* pai) {
 
 }  // namespace
 
-TF_RAcertoPastaFechamentoViagem::TF_RAcertoPastaFechamentoViagem(QWidget* parent)
-    : TF_Print_Form5(parent, DefinicaoJanela{&TF_Print_Form5::B_VisualizaClick,
-                                             &TF_Print_Form5::B_VisualizaClick,
-                                             QStringLiteral("Demonstrativo Fechamento Viagem")}),
-      Q_Empresa("Data_Base"),
-      Q_ValidaRomaneio("Data_Base"),
-      Q_RelatorioAnalitico("Data_Base"),
-      Q_RelatorioSintetico("Data_Base"),
-      Q_CabecalhoRelatorio("Data_Base") {
+TF_RAcertoPastaFechamentoViagem::TF_RAcertoPastaFechamentoViagem(QWidget* parent) :
+    TF_Print_Form5(parent, DefinicaoJanela{&TF_Print_Form5::B_VisualizaClick, &TF_Print_Form5::B_VisualizaClick,
+                                           QStringLiteral("Demonstrativo Fechamento Viagem")}),
+    Q_Empresa("Data_Base"),
+    Q_ValidaRomaneio("Data_Base"),
+    Q_RelatorioAnalitico("Data_Base"),
+    Q_RelatorioSintetico("Data_Base"),
+    Q_CabecalhoRelatorio("Data_Base") {
     setObjectName("F_RAcertoPastaFechamentoViagem");
     loadStatement(Q_Empresa, StatementId::Empresa);
     loadStatement(Q_ValidaRomaneio, StatementId::ValidaRomaneio);
@@ -171,12 +168,11 @@ void TF_RAcertoPastaFechamentoViagem::criaControles() {
     btnRomaneio->setAutoRaise(true);
     btnRomaneio->setFocusPolicy(Qt::NoFocus);
     btnRomaneio->setToolTip("Pesquisar romaneios do período (F3)");
-    connect(btnRomaneio, &QToolButton::clicked, this, [this] {
-        alvor::forms::Application::instance().runHandler([this] { btnRomaneioClick(btnRomaneio); });
-    });
+    connect(btnRomaneio, &QToolButton::clicked, this,
+            [this] { alvor::forms::Application::instance().runHandler([this] { btnRomaneioClick(btnRomaneio); }); });
 
-    rdgModoImpressao = new TRadioGroup({QString::fromUtf8("Sintético"), QString::fromUtf8("Analítico")},
-                                       {"S", "A"}, area);
+    rdgModoImpressao =
+        new TRadioGroup({QString::fromUtf8("Sintético"), QString::fromUtf8("Analítico")}, {"S", "A"}, area);
     rdgModoImpressao->setObjectName("rdgModoImpressao");
     rdgModoImpressao->setItemIndex(0);
 
@@ -261,8 +257,7 @@ void TF_RAcertoPastaFechamentoViagem::carregaEmpresas() {
 
 Variant TF_RAcertoPastaFechamentoViagem::EmpresaEscolhida() const {
     const int linha = cmbEmpresa->currentIndex();
-    return linha >= 0 && linha < static_cast<int>(codigosEmpresa_.size()) ? codigosEmpresa_[linha]
-                                                                          : Variant::null();
+    return linha >= 0 && linha < static_cast<int>(codigosEmpresa_.size()) ? codigosEmpresa_[linha] : Variant::null();
 }
 
 void TF_RAcertoPastaFechamentoViagem::EscolheEmpresa(const Variant& codigo) {
@@ -300,12 +295,13 @@ QString TF_RAcertoPastaFechamentoViagem::SqlDosRomaneios(const QString& codigoEm
                                                          DateTime final_) {
     const QString dataInicial = '\'' + alvor::data::dateToStr(inicial.dateOnly()) + '\'';
     const QString dataFinal = '\'' + alvor::data::dateToStr(final_.dateOnly()) + '\'';
-    return QString::fromUtf8("SELECT /*PRG # 8658*/ V.SEQUENCIAL_ROMANEIO \"Código\""
-                             ", SUBSTR(V.OBSERVACOES,1,30) \"Observação\""
-                             ", V.CODIGO_EMPRESA \"Empresa\""
-                             "  FROM ALVOR_VEN.ROMANEIO V WHERE V.CODIGO_EMPRESA = DECODE(NVL(") +
-           codigoEmpresa + ",0),0,V.CODIGO_EMPRESA," + codigoEmpresa + ")" +
-           "   AND TRUNC(V.DATA) BETWEEN " + dataInicial + " AND " + dataFinal +
+    return QString::fromUtf8(
+               "SELECT /*PRG # 8658*/ V.SEQUENCIAL_ROMANEIO \"Código\""
+               ", SUBSTR(V.OBSERVACOES,1,30) \"Observação\""
+               ", V.CODIGO_EMPRESA \"Empresa\""
+               "  FROM ALVOR_VEN.ROMANEIO V WHERE V.CODIGO_EMPRESA = DECODE(NVL(") +
+           codigoEmpresa + ",0),0,V.CODIGO_EMPRESA," + codigoEmpresa + ")" + "   AND TRUNC(V.DATA) BETWEEN " +
+           dataInicial + " AND " + dataFinal +
            "   AND EXISTS (SELECT n.sequencial_nota_Saida "
            "                 FROM alvor_mat.nota_saida n  "
            "                WHERE n.sequencial_romaneio = v.sequencial_romaneio)";
@@ -317,19 +313,18 @@ void TF_RAcertoPastaFechamentoViagem::btnRomaneioClick(QObject*) {
     const DateTime final_ = edtDataFinal->date();
     if (inicial.days <= 0 || final_.days <= 0) {
         MessageService::instance().showMessage("Informar a Data Inicial e Final para Efetuar a Pesquisa.",
-                                               MessageIcon::Information, MessageButton::Ok,
-                                               MessageButton::NoButton, this);
+                                               MessageIcon::Information, MessageButton::Ok, MessageButton::NoButton,
+                                               this);
         alvor::forms::abortSilently();
     }
     if (final_ < inicial) {
         MessageService::instance().showMessage(QString::fromUtf8("Data Inicial é maior que a Data Final"),
-                                               MessageIcon::Information, MessageButton::Ok,
-                                               MessageButton::NoButton, this);
+                                               MessageIcon::Information, MessageButton::Ok, MessageButton::NoButton,
+                                               this);
         alvor::forms::abortSilently();
     }
     const QString sql = SqlDosRomaneios(codigoDaEmpresaAtual(), inicial, final_);
-    if (!F_PesquisaGlobal5)
-        F_PesquisaGlobal5 = alvor::forms::Application::instance().own(new TF_PesquisaGlobal5);
+    if (!F_PesquisaGlobal5) F_PesquisaGlobal5 = alvor::forms::Application::instance().own(new TF_PesquisaGlobal5);
     const Variant escolhido = F_PesquisaGlobal5->Open(sql, 1, 1, 1, pgWordSearch, QString());
     if (!escolhido.isNullOrEmpty()) edtRomaneio->appendPlainText(escolhido.toString());
 }
@@ -378,14 +373,13 @@ void TF_RAcertoPastaFechamentoViagem::B_VisualizaClick(QObject* Sender) {
                                      &Q_CabecalhoRelatorio};
     try {
         const AcertoPastaResultado resultado = ExecutaAcertoPasta(escolha, queries);
-        const auto layout = resultado.analitico ? AcertoPastaLayouts::Layout::Analitico
-                                                : AcertoPastaLayouts::Layout::Sintetico;
+        const auto layout =
+            resultado.analitico ? AcertoPastaLayouts::Layout::Analitico : AcertoPastaLayouts::Layout::Sintetico;
         AcertoPastaLigacao ligacao(*layouts_, layout, resultado.relatorio, resultado.cabecalho);
         emiteRelatorio(Sender, ligacao.report());
     } catch (const AcertoPastaRecusa& recusa) {
         MessageService::instance().showMessage(
-            recusa.mensagem(),
-            recusa.icone() == AcertoPastaIcone::Erro ? MessageIcon::Error : MessageIcon::Information,
+            recusa.mensagem(), recusa.icone() == AcertoPastaIcone::Erro ? MessageIcon::Error : MessageIcon::Information,
             MessageButton::Ok, MessageButton::NoButton, this);
         if (QWidget* foco = controleDaRecusa(*this, recusa.foco())) foco->setFocus();
         alvor::forms::abortSilently();

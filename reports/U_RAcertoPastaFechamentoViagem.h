@@ -23,7 +23,9 @@ class QLabel;
 class QPlainTextEdit;
 class QRadioButton;
 class QToolButton;
-namespace alvor::report { class Report; }
+namespace alvor::report {
+class Report;
+}
 
 // A masked date box holding a date only; an empty or incomplete date reads
 // as 0, which the dialog treats as no date.
@@ -69,7 +71,7 @@ public:
     QPlainTextEdit* edtRomaneio = nullptr;
     QToolButton* btnRomaneio = nullptr;
     TRadioGroup* rdgModoImpressao = nullptr;
-    QLabel* imgVerde = nullptr;     // hidden holders of the settlement marks
+    QLabel* imgVerde = nullptr;  // hidden holders of the settlement marks
     QLabel* imgVermelho = nullptr;
 
     alvor::data::Query Q_Empresa;

@@ -87,8 +87,8 @@ bool vemAntes(const Variant& a, const Variant& b) {
 // ---------------------------------------------------------------------------
 // TPesquisaGridModel
 
-TPesquisaGridModel::TPesquisaGridModel(alvor::data::Query& query, QObject* parent)
-    : QAbstractTableModel(parent), query_(query) {}
+TPesquisaGridModel::TPesquisaGridModel(alvor::data::Query& query, QObject* parent) :
+    QAbstractTableModel(parent), query_(query) {}
 
 void TPesquisaGridModel::Recarrega() {
     beginResetModel();
@@ -116,8 +116,7 @@ QVariant TPesquisaGridModel::data(const QModelIndex& index, int role) const {
 
 QVariant TPesquisaGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal)
-        return section < fieldNames_.size() ? fieldNames_.at(section) : QVariant();
+    if (orientation == Qt::Horizontal) return section < fieldNames_.size() ? fieldNames_.at(section) : QVariant();
     return section == currentRow_ ? QStringLiteral("\u25B6") : QString();
 }
 
@@ -209,8 +208,8 @@ QToolButton* botao(QWidget* barra, const QString& legenda, const QString& dica =
 
 }  // namespace
 
-TPesquisaForm::TPesquisaForm(QWidget* parent, const QString& formName, const QString& legendaPesquisar1)
-    : QDialog(parent), Query("Data_Base") {
+TPesquisaForm::TPesquisaForm(QWidget* parent, const QString& formName, const QString& legendaPesquisar1) :
+    QDialog(parent), Query("Data_Base") {
     setObjectName(formName);
     setWindowTitle(QStringLiteral("Pesquisa "));
     resize(640, 420);
@@ -286,9 +285,8 @@ TPesquisaForm::TPesquisaForm(QWidget* parent, const QString& formName, const QSt
             [this](const QPoint& pos) { PopupMenu1->exec(DBGrid1->viewport()->mapToGlobal(pos)); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
             Application::instance().guarded([this] { DBGrid1DblClick(DBGrid1); }));
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        Application::instance().runHandler([&] { DBGrid1TitleClick(section); });
-    });
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { Application::instance().runHandler([&] { DBGrid1TitleClick(section); }); });
     DBGrid1->installEventFilter(this);
 
     Query.afterOpen = [this](alvor::data::Query& q) { QueryAfterOpen(q); };
@@ -305,11 +303,10 @@ void TPesquisaForm::trocaModelo(TPesquisaGridModel* modelo) {
     delete anterior;
     delete std::exchange(model_, modelo);
     // The grid's current row is the query's current row.
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& atual) {
-                model_->setLinhaAtual(atual.isValid() ? atual.row() : -1);
-                if (atual.isValid() && Query.active()) Query.moveTo(model_->linhaDaQuery(atual.row()));
-            });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& atual) {
+        model_->setLinhaAtual(atual.isValid() ? atual.row() : -1);
+        if (atual.isValid() && Query.active()) Query.moveTo(model_->linhaDaQuery(atual.row()));
+    });
 }
 
 QToolButton* TPesquisaForm::botaoNaBarra(const QString& nome, const QString& legenda, const QString& dica) {
@@ -328,9 +325,7 @@ void TPesquisaForm::divisorNaBarra() {
     barra->insertWidget(barra->indexOf(B_Tabela), linha);
 }
 
-void TPesquisaForm::poePainel(QWidget* painel) {
-    static_cast<QVBoxLayout*>(layout())->insertWidget(1, painel);
-}
+void TPesquisaForm::poePainel(QWidget* painel) { static_cast<QVBoxLayout*>(layout())->insertWidget(1, painel); }
 
 void TPesquisaForm::ligaClique(QToolButton* b, std::function<void()> handler) {
     connect(b, &QToolButton::clicked, this, Application::instance().guarded(std::move(handler)));
@@ -401,8 +396,7 @@ bool TPesquisaForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(event);
         bool tomada = false;
-        Application::instance().runHandler(
-            [&] { tomada = DBGrid1KeyDown(DBGrid1, tecla->key(), tecla->modifiers()); });
+        Application::instance().runHandler([&] { tomada = DBGrid1KeyDown(DBGrid1, tecla->key(), tecla->modifiers()); });
         if (tomada) return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -428,8 +422,8 @@ void TPesquisaForm::keyPressEvent(QKeyEvent* event) {
 
 TPesquisaPorColuna::TPesquisaPorColuna(QWidget* parent, const QString& formName, const QStringList& operadores,
                                        BotaoDeBusca botaoDeBusca, const QString& legendaPesquisar1,
-                                       const QString& legendaLocalizar1)
-    : TPesquisaForm(parent, formName, legendaPesquisar1) {
+                                       const QString& legendaLocalizar1) :
+    TPesquisaForm(parent, formName, legendaPesquisar1) {
     Panel1 = new QWidget(this);
     Panel1->setObjectName("Panel1");
     ComboBox1 = new QComboBox(Panel1);
@@ -527,7 +521,7 @@ void TPesquisaPorColuna::escolheColuna(int DefaultField) {
 
 void TPesquisaPorColuna::escolheOperador(int DefaultOperator) {
     ComboBox2->setCurrentIndex(DefaultOperator >= 1 && DefaultOperator <= ComboBox2->count() ? DefaultOperator - 1
-                                                                                              : -1);
+                                                                                             : -1);
 }
 
 void TPesquisaPorColuna::removeColuna(int posicao) {

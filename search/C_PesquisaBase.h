@@ -215,8 +215,8 @@ public:
     void DBGrid1TitleClick(int Column) override;
 
 protected:
-    TPesquisaPorColuna(QWidget* parent, const QString& formName, const QStringList& operadores,
-                       BotaoDeBusca botao, const QString& legendaPesquisar1, const QString& legendaLocalizar1);
+    TPesquisaPorColuna(QWidget* parent, const QString& formName, const QStringList& operadores, BotaoDeBusca botao,
+                       const QString& legendaPesquisar1, const QString& legendaLocalizar1);
 
     // The dialog's search button handler.
     virtual void executaBusca(QObject* Sender) = 0;

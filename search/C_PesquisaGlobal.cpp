@@ -145,8 +145,7 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int Column) {
 }
 
 bool TF_PesquisaGlobal::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Word_Search && event->type() == QEvent::KeyPress &&
-        eEnter(static_cast<QKeyEvent*>(event)->key())) {
+    if (watched == Word_Search && event->type() == QEvent::KeyPress && eEnter(static_cast<QKeyEvent*>(event)->key())) {
         Application::instance().runHandler([this] { Pesquisar2Click(Word_Search); });
         return true;
     }

@@ -17,14 +17,13 @@ TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 namespace {
 
 // The operators of ComboBox2 in this dialog's own order ("Contendo" first).
-const QStringList kOperadoresContendoPrimeiro = {"Contendo", "Iniciado", "Finalizado", "=", "<",
-                                                 "<=",       ">",        ">=",         "<>"};
+const QStringList kOperadoresContendoPrimeiro = {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"};
 
 }  // namespace
 
-TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
-    : TPesquisaPorColuna(parent, "F_PesquisaGlobal2", kOperadoresContendoPrimeiro, BotaoDeBusca::NoPainel, "&Pesquisar",
-                         "&Localizar") {}
+TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) :
+    TPesquisaPorColuna(parent, "F_PesquisaGlobal2", kOperadoresContendoPrimeiro, BotaoDeBusca::NoPainel, "&Pesquisar",
+                       "&Localizar") {}
 
 TF_PesquisaGlobal2::~TF_PesquisaGlobal2() {
     if (F_PesquisaGlobal2 == this) F_PesquisaGlobal2 = nullptr;

@@ -22,19 +22,17 @@ bool eRowid(const QString& campo) { return campo.toUpper() == "ROWID"; }
 
 }  // namespace
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
-    : TPesquisaPorColuna(parent, "F_PesquisaGlobal5", kOperadores, BotaoDeBusca::NaBarra, "&Localizar",
-                         "Localizar") {}
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) :
+    TPesquisaPorColuna(parent, "F_PesquisaGlobal5", kOperadores, BotaoDeBusca::NaBarra, "&Localizar", "Localizar") {}
 
 TF_PesquisaGlobal5::~TF_PesquisaGlobal5() {
     if (F_PesquisaGlobal5 == this) F_PesquisaGlobal5 = nullptr;
 }
 
-Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField,
-                                 int DefaultOperator, pgStyle Style, const QString& OrderField) {
+Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                                 pgStyle Style, const QString& OrderField) {
     envolve("SELECT * FROM (", SQL, ")");
-    if (!OrderField.trimmed().isEmpty())
-        Query.addLine("ORDER BY " + identificadorSql(OrderField.trimmed()));
+    if (!OrderField.trimmed().isEmpty()) Query.addLine("ORDER BY " + identificadorSql(OrderField.trimmed()));
 
     FechaAoSair fechaAoSair{this};
     abreQuery();

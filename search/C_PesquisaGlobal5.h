@@ -18,8 +18,8 @@ public:
     // know them; OrderField, when not blank, gives the first ordering.
     // Returns the ResultField-th value of the chosen row, or Null when the
     // dialog did not end with OK. A database error opening SQL propagates.
-    alvor::data::Variant Open(const QString& SQL, int ResultField, int DefaultField,
-                              int DefaultOperator, pgStyle Style, const QString& OrderField);
+    alvor::data::Variant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                              const QString& OrderField);
 
     void FormShow(QObject* Sender) override;
     virtual void B_LocalizaClick(QObject* Sender);

@@ -3,9 +3,9 @@
 // cache, the selection buttons and the list of chosen values.
 #include "C_PesquisaGlobal5Report.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QColor>
-#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -46,8 +46,7 @@ void TPesquisaReportModel::defineColunas(const QString& campoSelecao, const QStr
 int TPesquisaReportModel::colunaDoCampo(const QString& campo) const {
     if (campo.isEmpty()) return -1;
     for (int c = 0; c < columnCount(); ++c)
-        if (mesmoCampo(TPesquisaGridModel::headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), campo))
-            return c;
+        if (mesmoCampo(TPesquisaGridModel::headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), campo)) return c;
     return -1;
 }
 
@@ -72,21 +71,18 @@ QVariant TPesquisaReportModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const bool checagem = index.column() == colunaSelecao();
     switch (role) {
-    case Qt::DisplayRole:
-        return checagem ? QVariant() : TPesquisaGridModel::data(index, role);
+    case Qt::DisplayRole: return checagem ? QVariant() : TPesquisaGridModel::data(index, role);
     case Qt::CheckStateRole:
         if (!checagem) return {};
         return selecionada(index.row()) ? Qt::Checked : Qt::Unchecked;
-    case Qt::BackgroundRole:
-        return index.row() == linhaAtual() ? QVariant(kFundoSelecionado) : QVariant();
+    case Qt::BackgroundRole: return index.row() == linhaAtual() ? QVariant(kFundoSelecionado) : QVariant();
     case Qt::ForegroundRole: {
         if (index.row() == linhaAtual()) return QColor(Qt::white);
         const int ativo = colunaDoCampo(campoAtivo_);
         if (ativo >= 0 && valor(index.row(), ativo).toString() != "1") return QColor(Qt::red);
         return QColor(Qt::black);
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -103,16 +99,15 @@ Qt::ItemFlags TPesquisaReportModel::flags(const QModelIndex& index) const {
 
 bool TPesquisaReportModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::CheckStateRole || !index.isValid() || index.column() != colunaSelecao()) return false;
-    return Application::instance().runHandler(
-        [&] { marca(index.row(), value.toInt() == Qt::Checked ? 1 : 0); });
+    return Application::instance().runHandler([&] { marca(index.row(), value.toInt() == Qt::Checked ? 1 : 0); });
 }
 
 // ---------------------------------------------------------------------------
 // TF_PesquisaGlobal5Report: construction
 
-TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
-    : TPesquisaPorColuna(parent, "F_PesquisaGlobal5Report", kOperadores, BotaoDeBusca::NaBarra, "&Localizar",
-                         "Localizar") {
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) :
+    TPesquisaPorColuna(parent, "F_PesquisaGlobal5Report", kOperadores, BotaoDeBusca::NaBarra, "&Localizar",
+                       "Localizar") {
     cxGrid1 = DBGrid1;
     cxGrid1->setObjectName("cxGrid1");
     cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -223,8 +218,7 @@ void TF_PesquisaGlobal5Report::montaColunas() {
     for (int i = ComboBox1->count() - 1; i >= 0; --i)
         if (mesmoCampo(ComboBox1->itemText(i), parametrosPesquisa.nomeCampoAtivo)) removeColuna(i);
     const bool larguraPropria = ComboBox1->count() > 3;
-    cxGrid1->horizontalHeader()->setSectionResizeMode(larguraPropria ? QHeaderView::Interactive
-                                                                     : QHeaderView::Stretch);
+    cxGrid1->horizontalHeader()->setSectionResizeMode(larguraPropria ? QHeaderView::Interactive : QHeaderView::Stretch);
     if (larguraPropria) cxGrid1->resizeColumnsToContents();
     if (multiplaSelecao())
         for (int i = ComboBox1->count() - 1; i >= 0; --i)
@@ -265,8 +259,8 @@ void TF_PesquisaGlobal5Report::FormShow(QObject*) {
     // The search runs once the dialog's loop runs, so that a single row
     // found can end the dialog.
     QTimer::singleShot(0, this, Application::instance().guarded([this] {
-                           if (isVisible()) B_LocalizaClick(this);
-                       }));
+        if (isVisible()) B_LocalizaClick(this);
+    }));
 }
 
 void TF_PesquisaGlobal5Report::FormCloseQuery(QObject*, bool&) {
@@ -293,12 +287,9 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*) {
         escreveFiltro();
         if (pnlAtivo->isVisible()) {
             const QString& campo = parametrosPesquisa.nomeCampoAtivo;
-            if (chkAtivos->isChecked() && !chkInativos->isChecked())
-                Query.addLine(" AND " + campo + " = 1 ");
-            else if (chkInativos->isChecked() && !chkAtivos->isChecked())
-                Query.addLine(" AND " + campo + " = 0 ");
-            else
-                Query.addLine("");
+            if (chkAtivos->isChecked() && !chkInativos->isChecked()) Query.addLine(" AND " + campo + " = 1 ");
+            else if (chkInativos->isChecked() && !chkAtivos->isChecked()) Query.addLine(" AND " + campo + " = 0 ");
+            else Query.addLine("");
         }
         abreQuery();
     }

@@ -15,13 +15,13 @@ class QCheckBox;
 // What a caller sets before each Open; back to these defaults after every
 // use (OK, Cancel or failure).
 struct TParametrosPesquisa {
-    QString Sql;                                       // the statement to wrap
-    alvor::data::Variant ResultField = 1;              // column of the returned values
-    alvor::data::Variant DefaultField = 2;             // column chosen in the column list (1-based)
-    alvor::data::Variant DefaultOperator = 3;          // operator chosen (1-based; 3 "Contendo")
-    QString nomeCampoAtivo;                            // the active-flag column; empty: none
-    pgStyle Style = pgWordSearch;                      // carried, not consulted
-    bool utilizaMultiplasSelecao = false;              // multi-select mode
+    QString Sql;                               // the statement to wrap
+    alvor::data::Variant ResultField = 1;      // column of the returned values
+    alvor::data::Variant DefaultField = 2;     // column chosen in the column list (1-based)
+    alvor::data::Variant DefaultOperator = 3;  // operator chosen (1-based; 3 "Contendo")
+    QString nomeCampoAtivo;                    // the active-flag column; empty: none
+    pgStyle Style = pgWordSearch;              // carried, not consulted
+    bool utilizaMultiplasSelecao = false;      // multi-select mode
 };
 
 // The grid of the multi-select dialog: the "SEL" column as a check box, rows

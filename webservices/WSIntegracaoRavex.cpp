@@ -24,10 +24,11 @@ std::vector<ParameterInfo> credentials() {
 soap::InterfaceInfo httpInterface(const char* name, soap::BindingStyle style) {
     soap::InterfaceInfo info = interfaceOf("WSIntegracaoRavex", name, serviceNamespace(), "utf-8", style);
     info.address = serviceAddress();
-    info.operations = plainOperations({
-        "sgrCancelaProgramacao", "sgrRetornaReservasCliente", "Autenticar", "GravarLog", "RetornarViagemDevolucao",
-        "CancelarViagem", "RetornarAnomalias", "RetornarNFsEntregues", "RetornarStatusVeiculo",
-        "ConsultarPlacaDisponivel", "CancelarViagemPlanejada"}, credentials());
+    info.operations =
+        plainOperations({"sgrCancelaProgramacao", "sgrRetornaReservasCliente", "Autenticar", "GravarLog",
+                         "RetornarViagemDevolucao", "CancelarViagem", "RetornarAnomalias", "RetornarNFsEntregues",
+                         "RetornarStatusVeiculo", "ConsultarPlacaDisponivel", "CancelarViagemPlanejada"},
+                        credentials());
     return info;
 }
 
@@ -38,14 +39,34 @@ void registerWSIntegracaoRavex() {
                                                     "utf-8", soap::BindingStyle::Document);
     soapInterface.address = serviceAddress();
     soapInterface.soapActionTemplate = serviceAddress() + "/%operationName%";
-    soapInterface.operations = plainOperations({
-        "sgrImportarProgramacao", "sgrAdicionarProgramacao", "sgrCancelaProgramacao", "sgrEditarProgramacao",
-        "sgrRetornaReservasCliente", "Autenticar", "ImportarViagem", "ImportarVendedor", "ImportarGerente",
-        "ImportarSupervisor", "ImportarPromotor", "ImportarMotorista", "GravarLog", "ImportarCliente",
-        "ImportarTransportadora", "ImportarProduto", "RetornarViagemDevolucao", "CancelarViagem",
-        "ConsultaIndicadores", "ImportarRoteiroViagem", "RetornarAnomalias", "RetornarNFsEntregues",
-        "RetornarStatusVeiculo", "ConsultarPlacaDisponivel", "ImportarViagemFaturada", "ImportarViagemPlanejada",
-        "CancelarViagemPlanejada"}, credentials());
+    soapInterface.operations = plainOperations({"sgrImportarProgramacao",
+                                                "sgrAdicionarProgramacao",
+                                                "sgrCancelaProgramacao",
+                                                "sgrEditarProgramacao",
+                                                "sgrRetornaReservasCliente",
+                                                "Autenticar",
+                                                "ImportarViagem",
+                                                "ImportarVendedor",
+                                                "ImportarGerente",
+                                                "ImportarSupervisor",
+                                                "ImportarPromotor",
+                                                "ImportarMotorista",
+                                                "GravarLog",
+                                                "ImportarCliente",
+                                                "ImportarTransportadora",
+                                                "ImportarProduto",
+                                                "RetornarViagemDevolucao",
+                                                "CancelarViagem",
+                                                "ConsultaIndicadores",
+                                                "ImportarRoteiroViagem",
+                                                "RetornarAnomalias",
+                                                "RetornarNFsEntregues",
+                                                "RetornarStatusVeiculo",
+                                                "ConsultarPlacaDisponivel",
+                                                "ImportarViagemFaturada",
+                                                "ImportarViagemPlanejada",
+                                                "CancelarViagemPlanejada"},
+                                               credentials());
     for (soap::OperationInfo& operation : soapInterface.operations)
         if (operation.name == "GravarLog") operation.hasResult = false;
 

@@ -10,7 +10,8 @@ void registerWSIntegracaoSafeTrace() {
     const TypeRef text = scalar(ValueKind::WideString);
     soap::OperationInfo xml;
     xml.name = "xml";
-    xml.parameters = {plainParameter("xml", text), plainParameter("codigoEmpresa", text), plainParameter("senha", text)};
+    xml.parameters = {plainParameter("xml", text), plainParameter("codigoEmpresa", text),
+                      plainParameter("senha", text)};
     xml.result = text;
     info.operations = {xml};
     soap::Registry::instance().registerInterface(std::move(info));

@@ -9,11 +9,12 @@
 namespace alvor::webservices {
 
 void registerWSMDFe() {
-    soap::Registry::instance().registerInterface(freightInterface("WSMDFe", "IMDFe", freightOperations({
-        "BuscarMDFes", "BuscarMDFesPorCarga", "BuscarMDFesPorPeriodo", "BuscarMDFePorProtocolo",
-        "SolicitarEncerramentoMDFePorChaveCTe", "EnviarArquivoXMLMDFe", "ConsultaStatusMDFePorChaveCTe",
-        "SolicitarEmissaoMDFe", "BuscarMDFesPorMDFeManual", "EnviarMDFeAquaviario",
-        "AtualizarSituacaoMDFeAquaviario"})));
+    soap::Registry::instance().registerInterface(freightInterface(
+        "WSMDFe", "IMDFe",
+        freightOperations({"BuscarMDFes", "BuscarMDFesPorCarga", "BuscarMDFesPorPeriodo", "BuscarMDFePorProtocolo",
+                           "SolicitarEncerramentoMDFePorChaveCTe", "EnviarArquivoXMLMDFe",
+                           "ConsultaStatusMDFePorChaveCTe", "SolicitarEmissaoMDFe", "BuscarMDFesPorMDFeManual",
+                           "EnviarMDFeAquaviario", "AtualizarSituacaoMDFeAquaviario"})));
 }
 
 }  // namespace alvor::webservices

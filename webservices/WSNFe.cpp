@@ -9,20 +9,42 @@
 namespace alvor::webservices {
 
 void registerWSNFe() {
-    soap::Registry::instance().registerInterface(freightInterface("WSNFe", "INFe", freightOperations({
-        "BuscarNotasFiscaisVinculadas", "EnviarStreamImagemCanhoto", "EnviarImagemCanhotoLeituraOCR",
-        "EnviarImagemCanhoto", "BuscarCargasAguardandoNotasFiscais",
-        "ConfirmarRecebimentoCargaAguardandoNotasFiscais", "EnviarArquivoXMLNFe", "IntegrarNotasFiscais",
-        "IntegrarNotasFiscaisComAverbacaoeValePedagio", "IntegrarNotaFiscal", "InformarCancelamentoNotaFiscal",
-        "IntegrarNotaFiscalPorPedido", "SolicitarNotasFiscais", "BuscarCanhotosAvulsos",
-        "BuscarNotasFiscaisComRecebimentoConfirmadoNoDestinatario",
-        "ConfirmarRecebimentoNotaFiscalComRecebimentoConfirmadoNoDestinatario", "ExcluirNotaFiscalPorChave",
-        "ExcluirNotaFiscal", "RemoverNotaFiscal", "InformarNotasFiscaisPorNumeroControle",
-        "InformarDadosContabeisNotaFiscal", "IntegrarDadosNotasFiscais", "EnviarStreamImagemOcorrencia",
-        "EnviarDigitalizacaoCanhoto", "EnviarImagemOcorrencia", "BuscarCanhotosNotasFiscaisDigitalizados",
-        "ConfirmarIntegracaoDigitalizacaoCanhotoNotasFiscais", "BuscarCanhoto", "BuscarCanhotoPorChaveNFe",
-        "SolicitarCancelamentoDoPedido", "EnvioNFeColeta", "BuscarNotasPorNumeroCarga", "EnviarXMLNotaFiscal",
-        "VincularNotaFiscal"})));
+    soap::Registry::instance().registerInterface(
+        freightInterface("WSNFe", "INFe",
+                         freightOperations({"BuscarNotasFiscaisVinculadas",
+                                            "EnviarStreamImagemCanhoto",
+                                            "EnviarImagemCanhotoLeituraOCR",
+                                            "EnviarImagemCanhoto",
+                                            "BuscarCargasAguardandoNotasFiscais",
+                                            "ConfirmarRecebimentoCargaAguardandoNotasFiscais",
+                                            "EnviarArquivoXMLNFe",
+                                            "IntegrarNotasFiscais",
+                                            "IntegrarNotasFiscaisComAverbacaoeValePedagio",
+                                            "IntegrarNotaFiscal",
+                                            "InformarCancelamentoNotaFiscal",
+                                            "IntegrarNotaFiscalPorPedido",
+                                            "SolicitarNotasFiscais",
+                                            "BuscarCanhotosAvulsos",
+                                            "BuscarNotasFiscaisComRecebimentoConfirmadoNoDestinatario",
+                                            "ConfirmarRecebimentoNotaFiscalComRecebimentoConfirmadoNoDestinatario",
+                                            "ExcluirNotaFiscalPorChave",
+                                            "ExcluirNotaFiscal",
+                                            "RemoverNotaFiscal",
+                                            "InformarNotasFiscaisPorNumeroControle",
+                                            "InformarDadosContabeisNotaFiscal",
+                                            "IntegrarDadosNotasFiscais",
+                                            "EnviarStreamImagemOcorrencia",
+                                            "EnviarDigitalizacaoCanhoto",
+                                            "EnviarImagemOcorrencia",
+                                            "BuscarCanhotosNotasFiscaisDigitalizados",
+                                            "ConfirmarIntegracaoDigitalizacaoCanhotoNotasFiscais",
+                                            "BuscarCanhoto",
+                                            "BuscarCanhotoPorChaveNFe",
+                                            "SolicitarCancelamentoDoPedido",
+                                            "EnvioNFeColeta",
+                                            "BuscarNotasPorNumeroCarga",
+                                            "EnviarXMLNotaFiscal",
+                                            "VincularNotaFiscal"})));
 }
 
 }  // namespace alvor::webservices

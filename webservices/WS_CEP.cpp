@@ -30,9 +30,9 @@ void registerWS_CEP() {
         lookUp("ConsultaEndereco", {text("pHashAut"), text("endereco"), text("bairro"), text("nome_munic"), text("uf"),
                                     plainParameter("limit", scalar(ValueKind::Integer)), text("pInfo")}),
     };
-    for (soap::OperationInfo& provider : plainOperations({"AS_ApplyUpdates", "AS_GetRecords", "AS_DataRequest",
-                                                          "AS_GetProviderNames", "AS_GetParams", "AS_RowRequest",
-                                                          "AS_Execute"}))
+    for (soap::OperationInfo& provider :
+         plainOperations({"AS_ApplyUpdates", "AS_GetRecords", "AS_DataRequest", "AS_GetProviderNames", "AS_GetParams",
+                          "AS_RowRequest", "AS_Execute"}))
         info.operations.push_back(std::move(provider));
 
     soap::Registry& registry = soap::Registry::instance();

@@ -11,20 +11,15 @@ ParameterInfo freightParameter(const char* name, TypeRef type, const QString& ty
         p.xmlNamespace = typeNamespace;
         p.nillable = true;
         break;
-    case ValueKind::Enumeration:
-        p.xmlNamespace = typeNamespace;
-        break;
+    case ValueKind::Enumeration: p.xmlNamespace = typeNamespace; break;
     case ValueKind::String:
-    case ValueKind::WideString:
-        p.nillable = true;
-        break;
+    case ValueKind::WideString: p.nillable = true; break;
     case ValueKind::Array:
         p.xmlNamespace = serializationArrays();
         p.nillable = true;
         p.arrayItemName = QStringLiteral("string");
         break;
-    default:
-        break;
+    default: break;
     }
     return p;
 }
@@ -50,8 +45,8 @@ std::vector<soap::OperationInfo> freightOperations(std::initializer_list<const c
     return operations;
 }
 
-soap::InterfaceInfo interfaceOf(const char* unit, const char* name, const QString& xmlNamespace,
-                                const char* encoding, soap::BindingStyle style) {
+soap::InterfaceInfo interfaceOf(const char* unit, const char* name, const QString& xmlNamespace, const char* encoding,
+                                soap::BindingStyle style) {
     soap::InterfaceInfo info;
     info.unit = QLatin1String(unit);
     info.name = QLatin1String(name);

@@ -38,11 +38,13 @@ inline TypeRef arrayOf(const char* name) { return {ValueKind::Array, QLatin1Stri
 
 // An interface with no operations yet; the SOAP action template stays empty
 // (no action is sent) unless set.
-soap::InterfaceInfo interfaceOf(const char* unit, const char* name, const QString& xmlNamespace,
-                                const char* encoding, soap::BindingStyle style);
+soap::InterfaceInfo interfaceOf(const char* unit, const char* name, const QString& xmlNamespace, const char* encoding,
+                                soap::BindingStyle style);
 
 // A parameter with no namespace, nillable flag or item name of its own.
-inline ParameterInfo plainParameter(const char* name, TypeRef type) { return {QLatin1String(name), type, {}, false, {}}; }
+inline ParameterInfo plainParameter(const char* name, TypeRef type) {
+    return {QLatin1String(name), type, {}, false, {}};
+}
 
 // A parameter of a freight-service operation, with the namespace and nillable
 // flag its kind carries: a structured parameter is nillable in its type's

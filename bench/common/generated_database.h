@@ -19,7 +19,8 @@ inline QString ensureGeneratedDatabase(const QString& workdir, int trips) {
     if (QFileInfo::exists(path)) return path;
     QElapsedTimer timer;
     timer.start();
-    auto db = alvor::oradb::ErpDatabaseWriter::create(path, {.replaceExisting = true, .deferIndexes = true, .rolePassword = {}});
+    auto db = alvor::oradb::ErpDatabaseWriter::create(
+        path, {.replaceExisting = true, .deferIndexes = true, .rolePassword = {}});
     const auto counts = alvor::oradb::generateDemoData(*db, {.seed = 1, .trips = trips});
     db->createIndexes();
     std::printf("generated %s: %lld invoices in %.1f s\n", qPrintable(path),

@@ -107,10 +107,13 @@ long printLayout(Query& query, const QString& pdf) {
 // The baseline: one line of text per row (the figures the detail band shows),
 // painted at the layout's paper size and resolution, spread over `pages`.
 long printPlainLines(Query& query, const QString& pdf, long pages) {
-    const QStringList fields = {"SEQUENCIAL_ROMANEIO", "TIPO", "NOTA_SAIDA", "CODIGO_CLIENTE", "RAZAO_SOCIAL",
-                                "DESCRICAO_ESPECIE", "VALOR_TOTAL", "VALOR_NF_DEVOLUCAO", "VALOR_ACERTO_BOLETO",
-                                "VALOR_ACERTO_CARTEIRA", "VALOR_ACERTO_CHEQUE", "VALOR_ACERTO_DINHEIRO",
-                                "VALOR_FECHAMENTO", "DIFERENCA"};
+    const QStringList fields = {"SEQUENCIAL_ROMANEIO", "TIPO",
+                                "NOTA_SAIDA",          "CODIGO_CLIENTE",
+                                "RAZAO_SOCIAL",        "DESCRICAO_ESPECIE",
+                                "VALOR_TOTAL",         "VALOR_NF_DEVOLUCAO",
+                                "VALOR_ACERTO_BOLETO", "VALOR_ACERTO_CARTEIRA",
+                                "VALOR_ACERTO_CHEQUE", "VALOR_ACERTO_DINHEIRO",
+                                "VALOR_FECHAMENTO",    "DIFERENCA"};
     const long rows = query.recordCount();
     pages = std::max(1L, pages);
     // Row r goes on page r * pages / rows, so the rows spread evenly over
@@ -118,8 +121,8 @@ long printPlainLines(Query& query, const QString& pdf, long pages) {
     const long rowsPerPage = (rows + pages - 1) / pages;
     QPdfWriter writer(pdf);
     writer.setResolution(600);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(6.35, 6.35, 6.35, 6.35),
-                                     QPageLayout::Millimeter));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                     QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter));
     QPainter painter(&writer);
     painter.setFont(alvor::report::qtFont(alvor::report::FontSpec{.family = "Arial", .pointSize = 7}));
     const QRect area = writer.pageLayout().paintRectPixels(writer.resolution());
@@ -143,12 +146,33 @@ long printPlainLines(Query& query, const QString& pdf, long pages) {
 // The rows ReportLab draws, as CSV: the trip block, the analytic columns and
 // the page header's values; money as plain numbers.
 long writeRows(Query& query, const QString& csv) {
-    const QStringList fields = {"SEQUENCIAL_ROMANEIO", "DATA", "DATA_SAIDA", "TRANSPORTADORA", "PLACA_VEICULO",
-                                "MOTORISTA", "DATA_RETORNO", "TIPO", "NOTA_SAIDA", "CODIGO_CLIENTE",
-                                "RAZAO_SOCIAL", "DESCRICAO_ESPECIE", "VALOR_TOTAL", "VALOR_NF_DEVOLUCAO",
-                                "TOTAL_ROMANEIO", "VALOR_ACERTO_DINHEIRO", "VALOR_ACERTO_CHEQUE",
-                                "VALOR_ACERTO_BOLETO", "VALOR_ACERTO_CARTEIRA", "SOBRA_CHEQUE", "SOBRA_DINHEIRO",
-                                "DIFERENCA", "POSSUI_CANHOTO", "USUARIO", "P_EMPRESA", "P_PERIODO", "P_ROMANEIO"};
+    const QStringList fields = {"SEQUENCIAL_ROMANEIO",
+                                "DATA",
+                                "DATA_SAIDA",
+                                "TRANSPORTADORA",
+                                "PLACA_VEICULO",
+                                "MOTORISTA",
+                                "DATA_RETORNO",
+                                "TIPO",
+                                "NOTA_SAIDA",
+                                "CODIGO_CLIENTE",
+                                "RAZAO_SOCIAL",
+                                "DESCRICAO_ESPECIE",
+                                "VALOR_TOTAL",
+                                "VALOR_NF_DEVOLUCAO",
+                                "TOTAL_ROMANEIO",
+                                "VALOR_ACERTO_DINHEIRO",
+                                "VALOR_ACERTO_CHEQUE",
+                                "VALOR_ACERTO_BOLETO",
+                                "VALOR_ACERTO_CARTEIRA",
+                                "SOBRA_CHEQUE",
+                                "SOBRA_DINHEIRO",
+                                "DIFERENCA",
+                                "POSSUI_CANHOTO",
+                                "USUARIO",
+                                "P_EMPRESA",
+                                "P_PERIODO",
+                                "P_ROMANEIO"};
     QFile file(csv);
     if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + csv.toStdString());
     auto quoted = [](QString text) { return '"' + text.replace('"', "\"\"") + '"'; };
@@ -204,7 +228,7 @@ Measurement parseMeasurement(QProcess& process, const QString& what) {
     const QStringList p = QString::fromUtf8(process.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
     if (process.exitCode() != 0 || p.size() != 9)
         throw std::runtime_error(("measurement failed: " + what).toStdString());
-    return {p[0].toDouble(), p[1].toDouble(), p[2].toLong(), p[3].toLong(), p[4].toLong(),
+    return {p[0].toDouble(), p[1].toDouble(), p[2].toLong(),     p[3].toLong(),  p[4].toLong(),
             p[5].toLong(),   p[6].toLong(),   p[7].toLongLong(), p[8].toDouble()};
 }
 
@@ -231,7 +255,8 @@ QString ensureDatabase(const QString& workdir, int trips) {
     if (QFileInfo::exists(path)) return path;
     QElapsedTimer timer;
     timer.start();
-    auto db = alvor::oradb::ErpDatabaseWriter::create(path, {.replaceExisting = true, .deferIndexes = true, .rolePassword = {}});
+    auto db = alvor::oradb::ErpDatabaseWriter::create(
+        path, {.replaceExisting = true, .deferIndexes = true, .rolePassword = {}});
     alvor::oradb::generateDemoData(*db, {.seed = 1, .trips = trips});
     db->createIndexes();
     std::printf("generated %s in %.1f s\n", qPrintable(path), seconds(timer));
@@ -265,9 +290,9 @@ int parent(const QStringList& args) {
     QDir().mkpath(outdir);
     const long idleKb = runChild({"idle", "-", "-"}).peakKb;
     std::printf("idle process peak: %ld KiB\n\n", idleKb);
-    std::printf("%-6s %-9s %7s %6s %8s %8s %8s %8s %9s %10s %10s %10s %9s %7s\n", "trips", "printer", "rows",
-                "pages", "load s", "print s", "cpu s", "pages/s", "speed x", "peak KiB", "held KiB", "print KiB",
-                "PDF KiB", "B/page");
+    std::printf("%-6s %-9s %7s %6s %8s %8s %8s %8s %9s %10s %10s %10s %9s %7s\n", "trips", "printer", "rows", "pages",
+                "load s", "print s", "cpu s", "pages/s", "speed x", "peak KiB", "held KiB", "print KiB", "PDF KiB",
+                "B/page");
     for (int trips : sizes) {
         const QString path = ensureDatabase(workdir, trips);
         const QString layoutPdf = QDir(outdir).filePath(QString("layout-%1.pdf").arg(trips));
@@ -278,15 +303,16 @@ int parent(const QStringList& args) {
         const Measurement reportLab = runReportLab(rows, reportLabPdf);
         const Measurement ours = runChild({"layout", path, layoutPdf});
         std::vector<std::pair<const char*, Measurement>> printers = {{"reportlab", reportLab}, {"layout", ours}};
-        if (plain) printers.insert(printers.begin() + 1, {"plain", runChild({"plain", path, plainPdf, QString::number(ours.pages)})});
+        if (plain)
+            printers.insert(printers.begin() + 1,
+                            {"plain", runChild({"plain", path, plainPdf, QString::number(ours.pages)})});
         const double baseline = reportLab.pages / reportLab.printSeconds;
         for (const auto& [name, m] : printers) {
             const double pagesPerSecond = m.pages / m.printSeconds;
-            std::printf("%-6d %-9s %7ld %6ld %8.2f %8.2f %8.2f %8.1f %9.2f %10ld %10ld %10s %9lld %7lld\n", trips,
-                        name, m.rows, m.pages, m.querySeconds, m.printSeconds, m.printCpuSeconds, pagesPerSecond,
-                        pagesPerSecond / baseline,
-                        m.peakKb, m.residentBeforePrintKb, qPrintable(printGrowth(m)), (long long)m.pdfBytes / 1024,
-                        (long long)(m.pdfBytes / std::max(1L, m.pages)));
+            std::printf("%-6d %-9s %7ld %6ld %8.2f %8.2f %8.2f %8.1f %9.2f %10ld %10ld %10s %9lld %7lld\n", trips, name,
+                        m.rows, m.pages, m.querySeconds, m.printSeconds, m.printCpuSeconds, pagesPerSecond,
+                        pagesPerSecond / baseline, m.peakKb, m.residentBeforePrintKb, qPrintable(printGrowth(m)),
+                        (long long)m.pdfBytes / 1024, (long long)(m.pdfBytes / std::max(1L, m.pages)));
         }
         if (ours.rows != reportLab.rows)
             std::printf("  WARNING: row counts differ (%ld vs %ld)\n", ours.rows, reportLab.rows);

@@ -131,8 +131,8 @@ Measurement measureSqlite(const QString& path, bool analitico, int repeat) {
         bindText(stmt, ":kind", "E");
         bindDouble(stmt, ":todos", 1);
         bindText(stmt, ":usuario", "ALVOR");
-        bindText(stmt, ":periodo", periodStart().date().toString("dd/MM/yyyy") + " à " +
-                                       periodEnd().date().toString("dd/MM/yyyy"));
+        bindText(stmt, ":periodo",
+                 periodStart().date().toString("dd/MM/yyyy") + " à " + periodEnd().date().toString("dd/MM/yyyy"));
         int total = -1;
         for (int c = 0; c < sqlite3_column_count(stmt); ++c)
             if (QByteArray(sqlite3_column_name(stmt, c)) == "VALOR_TOTAL") total = c;
@@ -144,7 +144,9 @@ Measurement measureSqlite(const QString& path, bool analitico, int repeat) {
                 switch (sqlite3_column_type(stmt, c)) {
                 case SQLITE_INTEGER: (void)sqlite3_column_int64(stmt, c); break;
                 case SQLITE_FLOAT: (void)sqlite3_column_double(stmt, c); break;
-                case SQLITE_TEXT: (void)QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c))); break;
+                case SQLITE_TEXT:
+                    (void)QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+                    break;
                 default: break;
                 }
             }
@@ -204,8 +206,8 @@ int parent(const QStringList& args) {
     QDir().mkpath(workdir);
     const long idleKb = runChild("idle", "-", "-", 1).peakKb;
     std::printf("idle process peak: %ld KiB (subtracted below as 'above idle')\n\n", idleKb);
-    std::printf("%-7s %-10s %-9s %9s %9s %10s %12s %12s %8s %8s\n", "trips", "layout", "engine", "rows",
-                "best s", "first s", "peak KiB", "above idle", "time x", "mem x");
+    std::printf("%-7s %-10s %-9s %9s %9s %10s %12s %12s %8s %8s\n", "trips", "layout", "engine", "rows", "best s",
+                "first s", "peak KiB", "above idle", "time x", "mem x");
     for (int trips : sizes) {
         const QString path = alvor::bench::ensureGeneratedDatabase(workdir, trips);
         for (const QString layout : {"analitico", "sintetico"}) {
@@ -213,12 +215,13 @@ int parent(const QStringList& args) {
             const Measurement ours = runChild("embedded", layout, path, repeat);
             for (const auto& [engine, m] : {std::pair{"sqlite", base}, std::pair{"embedded", ours}}) {
                 const bool isOurs = QString(engine) == "embedded";
-                std::printf("%-7d %-10s %-9s %9lld %9.3f %10.3f %12ld %12ld %8s %8s\n", trips, qPrintable(layout),
-                            engine, (long long)m.rows, m.bestSeconds, m.firstSeconds, m.peakKb, m.peakKb - idleKb,
-                            isOurs ? qPrintable(QString::number(m.bestSeconds / base.bestSeconds, 'f', 2)) : "1.00",
-                            isOurs ? qPrintable(QString::number(double(std::max(1L, m.peakKb - idleKb)) /
-                                                                    std::max(1L, base.peakKb - idleKb), 'f', 2))
-                                   : "1.00");
+                std::printf(
+                    "%-7d %-10s %-9s %9lld %9.3f %10.3f %12ld %12ld %8s %8s\n", trips, qPrintable(layout), engine,
+                    (long long)m.rows, m.bestSeconds, m.firstSeconds, m.peakKb, m.peakKb - idleKb,
+                    isOurs ? qPrintable(QString::number(m.bestSeconds / base.bestSeconds, 'f', 2)) : "1.00",
+                    isOurs ? qPrintable(QString::number(
+                                 double(std::max(1L, m.peakKb - idleKb)) / std::max(1L, base.peakKb - idleKb), 'f', 2))
+                           : "1.00");
             }
             if (ours.rows != base.rows || std::fabs(ours.checksum - base.checksum) > 0.01)
                 std::printf("  WARNING: results differ (rows %lld vs %lld, invoiced %.2f vs %.2f)\n",

@@ -16,8 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "platform/data/datetime.h"
@@ -92,7 +92,8 @@ QString ensureDatabase(const QString& workdir, int trips) {
     if (QFileInfo::exists(path)) return path;
     QElapsedTimer timer;
     timer.start();
-    auto db = alvor::oradb::ErpDatabaseWriter::create(path, {.replaceExisting = true, .deferIndexes = true, .rolePassword = {}});
+    auto db = alvor::oradb::ErpDatabaseWriter::create(
+        path, {.replaceExisting = true, .deferIndexes = true, .rolePassword = {}});
     alvor::oradb::generateDemoData(*db, {.seed = 1, .trips = trips});
     db->createIndexes();
     std::printf("generated %s in %.1f s\n", qPrintable(path), seconds(timer));
@@ -108,8 +109,7 @@ struct Cell {
     bool operator==(const Cell& other) const {
         const bool numeric = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
         const bool otherNumeric = other.type == SQLITE_INTEGER || other.type == SQLITE_FLOAT;
-        if (numeric && otherNumeric)
-            return std::fabs(number - other.number) <= 1e-9 * std::max(1.0, std::fabs(number));
+        if (numeric && otherNumeric) return std::fabs(number - other.number) <= 1e-9 * std::max(1.0, std::fabs(number));
         return type == other.type && text == other.text;
     }
 };
@@ -124,10 +124,8 @@ Rows readAll(sqlite3* db, sqlite3_stmt* stmt) {
         for (int c = 0; c < columns; ++c) {
             Cell& cell = row[c];
             cell.type = sqlite3_column_type(stmt, c);
-            if (cell.type == SQLITE_INTEGER || cell.type == SQLITE_FLOAT)
-                cell.number = sqlite3_column_double(stmt, c);
-            else if (cell.type == SQLITE_TEXT)
-                cell.text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            if (cell.type == SQLITE_INTEGER || cell.type == SQLITE_FLOAT) cell.number = sqlite3_column_double(stmt, c);
+            else if (cell.type == SQLITE_TEXT) cell.text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
         }
         rows.push_back(std::move(row));
     }
@@ -179,9 +177,8 @@ void benchMultiJoin(const QString& path, int trips, int repeat) {
     const double df = DateTime::fromDate(alvor::oradb::kDemoLastDay).days;
 
     Translator translator(alvor::oradb::erpCatalog());
-    const auto translation = translator.translate(
-        resourceText("multi_join_oracle.sql"), context.nls,
-        {{"DATA_INICIAL", SqlType::Date}, {"DATA_FINAL", SqlType::Date}});
+    const auto translation = translator.translate(resourceText("multi_join_oracle.sql"), context.nls,
+                                                  {{"DATA_INICIAL", SqlType::Date}, {"DATA_FINAL", SqlType::Date}});
     if (translation->statements.size() != 1) throw std::runtime_error("expected one SQLite statement");
     const alvor::oradb::SqliteStatement& translated = translation->statements.front();
 
@@ -206,10 +203,10 @@ void benchMultiJoin(const QString& path, int trips, int repeat) {
     sqlite3_close(db);
 
     std::printf("multi-join per trip, %d trips, demo period, best of %d\n", trips, repeat);
-    std::printf("  hand-written SQLite: %8.2f ms CPU (%8.2f ms wall), %zu rows\n", base.bestCpu * 1e3,
-                base.best * 1e3, base.rows.size());
-    std::printf("  translated:          %8.2f ms CPU (%8.2f ms wall), %zu rows\n", ours.bestCpu * 1e3,
-                ours.best * 1e3, ours.rows.size());
+    std::printf("  hand-written SQLite: %8.2f ms CPU (%8.2f ms wall), %zu rows\n", base.bestCpu * 1e3, base.best * 1e3,
+                base.rows.size());
+    std::printf("  translated:          %8.2f ms CPU (%8.2f ms wall), %zu rows\n", ours.bestCpu * 1e3, ours.best * 1e3,
+                ours.rows.size());
     std::printf("  translated / hand-written: %.2f x CPU (%.2f x wall)\n", ours.bestCpu / base.bestCpu,
                 ours.best / base.best);
     std::printf("  rows equal: %s\n", ours.rows == base.rows ? "yes" : "no");

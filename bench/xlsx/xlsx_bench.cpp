@@ -136,7 +136,8 @@ int run(const QStringList& args) {
     std::printf("%d trips: %d rows x %d columns (%lld cells), best of %d\n", trips, rowCount, rows.fieldCount(),
                 (long long)cells, repeat);
     std::printf("%-12s %9s %9s %12s %12s\n", "writer", "cpu s", "wall s", "rows/s cpu", "file bytes");
-    for (const auto& [name, t, file] : {std::tuple{"libxlsxwriter", base, basePath}, std::tuple{"module", ours, oursPath}})
+    for (const auto& [name, t, file] :
+         {std::tuple{"libxlsxwriter", base, basePath}, std::tuple{"module", ours, oursPath}})
         std::printf("%-12s %9.3f %9.3f %12.0f %12lld\n", name, t.cpu, t.wall, rowCount / t.cpu,
                     (long long)QFileInfo(file).size());
     std::printf("module rows/s over libxlsxwriter rows/s: %.2f (cpu), %.2f (wall)\n", base.cpu / ours.cpu,

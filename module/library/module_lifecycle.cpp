@@ -37,7 +37,7 @@ struct GlobalForm {
 
 template <typename Form, Form** Reference>
 GlobalForm globalForm(const char* className) {
-    return {className, [] () -> QWidget* { return *Reference = new Form; },
+    return {className, []() -> QWidget* { return *Reference = new Form; },
             [] { delete std::exchange(*Reference, nullptr); }};
 }
 
@@ -56,10 +56,8 @@ std::vector<GlobalForm> globalForms() {
 // window's translation (the default box only while the window is gone).
 alvor::forms::ExceptionHandler moduleExceptionHandler() {
     return [](const std::exception& error) {
-        if (F_Erro)
-            F_Erro->Translate(nullptr, error);
-        else
-            Application::showDefaultMessage(error);
+        if (F_Erro) F_Erro->Translate(nullptr, error);
+        else Application::showDefaultMessage(error);
     };
 }
 
@@ -159,12 +157,11 @@ void ModuleOpenStatement(bool modal) {
         return;
     }
     try {
-        if (ClocksAgree(server, local))
-            showModally(dialog);
+        if (ClocksAgree(server, local)) showModally(dialog);
         else
             alvor::forms::MessageService::instance().showMessage(
-                "Data/hora do servidor é muito diferente do computador local.",
-                alvor::forms::MessageIcon::Warning, alvor::forms::MessageButton::Ok);
+                "Data/hora do servidor é muito diferente do computador local.", alvor::forms::MessageIcon::Warning,
+                alvor::forms::MessageButton::Ok);
     } catch (...) {
         destroyDialog();
         throw;

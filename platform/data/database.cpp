@@ -134,14 +134,11 @@ Connection& Database::connection() {
 }
 
 void Database::attach(Query* query) {
-    if (std::find(state_->dataSets.begin(), state_->dataSets.end(), query) ==
-        state_->dataSets.end())
+    if (std::find(state_->dataSets.begin(), state_->dataSets.end(), query) == state_->dataSets.end())
         state_->dataSets.push_back(query);
 }
 
-void Database::detach(Query* query) {
-    std::erase(state_->dataSets, query);
-}
+void Database::detach(Query* query) { std::erase(state_->dataSets, query); }
 
 Database* Database::find(const QString& alias) {
     const auto it = aliases().find(aliasKey(alias));

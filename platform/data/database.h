@@ -54,7 +54,7 @@ public:
     void close();  // closes every dataset bound to it first; an adopted handle is only detached
     void closeDataSets();
 
-    ConnectionHandle handle() const;  // 0 when not connected
+    ConnectionHandle handle() const;            // 0 when not connected
     void adoptHandle(ConnectionHandle handle);  // throws DataError for a foreign handle
     void detachHandle();
 

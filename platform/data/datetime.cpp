@@ -39,17 +39,14 @@ double join(qint64 day, qint64 msOfDay) {
 
 }  // namespace
 
-DateTime DateTime::fromDate(const QDate& date) {
-    return DateTime(static_cast<double>(epoch.daysTo(date)));
-}
+DateTime DateTime::fromDate(const QDate& date) { return DateTime(static_cast<double>(epoch.daysTo(date))); }
 
 DateTime DateTime::fromDateTime(const QDateTime& dateTime) {
     const QDateTime local = dateTime.toLocalTime();
     return DateTime(join(epoch.daysTo(local.date()), local.time().msecsSinceStartOfDay()));
 }
 
-DateTime DateTime::fromParts(int year, int month, int day, int hour, int minute, int second,
-                             int msec) {
+DateTime DateTime::fromParts(int year, int month, int day, int hour, int minute, int second, int msec) {
     const qint64 ms = ((static_cast<qint64>(hour) * 60 + minute) * 60 + second) * 1000 + msec;
     return DateTime(join(epoch.daysTo(QDate(year, month, day)), ms));
 }
@@ -58,9 +55,7 @@ DateTime DateTime::now() { return fromDateTime(QDateTime::currentDateTime()); }
 
 QDate DateTime::date() const { return epoch.addDays(split(days).day); }
 
-QTime DateTime::time() const {
-    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(split(days).msOfDay));
-}
+QTime DateTime::time() const { return QTime::fromMSecsSinceStartOfDay(static_cast<int>(split(days).msOfDay)); }
 
 QDateTime DateTime::toQDateTime() const { return QDateTime(date(), time()); }
 

@@ -16,15 +16,14 @@ struct DateTime {
 
     static DateTime fromDate(const QDate& date);
     static DateTime fromDateTime(const QDateTime& dateTime);  // local time, milliseconds kept
-    static DateTime fromParts(int year, int month, int day, int hour = 0, int minute = 0,
-                              int second = 0, int msec = 0);
+    static DateTime fromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int msec = 0);
     static DateTime now();
 
-    QDate date() const;           // the calendar day (time cut off)
-    QTime time() const;           // the time of day, rounded to the millisecond
+    QDate date() const;  // the calendar day (time cut off)
+    QTime time() const;  // the time of day, rounded to the millisecond
     QDateTime toQDateTime() const;
-    DateTime dateOnly() const;    // whole days: the time of day cut off
-    bool hasTime() const;         // fraction not zero (after millisecond rounding)
+    DateTime dateOnly() const;  // whole days: the time of day cut off
+    bool hasTime() const;       // fraction not zero (after millisecond rounding)
 
     bool operator==(const DateTime& o) const { return days == o.days; }
     auto operator<=>(const DateTime& o) const { return days <=> o.days; }

@@ -28,8 +28,7 @@ QString paramValue(const QStringList& params, const QString& name, const QString
     for (const QString& line : params) {
         const int eq = line.indexOf('=');
         if (eq < 0) continue;
-        if (line.left(eq).trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1);
+        if (line.left(eq).trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0) return line.mid(eq + 1);
     }
     return fallback;
 }

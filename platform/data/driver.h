@@ -17,7 +17,7 @@ namespace alvor::data {
 enum class FieldType { Unknown, String, Integer, Float, Date, Blob, Boolean };
 
 struct ColumnInfo {
-    QString name;            // as the database names it (e.g. upper-cased alias)
+    QString name;  // as the database names it (e.g. upper-cased alias)
     FieldType type = FieldType::Unknown;
 };
 

@@ -3,8 +3,8 @@
 #include "platform/data/format_settings.h"
 
 #include <QRegularExpression>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -89,13 +89,13 @@ QString groupThousands(const QString& digits, QChar separator) {
 // One section of a float format string, e.g. "R$ #,0.00".
 
 struct Section {
-    QString prefix;          // literal text before the first placeholder
-    QString suffix;          // literal text after the last placeholder
+    QString prefix;  // literal text before the first placeholder
+    QString suffix;  // literal text after the last placeholder
     int minIntegerDigits = 0;
     bool grouping = false;
     bool hasPoint = false;
-    int minDecimals = 0;     // '0' placeholders after the point
-    int maxDecimals = 0;     // all placeholders after the point
+    int minDecimals = 0;  // '0' placeholders after the point
+    int maxDecimals = 0;  // all placeholders after the point
     bool hasPlaceholders = false;
 };
 
@@ -135,12 +135,10 @@ Section parseSection(const QString& text) {
     return section;
 }
 
-QString renderSection(const Section& section, const DecimalDigits& value,
-                      const FormatSettings& settings) {
+QString renderSection(const Section& section, const DecimalDigits& value, const FormatSettings& settings) {
     if (!section.hasPlaceholders) return section.prefix;
     QString integer = integerDigits(value);
-    if (integer.size() < section.minIntegerDigits)
-        integer = integer.rightJustified(section.minIntegerDigits, '0');
+    if (integer.size() < section.minIntegerDigits) integer = integer.rightJustified(section.minIntegerDigits, '0');
     if (section.grouping) integer = groupThousands(integer, settings.thousandSeparator);
 
     QString fraction = fractionDigits(value).leftJustified(section.minDecimals, '0');
@@ -238,8 +236,7 @@ std::optional<double> readDecimalNumber(const QString& text, QChar decimalSepara
         if (plain.contains('.')) return std::nullopt;
         plain.replace(decimalSeparator, '.');
     }
-    static const QRegularExpression number(
-        R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
+    static const QRegularExpression number(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
     if (!number.match(plain).hasMatch()) return std::nullopt;
     bool ok = false;
     const double value = plain.toDouble(&ok);
@@ -327,11 +324,10 @@ std::optional<DateTime> strToDate(const QString& text, const FormatSettings& set
         if (order[k] == 'y') year = part.size() <= 2 ? 2000 + n - (n >= 50 ? 100 : 0) : n;
     }
     const QDate date(year, month, day);
-    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(),
-                     match.captured(6).toInt(), match.captured(7).leftJustified(3, '0').toInt());
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(),
+                     match.captured(7).leftJustified(3, '0').toInt());
     if (!date.isValid() || !time.isValid()) return std::nullopt;
-    return DateTime::fromParts(year, month, day, time.hour(), time.minute(), time.second(),
-                               time.msec());
+    return DateTime::fromParts(year, month, day, time.hour(), time.minute(), time.second(), time.msec());
 }
 
 }  // namespace alvor::data

@@ -25,8 +25,7 @@ struct FormatSettings {
 // the decimal point, literal text otherwise. Rounds half away from zero on the
 // decimal value (2.675 with "0.00" gives "2,68"); a value that rounds to zero
 // never prints with a minus sign. Separators come from `settings`.
-QString formatFloat(const QString& format, double value,
-                    const FormatSettings& settings = FormatSettings::process());
+QString formatFloat(const QString& format, double value, const FormatSettings& settings = FormatSettings::process());
 
 // Plain decimal text with the process decimal separator and at most 15
 // significant digits, as the platform writes a double (0.1 + 0.2 gives "0,3",
@@ -34,8 +33,7 @@ QString formatFloat(const QString& format, double value,
 QString floatToStr(double value, const FormatSettings& settings = FormatSettings::process());
 // Reads a number written with the process decimal separator (blanks around it
 // allowed); nullopt when the text is not a number.
-std::optional<double> strToFloat(const QString& text,
-                                 const FormatSettings& settings = FormatSettings::process());
+std::optional<double> strToFloat(const QString& text, const FormatSettings& settings = FormatSettings::process());
 // The value a figure was meant to have: the fewest decimals (at most ten)
 // that give it back to within one part in 10^13, so the residue of binary
 // arithmetic (8.54000000000087 for 8.54) never reaches a file as a figure.
@@ -49,7 +47,6 @@ std::optional<double> readDecimalNumber(const QString& text, QChar decimalSepara
 // Date (and, when it holds one, the time) in the short date format.
 QString dateToStr(DateTime value, const FormatSettings& settings = FormatSettings::process());
 QString dateTimeToStr(DateTime value, const FormatSettings& settings = FormatSettings::process());
-std::optional<DateTime> strToDate(const QString& text,
-                                  const FormatSettings& settings = FormatSettings::process());
+std::optional<DateTime> strToDate(const QString& text, const FormatSettings& settings = FormatSettings::process());
 
 }  // namespace alvor::data

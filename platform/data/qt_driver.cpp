@@ -20,44 +20,36 @@ namespace alvor::data {
 Variant fromQVariant(const QVariant& value) {
     if (value.isNull() || !value.isValid()) return Variant::null();
     switch (value.metaType().id()) {
-        case QMetaType::QDate:
-            return Variant(DateTime::fromDate(value.toDate()));
-        case QMetaType::QDateTime:
-            return Variant(DateTime::fromDateTime(value.toDateTime()));
-        case QMetaType::QTime:
-            return Variant(DateTime(value.toTime().msecsSinceStartOfDay() / 86'400'000.0));
-        case QMetaType::QByteArray:
-            return Variant::fromBlob(value.toByteArray());
-        case QMetaType::Bool:
-            return Variant(value.toBool());
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return Variant(value.toDouble());
-        case QMetaType::Int:
-        case QMetaType::Short:
-        case QMetaType::SChar:
-        case QMetaType::Long:
-        case QMetaType::LongLong: {
-            const qlonglong n = value.toLongLong();
-            if (n >= std::numeric_limits<std::int32_t>::min() &&
-                n <= std::numeric_limits<std::int32_t>::max())
-                return Variant(static_cast<std::int32_t>(n));
+    case QMetaType::QDate: return Variant(DateTime::fromDate(value.toDate()));
+    case QMetaType::QDateTime: return Variant(DateTime::fromDateTime(value.toDateTime()));
+    case QMetaType::QTime: return Variant(DateTime(value.toTime().msecsSinceStartOfDay() / 86'400'000.0));
+    case QMetaType::QByteArray: return Variant::fromBlob(value.toByteArray());
+    case QMetaType::Bool: return Variant(value.toBool());
+    case QMetaType::Double:
+    case QMetaType::Float: return Variant(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::SChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong: {
+        const qlonglong n = value.toLongLong();
+        if (n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max())
+            return Variant(static_cast<std::int32_t>(n));
+        return Variant(static_cast<std::int64_t>(n));
+    }
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const qulonglong n = value.toULongLong();
+        if (n <= static_cast<qulonglong>(std::numeric_limits<std::int32_t>::max()))
+            return Variant(static_cast<std::int32_t>(n));
+        if (n <= static_cast<qulonglong>(std::numeric_limits<std::int64_t>::max()))
             return Variant(static_cast<std::int64_t>(n));
-        }
-        case QMetaType::UInt:
-        case QMetaType::UShort:
-        case QMetaType::UChar:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong: {
-            const qulonglong n = value.toULongLong();
-            if (n <= static_cast<qulonglong>(std::numeric_limits<std::int32_t>::max()))
-                return Variant(static_cast<std::int32_t>(n));
-            if (n <= static_cast<qulonglong>(std::numeric_limits<std::int64_t>::max()))
-                return Variant(static_cast<std::int64_t>(n));
-            return Variant::fromUInt64(n);
-        }
-        default:
-            return Variant(value.toString());
+        return Variant::fromUInt64(n);
+    }
+    default: return Variant(value.toString());
     }
 }
 
@@ -68,13 +60,13 @@ Variant coerced(const BoundValue& bound) {
     const Variant& v = bound.value;
     if (v.isNullOrEmpty()) return v;
     switch (bound.declared) {
-        case FieldType::String: return Variant(v.toString());
-        case FieldType::Integer: return Variant(v.toInt64());
-        case FieldType::Float: return Variant(v.toDouble());
-        case FieldType::Date: return Variant(v.toDateTime());
-        case FieldType::Boolean: return Variant(v.toBool());
-        case FieldType::Blob: return Variant::fromBlob(v.toBytes());
-        default: return v;
+    case FieldType::String: return Variant(v.toString());
+    case FieldType::Integer: return Variant(v.toInt64());
+    case FieldType::Float: return Variant(v.toDouble());
+    case FieldType::Date: return Variant(v.toDateTime());
+    case FieldType::Boolean: return Variant(v.toBool());
+    case FieldType::Blob: return Variant::fromBlob(v.toBytes());
+    default: return v;
     }
 }
 
@@ -83,23 +75,16 @@ Variant coerced(const BoundValue& bound) {
 QVariant toQVariant(const BoundValue& bound) {
     const Variant v = coerced(bound);
     switch (v.type()) {
-        case VarType::Empty:
-        case VarType::Null:
-            return QVariant();
-        case VarType::Boolean:
-            return v.toBool();
-        case VarType::Date:
-            return v.toDateTime().toQDateTime();
-        case VarType::Blob:
-            return v.toBytes();
-        case VarType::UInt64:
-            return QVariant::fromValue<qulonglong>(v.toString().toULongLong());
-        case VarType::Single:
-        case VarType::Double:
-        case VarType::Currency:
-            return v.toDouble();
-        default:
-            break;
+    case VarType::Empty:
+    case VarType::Null: return QVariant();
+    case VarType::Boolean: return v.toBool();
+    case VarType::Date: return v.toDateTime().toQDateTime();
+    case VarType::Blob: return v.toBytes();
+    case VarType::UInt64: return QVariant::fromValue<qulonglong>(v.toString().toULongLong());
+    case VarType::Single:
+    case VarType::Double:
+    case VarType::Currency: return v.toDouble();
+    default: break;
     }
     if (v.isNumeric()) return QVariant::fromValue<qlonglong>(v.toInt64());
     return v.toString();
@@ -107,33 +92,26 @@ QVariant toQVariant(const BoundValue& bound) {
 
 FieldType fieldTypeOf(QMetaType type) {
     switch (type.id()) {
-        case QMetaType::QString:
-        case QMetaType::QChar:
-            return FieldType::String;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            return FieldType::Integer;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return FieldType::Float;
-        case QMetaType::QDate:
-        case QMetaType::QDateTime:
-        case QMetaType::QTime:
-            return FieldType::Date;
-        case QMetaType::QByteArray:
-            return FieldType::Blob;
-        case QMetaType::Bool:
-            return FieldType::Boolean;
-        default:
-            return FieldType::Unknown;
+    case QMetaType::QString:
+    case QMetaType::QChar: return FieldType::String;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::SChar:
+    case QMetaType::UChar: return FieldType::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float: return FieldType::Float;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime: return FieldType::Date;
+    case QMetaType::QByteArray: return FieldType::Blob;
+    case QMetaType::Bool: return FieldType::Boolean;
+    default: return FieldType::Unknown;
     }
 }
 
@@ -154,8 +132,7 @@ public:
         if (columns_.empty() || !query_.next()) return false;
         row.clear();
         row.reserve(columns_.size());
-        for (int i = 0; i < static_cast<int>(columns_.size()); ++i)
-            row.push_back(fromQVariant(query_.value(i)));
+        for (int i = 0; i < static_cast<int>(columns_.size()); ++i) row.push_back(fromQVariant(query_.value(i)));
         return true;
     }
 
@@ -196,8 +173,7 @@ public:
                 "Parâmetro \"QT DRIVER\" ausente: informe o driver Qt da conexão "
                 "(por exemplo QT DRIVER=QSQLITE).");
         if (!QSqlDatabase::isDriverAvailable(qtDriver))
-            throw DataError(QStringLiteral("Driver Qt '%1' não disponível nesta instalação.")
-                                .arg(qtDriver));
+            throw DataError(QStringLiteral("Driver Qt '%1' não disponível nesta instalação.").arg(qtDriver));
         static std::atomic<int> counter{0};
         name_ = QStringLiteral("alvor_data_%1").arg(++counter);
         db_ = QSqlDatabase::addDatabase(qtDriver, name_);
@@ -213,8 +189,7 @@ public:
         if (!db_.open()) {
             const QString message = db_.lastError().text();
             removeConnection();
-            throw DataError(QStringLiteral("Não foi possível conectar ao banco de dados: %1")
-                                .arg(message));
+            throw DataError(QStringLiteral("Não foi possível conectar ao banco de dados: %1").arg(message));
         }
     }
 
@@ -228,8 +203,7 @@ public:
         if (!query.prepare(statement.sql)) throw DataError(query.lastError().text());
         for (const QString& name : statement.names) {
             const auto it = params.find(name);
-            if (it == params.end())
-                throw DataError(QStringLiteral("Parâmetro '%1' sem valor.").arg(name));
+            if (it == params.end()) throw DataError(QStringLiteral("Parâmetro '%1' sem valor.").arg(name));
             query.addBindValue(toQVariant(it->second));
         }
         if (!query.exec()) throw DataError(query.lastError().text());

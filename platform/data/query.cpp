@@ -26,18 +26,16 @@ struct ParamSlot {
 FieldType declaredTypeOf(const Variant& value) {
     if (value.isWholeNumber()) return FieldType::Integer;
     switch (value.type()) {
-        case VarType::Single:
-        case VarType::Double:
-        case VarType::Currency:
-            return FieldType::Float;
-        case VarType::Date: return FieldType::Date;
-        case VarType::OleStr:
-        case VarType::String:
-        case VarType::UString:
-            return FieldType::String;
-        case VarType::Boolean: return FieldType::Boolean;
-        case VarType::Blob: return FieldType::Blob;
-        default: return FieldType::Unknown;
+    case VarType::Single:
+    case VarType::Double:
+    case VarType::Currency: return FieldType::Float;
+    case VarType::Date: return FieldType::Date;
+    case VarType::OleStr:
+    case VarType::String:
+    case VarType::UString: return FieldType::String;
+    case VarType::Boolean: return FieldType::Boolean;
+    case VarType::Blob: return FieldType::Blob;
+    default: return FieldType::Unknown;
     }
 }
 
@@ -151,8 +149,7 @@ void Field::setValue(const Variant& v) {
     Query::State& s = *owner_->state_;
     if (!s.active) notActive();
     if (!s.editing)
-        throw DataError("A consulta não está em edição: chame edit() antes de alterar o campo '" +
-                        fieldName() + "'.");
+        throw DataError("A consulta não está em edição: chame edit() antes de alterar o campo '" + fieldName() + "'.");
     s.editBuffer.at(index_) = v;
 }
 
@@ -166,11 +163,9 @@ FieldType Param::dataType() const {
     return p ? p->bound.declared : FieldType::Unknown;
 }
 
-#define ALVOR_PARAM_SLOT                                                                   \
-    ParamSlot* p = owner_->state_->slot(name_);                                            \
-    if (!p)                                                                                \
-        throw DataError(QStringLiteral("Parâmetro '%1' não existe mais no texto da consulta.") \
-                            .arg(name_));
+#define ALVOR_PARAM_SLOT                        \
+    ParamSlot* p = owner_->state_->slot(name_); \
+    if (!p) throw DataError(QStringLiteral("Parâmetro '%1' não existe mais no texto da consulta.").arg(name_));
 
 void Param::setDataType(FieldType t) {
     ALVOR_PARAM_SLOT
@@ -230,9 +225,7 @@ bool Param::isBound() const {
 // ---------------------------------------------------------------------------
 // Query: text and parameters
 
-Query::Query(const QString& databaseName) : state_(std::make_unique<State>()) {
-    state_->databaseName = databaseName;
-}
+Query::Query(const QString& databaseName) : state_(std::make_unique<State>()) { state_->databaseName = databaseName; }
 
 Query::~Query() { close(); }
 
@@ -253,13 +246,11 @@ namespace {
 std::vector<ParamSlot> rescan(const QStringList& lines, std::vector<ParamSlot> old) {
     std::vector<ParamSlot> result;
     for (const ParamOccurrence& occurrence : scanParams(lines.join('\n'))) {
-        const bool seen = std::any_of(result.begin(), result.end(), [&](const ParamSlot& p) {
-            return p.name == occurrence.name;
-        });
+        const bool seen =
+            std::any_of(result.begin(), result.end(), [&](const ParamSlot& p) { return p.name == occurrence.name; });
         if (seen) continue;
-        const auto kept = std::find_if(old.begin(), old.end(), [&](const ParamSlot& p) {
-            return p.name == occurrence.name;
-        });
+        const auto kept =
+            std::find_if(old.begin(), old.end(), [&](const ParamSlot& p) { return p.name == occurrence.name; });
         result.push_back(kept != old.end() ? std::move(*kept) : ParamSlot{occurrence.name, {}, false});
     }
     return result;
@@ -303,9 +294,8 @@ int Query::paramCount() const { return static_cast<int>(state_->params.size()); 
 
 Param Query::param(int index) {
     if (index < 0 || index >= paramCount())
-        throw DataError(QStringLiteral("Parâmetro de índice %1 não existe (a consulta tem %2).")
-                            .arg(index)
-                            .arg(paramCount()));
+        throw DataError(
+            QStringLiteral("Parâmetro de índice %1 não existe (a consulta tem %2).").arg(index).arg(paramCount()));
     return Param(this, state_->params[index].name);
 }
 
@@ -485,9 +475,8 @@ int Query::fieldCount() const { return static_cast<int>(state_->columns.size());
 Field Query::field(int index) {
     if (!state_->active) notActive();
     if (index < 0 || index >= fieldCount())
-        throw DataError(QStringLiteral("Campo de índice %1 não existe (a consulta tem %2 campos).")
-                            .arg(index)
-                            .arg(fieldCount()));
+        throw DataError(
+            QStringLiteral("Campo de índice %1 não existe (a consulta tem %2 campos).").arg(index).arg(fieldCount()));
     return Field(this, index);
 }
 

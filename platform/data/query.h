@@ -30,7 +30,7 @@ public:
 
     bool isNull() const;
     Variant value() const;
-    QString asString() const;      // dates in the short date format, numbers with the decimal separator
+    QString asString() const;  // dates in the short date format, numbers with the decimal separator
     std::int32_t asInteger() const;
     double asFloat() const;
     DateTime asDateTime() const;
@@ -59,7 +59,7 @@ public:
     void setAsInteger(std::int32_t v);
     void setAsFloat(double v);
     void setAsDateTime(DateTime v);
-    void clear();  // Null
+    void clear();          // Null
     bool isBound() const;  // a value (possibly Null) was set
 
 private:
@@ -99,8 +99,8 @@ public:
     Param paramByName(const QString& name);  // throws DataError when absent
     std::optional<Param> findParam(const QString& name);
 
-    void open();      // runs the statement and fetches; throws DataError
-    void execSql();   // runs a statement that returns no rows
+    void open();     // runs the statement and fetches; throws DataError
+    void execSql();  // runs a statement that returns no rows
     void close();
     bool active() const;
 
@@ -109,14 +109,14 @@ public:
 
     // Navigation over the fetched rows.
     bool first();
-    bool next();    // false and eof() at the end
-    bool prior();   // false and bof() at the start
+    bool next();   // false and eof() at the end
+    bool prior();  // false and bof() at the start
     bool last();
     bool eof() const;
     bool bof() const;
     bool isEmpty() const;
-    int recordCount();   // fetches all rows
-    int recNo() const;   // 0-based current row, -1 when empty
+    int recordCount();  // fetches all rows
+    int recNo() const;  // 0-based current row, -1 when empty
     bool moveTo(int row);
 
     int fieldCount() const;

@@ -165,32 +165,32 @@ Variant decodeOther(const std::uint8_t*& p) {
     std::memcpy(&code, p, sizeof code);
     p += sizeof code;
     switch (static_cast<VarType>(code)) {
-        case VarType::SmallInt: return Variant::fromSmallInt(static_cast<std::int16_t>(getZigzag(p)));
-        case VarType::ShortInt: return Variant::fromShortInt(static_cast<std::int8_t>(getZigzag(p)));
-        case VarType::Integer: return Variant(static_cast<std::int32_t>(getZigzag(p)));
-        case VarType::Int64: return Variant(static_cast<std::int64_t>(getZigzag(p)));
-        case VarType::Byte: return Variant::fromByte(static_cast<std::uint8_t>(getVarint(p)));
-        case VarType::Word: return Variant::fromWord(static_cast<std::uint16_t>(getVarint(p)));
-        case VarType::LongWord: return Variant::fromLongWord(static_cast<std::uint32_t>(getVarint(p)));
-        case VarType::UInt64: return Variant::fromUInt64(getVarint(p));
-        case VarType::Single: return Variant::fromSingle(static_cast<float>(getDouble(p)));
-        case VarType::Currency: return Variant::fromCurrency(getDouble(p));
-        case VarType::Blob: {
-            const auto size = static_cast<qsizetype>(getVarint(p));
-            QByteArray bytes(reinterpret_cast<const char*>(p), size);
-            p += size;
-            return Variant::fromBlob(bytes);
-        }
-        case VarType::String:
-        case VarType::OleStr:
-        case VarType::UString: {
-            const bool latin1 = *p++ != 0;
-            const QString text = getInlineText(p, latin1);
-            if (static_cast<VarType>(code) == VarType::String) return Variant::fromAnsiString(text);
-            if (static_cast<VarType>(code) == VarType::OleStr) return Variant::fromOleStr(text);
-            return Variant(text);
-        }
-        default: return Variant(getDouble(p));  // Double (never written as Other)
+    case VarType::SmallInt: return Variant::fromSmallInt(static_cast<std::int16_t>(getZigzag(p)));
+    case VarType::ShortInt: return Variant::fromShortInt(static_cast<std::int8_t>(getZigzag(p)));
+    case VarType::Integer: return Variant(static_cast<std::int32_t>(getZigzag(p)));
+    case VarType::Int64: return Variant(static_cast<std::int64_t>(getZigzag(p)));
+    case VarType::Byte: return Variant::fromByte(static_cast<std::uint8_t>(getVarint(p)));
+    case VarType::Word: return Variant::fromWord(static_cast<std::uint16_t>(getVarint(p)));
+    case VarType::LongWord: return Variant::fromLongWord(static_cast<std::uint32_t>(getVarint(p)));
+    case VarType::UInt64: return Variant::fromUInt64(getVarint(p));
+    case VarType::Single: return Variant::fromSingle(static_cast<float>(getDouble(p)));
+    case VarType::Currency: return Variant::fromCurrency(getDouble(p));
+    case VarType::Blob: {
+        const auto size = static_cast<qsizetype>(getVarint(p));
+        QByteArray bytes(reinterpret_cast<const char*>(p), size);
+        p += size;
+        return Variant::fromBlob(bytes);
+    }
+    case VarType::String:
+    case VarType::OleStr:
+    case VarType::UString: {
+        const bool latin1 = *p++ != 0;
+        const QString text = getInlineText(p, latin1);
+        if (static_cast<VarType>(code) == VarType::String) return Variant::fromAnsiString(text);
+        if (static_cast<VarType>(code) == VarType::OleStr) return Variant::fromOleStr(text);
+        return Variant(text);
+    }
+    default: return Variant(getDouble(p));  // Double (never written as Other)
     }
 }
 
@@ -213,19 +213,19 @@ void skipOther(const std::uint8_t*& p) {
 
 const std::uint8_t* skipCell(const std::uint8_t* p) {
     switch (*p++) {
-        case Int32:
-        case Int64:
-        case DoubleCents:
-        case DateDays:
-        case TextRef:
-        case DoubleRef:
-        case DateRef: getVarint(p); break;
-        case Double:
-        case Date: p += sizeof(double); break;
-        case TextLatin1: skipInlineText(p, true); break;
-        case TextUtf16: skipInlineText(p, false); break;
-        case Other: skipOther(p); break;
-        default: break;  // Empty, Null, False, True: the tag alone
+    case Int32:
+    case Int64:
+    case DoubleCents:
+    case DateDays:
+    case TextRef:
+    case DoubleRef:
+    case DateRef: getVarint(p); break;
+    case Double:
+    case Date: p += sizeof(double); break;
+    case TextLatin1: skipInlineText(p, true); break;
+    case TextUtf16: skipInlineText(p, false); break;
+    case Other: skipOther(p); break;
+    default: break;  // Empty, Null, False, True: the tag alone
     }
     return p;
 }
@@ -263,34 +263,30 @@ void RowStore::encodeRow(const std::vector<Variant>& values) {
 
 void RowStore::encodeCell(int column, const Variant& v) {
     switch (v.type()) {
-        case VarType::Empty: return putByte(scratch_, Empty);
-        case VarType::Null: return putByte(scratch_, Null);
-        case VarType::Boolean: return putByte(scratch_, v.toBool() ? True : False);
-        case VarType::Integer:
-            putByte(scratch_, Int32);
-            return putZigzag(scratch_, v.toInt64());
-        case VarType::Int64:
-            putByte(scratch_, Int64);
-            return putZigzag(scratch_, v.toInt64());
-        case VarType::Double: {
-            const double d = v.toDouble();
-            std::int64_t cents;
-            if (asCents(d, cents)) {
-                putByte(scratch_, DoubleCents);
-                return putZigzag(scratch_, cents);
-            }
-            return encodeNumber(column, Double, DoubleRef, d);
+    case VarType::Empty: return putByte(scratch_, Empty);
+    case VarType::Null: return putByte(scratch_, Null);
+    case VarType::Boolean: return putByte(scratch_, v.toBool() ? True : False);
+    case VarType::Integer: putByte(scratch_, Int32); return putZigzag(scratch_, v.toInt64());
+    case VarType::Int64: putByte(scratch_, Int64); return putZigzag(scratch_, v.toInt64());
+    case VarType::Double: {
+        const double d = v.toDouble();
+        std::int64_t cents;
+        if (asCents(d, cents)) {
+            putByte(scratch_, DoubleCents);
+            return putZigzag(scratch_, cents);
         }
-        case VarType::Date: {
-            const double days = v.toDateTime().days;
-            if (std::floor(days) == days && std::fabs(days) < 1e9 && !(days == 0 && std::signbit(days))) {
-                putByte(scratch_, DateDays);
-                return putZigzag(scratch_, static_cast<std::int64_t>(days));
-            }
-            return encodeNumber(column, Date, DateRef, days);
+        return encodeNumber(column, Double, DoubleRef, d);
+    }
+    case VarType::Date: {
+        const double days = v.toDateTime().days;
+        if (std::floor(days) == days && std::fabs(days) < 1e9 && !(days == 0 && std::signbit(days))) {
+            putByte(scratch_, DateDays);
+            return putZigzag(scratch_, static_cast<std::int64_t>(days));
         }
-        case VarType::UString: return encodeText(column, v.toString());
-        default: return encodeOther(scratch_, v);
+        return encodeNumber(column, Date, DateRef, days);
+    }
+    case VarType::UString: return encodeText(column, v.toString());
+    default: return encodeOther(scratch_, v);
     }
 }
 
@@ -381,23 +377,23 @@ std::vector<Variant> RowStore::row(int row) {
 
 Variant RowStore::decode(int column, const std::uint8_t* p) const {
     switch (*p++) {
-        case Empty: return Variant();
-        case Null: return Variant::null();
-        case False: return Variant(false);
-        case True: return Variant(true);
-        case Int32: return Variant(static_cast<std::int32_t>(getZigzag(p)));
-        case Int64: return Variant(static_cast<std::int64_t>(getZigzag(p)));
-        case Double: return Variant(getDouble(p));
-        case DoubleCents: return Variant(static_cast<double>(getZigzag(p)) / 100.0);
-        case DateDays: return Variant(DateTime(static_cast<double>(getZigzag(p))));
-        case Date: return Variant(DateTime(getDouble(p)));
-        case TextRef: return Variant(dictionaries_[static_cast<std::size_t>(column)].texts.values[getVarint(p)]);
-        case DoubleRef: return Variant(dictionaries_[static_cast<std::size_t>(column)].numbers.values[getVarint(p)]);
-        case DateRef:
-            return Variant(DateTime(dictionaries_[static_cast<std::size_t>(column)].numbers.values[getVarint(p)]));
-        case TextLatin1: return Variant(getInlineText(p, true));
-        case TextUtf16: return Variant(getInlineText(p, false));
-        default: return decodeOther(p);
+    case Empty: return Variant();
+    case Null: return Variant::null();
+    case False: return Variant(false);
+    case True: return Variant(true);
+    case Int32: return Variant(static_cast<std::int32_t>(getZigzag(p)));
+    case Int64: return Variant(static_cast<std::int64_t>(getZigzag(p)));
+    case Double: return Variant(getDouble(p));
+    case DoubleCents: return Variant(static_cast<double>(getZigzag(p)) / 100.0);
+    case DateDays: return Variant(DateTime(static_cast<double>(getZigzag(p))));
+    case Date: return Variant(DateTime(getDouble(p)));
+    case TextRef: return Variant(dictionaries_[static_cast<std::size_t>(column)].texts.values[getVarint(p)]);
+    case DoubleRef: return Variant(dictionaries_[static_cast<std::size_t>(column)].numbers.values[getVarint(p)]);
+    case DateRef:
+        return Variant(DateTime(dictionaries_[static_cast<std::size_t>(column)].numbers.values[getVarint(p)]));
+    case TextLatin1: return Variant(getInlineText(p, true));
+    case TextUtf16: return Variant(getInlineText(p, false));
+    default: return decodeOther(p);
     }
 }
 

@@ -14,16 +14,12 @@ namespace alvor::data {
 namespace {
 
 bool isSignedCode(VarType t) {
-    return t == VarType::SmallInt || t == VarType::Integer || t == VarType::ShortInt ||
-           t == VarType::Int64;
+    return t == VarType::SmallInt || t == VarType::Integer || t == VarType::ShortInt || t == VarType::Int64;
 }
 bool isUnsignedCode(VarType t) {
-    return t == VarType::Byte || t == VarType::Word || t == VarType::LongWord ||
-           t == VarType::UInt64;
+    return t == VarType::Byte || t == VarType::Word || t == VarType::LongWord || t == VarType::UInt64;
 }
-bool isFloatCode(VarType t) {
-    return t == VarType::Single || t == VarType::Double || t == VarType::Currency;
-}
+bool isFloatCode(VarType t) { return t == VarType::Single || t == VarType::Double || t == VarType::Currency; }
 
 }  // namespace
 
@@ -90,9 +86,7 @@ Variant::Variant(DateTime v) : type_(VarType::Date), value_(v.days) {}
 Variant::Variant(const QString& v) : type_(VarType::UString), value_(v) {}
 Variant::Variant(const char* v) : type_(VarType::UString), value_(QString::fromUtf8(v)) {}
 
-bool Variant::isNumeric() const {
-    return isSignedCode(type_) || isUnsignedCode(type_) || isFloatCode(type_);
-}
+bool Variant::isNumeric() const { return isSignedCode(type_) || isUnsignedCode(type_) || isFloatCode(type_); }
 
 bool Variant::isWholeNumber() const { return isSignedCode(type_) || isUnsignedCode(type_); }
 
@@ -110,34 +104,26 @@ namespace {
         shown = v.toString();
     }
     throw VariantError(QStringLiteral("Não foi possível converter o valor '%1' do tipo %2 para %3")
-                           .arg(shown, QString::fromLatin1(varTypeName(v.type())),
-                                QString::fromLatin1(target))
+                           .arg(shown, QString::fromLatin1(varTypeName(v.type())), QString::fromLatin1(target))
                            .toStdString());
 }
 
 [[noreturn]] void outOfRange(const Variant& v, const char* target) {
-    throw VariantError(
-        QStringLiteral("O valor '%1' do tipo %2 está fora do intervalo do tipo %3")
-            .arg(v.toString(), QString::fromLatin1(varTypeName(v.type())),
-                 QString::fromLatin1(target))
-            .toStdString());
+    throw VariantError(QStringLiteral("O valor '%1' do tipo %2 está fora do intervalo do tipo %3")
+                           .arg(v.toString(), QString::fromLatin1(varTypeName(v.type())), QString::fromLatin1(target))
+                           .toStdString());
 }
 
 }  // namespace
 
 QString Variant::toString() const {
     switch (type_) {
-        case VarType::Empty:
-        case VarType::Null:
-            return {};
-        case VarType::Boolean:
-            return std::get<bool>(value_) ? QStringLiteral("True") : QStringLiteral("False");
-        case VarType::Date:
-            return dateTimeToStr(DateTime(std::get<double>(value_)));
-        case VarType::Blob:
-            return QString::fromUtf8(std::get<QByteArray>(value_));
-        default:
-            break;
+    case VarType::Empty:
+    case VarType::Null: return {};
+    case VarType::Boolean: return std::get<bool>(value_) ? QStringLiteral("True") : QStringLiteral("False");
+    case VarType::Date: return dateTimeToStr(DateTime(std::get<double>(value_)));
+    case VarType::Blob: return QString::fromUtf8(std::get<QByteArray>(value_));
+    default: break;
     }
     if (isSignedCode(type_)) return QString::number(std::get<std::int64_t>(value_));
     if (isUnsignedCode(type_)) return QString::number(std::get<std::uint64_t>(value_));
@@ -150,8 +136,7 @@ std::int64_t Variant::toInt64() const {
     if (isSignedCode(type_)) return std::get<std::int64_t>(value_);
     if (isUnsignedCode(type_)) {
         const std::uint64_t u = std::get<std::uint64_t>(value_);
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            outOfRange(*this, "Int64");
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) outOfRange(*this, "Int64");
         return static_cast<std::int64_t>(u);
     }
     if (type_ == VarType::Boolean) return std::get<bool>(value_) ? 1 : 0;
@@ -171,8 +156,7 @@ std::int64_t Variant::toInt64() const {
     // Floating values round to the nearest integer, ties to even, as the
     // platform's variant conversion does.
     const double rounded = std::nearbyint(d);
-    if (!(rounded >= -9.2233720368547758e18 && rounded < 9.2233720368547758e18))
-        outOfRange(*this, "Int64");
+    if (!(rounded >= -9.2233720368547758e18 && rounded < 9.2233720368547758e18)) outOfRange(*this, "Int64");
     return static_cast<std::int64_t>(rounded);
 }
 
@@ -225,31 +209,29 @@ QByteArray Variant::toBytes() const {
     conversionFailed(*this, "Blob");
 }
 
-bool Variant::operator==(const Variant& other) const {
-    return type_ == other.type_ && value_ == other.value_;
-}
+bool Variant::operator==(const Variant& other) const { return type_ == other.type_ && value_ == other.value_; }
 
 const char* varTypeName(VarType t) {
     switch (t) {
-        case VarType::Empty: return "Empty";
-        case VarType::Null: return "Null";
-        case VarType::SmallInt: return "SmallInt";
-        case VarType::Integer: return "Integer";
-        case VarType::Single: return "Single";
-        case VarType::Double: return "Double";
-        case VarType::Currency: return "Currency";
-        case VarType::Date: return "Date";
-        case VarType::OleStr: return "OleStr";
-        case VarType::Boolean: return "Boolean";
-        case VarType::ShortInt: return "ShortInt";
-        case VarType::Byte: return "Byte";
-        case VarType::Word: return "Word";
-        case VarType::LongWord: return "LongWord";
-        case VarType::Int64: return "Int64";
-        case VarType::UInt64: return "UInt64";
-        case VarType::Blob: return "Blob";
-        case VarType::String: return "String";
-        case VarType::UString: return "UString";
+    case VarType::Empty: return "Empty";
+    case VarType::Null: return "Null";
+    case VarType::SmallInt: return "SmallInt";
+    case VarType::Integer: return "Integer";
+    case VarType::Single: return "Single";
+    case VarType::Double: return "Double";
+    case VarType::Currency: return "Currency";
+    case VarType::Date: return "Date";
+    case VarType::OleStr: return "OleStr";
+    case VarType::Boolean: return "Boolean";
+    case VarType::ShortInt: return "ShortInt";
+    case VarType::Byte: return "Byte";
+    case VarType::Word: return "Word";
+    case VarType::LongWord: return "LongWord";
+    case VarType::Int64: return "Int64";
+    case VarType::UInt64: return "UInt64";
+    case VarType::Blob: return "Blob";
+    case VarType::String: return "String";
+    case VarType::UString: return "UString";
     }
     return "Unknown";
 }

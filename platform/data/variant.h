@@ -17,11 +17,11 @@ namespace alvor::data {
 enum class VarType : std::uint16_t {
     Empty = 0,
     Null = 1,
-    SmallInt = 2,   // 16-bit signed
-    Integer = 3,    // 32-bit signed
+    SmallInt = 2,  // 16-bit signed
+    Integer = 3,   // 32-bit signed
     Single = 4,
     Double = 5,
-    Currency = 6,   // fixed point, four decimals
+    Currency = 6,  // fixed point, four decimals
     Date = 7,
     OleStr = 8,
     Boolean = 11,
@@ -31,7 +31,7 @@ enum class VarType : std::uint16_t {
     LongWord = 19,  // 32-bit unsigned
     Int64 = 20,
     UInt64 = 21,
-    Blob = 0x0101,  // bytes read from a blob column (our own code, never sent as a value)
+    Blob = 0x0101,     // bytes read from a blob column (our own code, never sent as a value)
     String = 0x0100,   // 8-bit string
     UString = 0x0102,  // UTF-16 string
 };
@@ -55,17 +55,17 @@ public:
     static Variant fromLongWord(std::uint32_t v);
     static Variant fromUInt64(std::uint64_t v);
     static Variant fromSingle(float v);
-    static Variant fromCurrency(double v);           // rounded to four decimals
+    static Variant fromCurrency(double v);  // rounded to four decimals
     static Variant fromOleStr(const QString& v);
     static Variant fromAnsiString(const QString& v);  // VarType::String
     static Variant fromBlob(const QByteArray& v);
-    Variant(std::int32_t v);   // Integer
-    Variant(std::int64_t v);   // Int64
-    Variant(double v);         // Double
-    Variant(bool v);           // Boolean
-    Variant(DateTime v);       // Date
-    Variant(const QString& v); // UString
-    Variant(const char* v);    // UString
+    Variant(std::int32_t v);    // Integer
+    Variant(std::int64_t v);    // Int64
+    Variant(double v);          // Double
+    Variant(bool v);            // Boolean
+    Variant(DateTime v);        // Date
+    Variant(const QString& v);  // UString
+    Variant(const char* v);     // UString
 
     VarType type() const { return type_; }
     bool isNull() const { return type_ == VarType::Null; }
@@ -73,7 +73,7 @@ public:
     bool isNullOrEmpty() const { return isNull() || isEmpty(); }
     bool isNumeric() const;      // any integer, float or currency code
     bool isWholeNumber() const;  // any integer code, signed or unsigned
-    bool isString() const;   // String, UString or OleStr
+    bool isString() const;       // String, UString or OleStr
 
     // Conversions. Null and Empty convert to 0, "" or false (as the platform's
     // field getters do); text converts to numbers and dates with the process

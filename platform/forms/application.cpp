@@ -28,8 +28,7 @@ Application::Application(QObject* parent) : QObject(parent) {
 }
 
 Application::~Application() {
-    for (auto& window : windows_)
-        delete window.data();  // a QPointer already cleared by an earlier destruction is null
+    for (auto& window : windows_) delete window.data();  // a QPointer already cleared by an earlier destruction is null
     windows_.clear();
     delete ownWindow_.data();
     std::erase(applications(), this);
@@ -100,8 +99,8 @@ void Application::handleException(std::exception_ptr error) {
     } catch (const std::exception& e) {
         dispatch(e);
     } catch (...) {
-        MessageService::instance().showMessage(
-            "Ocorreu um erro desconhecido; a operação foi interrompida.", MessageIcon::Error);
+        MessageService::instance().showMessage("Ocorreu um erro desconhecido; a operação foi interrompida.",
+                                               MessageIcon::Error);
     }
 }
 

@@ -18,9 +18,7 @@ LanguageDispatcher::~LanguageDispatcher() {
 
 QStringList LanguageDispatcher::languageNames() { return {"Portuguese", "Spanish", "English"}; }
 
-bool LanguageDispatcher::isValidLanguage(int language) {
-    return language >= 1 && language <= kLanguageCount;
-}
+bool LanguageDispatcher::isValidLanguage(int language) { return language >= 1 && language <= kLanguageCount; }
 
 int LanguageDispatcher::activeLanguage() const { return active_; }
 
@@ -61,8 +59,8 @@ void LanguageDispatcher::unbind(TranslationComponent* component) {
 }
 
 int LanguageDispatcher::componentCount() const {
-    return static_cast<int>(std::count_if(components_.begin(), components_.end(),
-                                          [](const auto& c) { return !c.isNull(); }));
+    return static_cast<int>(
+        std::count_if(components_.begin(), components_.end(), [](const auto& c) { return !c.isNull(); }));
 }
 
 StandardMessageTexts LanguageDispatcher::standardMessageTexts() const {

@@ -20,16 +20,20 @@ namespace alvor::forms {
 namespace {
 
 constexpr std::array<MessageButton, 11> kButtonOrder = {
-    MessageButton::Yes,   MessageButton::No,      MessageButton::Ok,       MessageButton::Cancel,
-    MessageButton::Abort, MessageButton::Retry,   MessageButton::Ignore,   MessageButton::All,
+    MessageButton::Yes,     MessageButton::No,       MessageButton::Ok,     MessageButton::Cancel,
+    MessageButton::Abort,   MessageButton::Retry,    MessageButton::Ignore, MessageButton::All,
     MessageButton::NoToAll, MessageButton::YesToAll, MessageButton::Help};
 
 QMessageBox::ButtonRole roleOf(MessageButton button) {
     switch (button) {
-    case MessageButton::Yes: case MessageButton::YesToAll: return QMessageBox::YesRole;
-    case MessageButton::No: case MessageButton::NoToAll: return QMessageBox::NoRole;
-    case MessageButton::Ok: case MessageButton::All: return QMessageBox::AcceptRole;
-    case MessageButton::Cancel: case MessageButton::Abort: return QMessageBox::RejectRole;
+    case MessageButton::Yes:
+    case MessageButton::YesToAll: return QMessageBox::YesRole;
+    case MessageButton::No:
+    case MessageButton::NoToAll: return QMessageBox::NoRole;
+    case MessageButton::Ok:
+    case MessageButton::All: return QMessageBox::AcceptRole;
+    case MessageButton::Cancel:
+    case MessageButton::Abort: return QMessageBox::RejectRole;
     case MessageButton::Help: return QMessageBox::HelpRole;
     default: return QMessageBox::ActionRole;
     }
@@ -123,11 +127,10 @@ MessageButton MessageService::showMessage(const QString& text, MessageIcon icon,
 }
 
 MessageButton MessageService::showTitledMessage(const QString& ownTitle, const QString& text, MessageIcon icon,
-                                                MessageButtons buttons, MessageButton defaultButton,
-                                                QWidget* parent) {
+                                                MessageButtons buttons, MessageButton defaultButton, QWidget* parent) {
     if (!buttons) buttons = MessageButton::Ok;
     const StandardMessageTexts shown = shownTexts();
-    const QString title = !ownTitle.isEmpty()           ? ownTitle
+    const QString title = !ownTitle.isEmpty()         ? ownTitle
                           : icon == MessageIcon::None ? QApplication::applicationDisplayName()
                                                       : shown.title(icon);
     if (scripted_) {
@@ -164,8 +167,7 @@ void MessageService::beep() {
 QString MessageService::getSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
                                         const QString& filter, const QString& defaultSuffix) {
     if (scripted_) {
-        recorded_.push_back(
-            {RecordedMessage::Kind::SaveFile, caption, MessageIcon::None, {}, caption, defaultSuffix});
+        recorded_.push_back({RecordedMessage::Kind::SaveFile, caption, MessageIcon::None, {}, caption, defaultSuffix});
         if (fileNames_.empty()) return {};
         QString path = fileNames_.front();
         fileNames_.pop_front();

@@ -41,9 +41,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(MessageButtons)
 // English until then.
 struct ALVOR_FORMS_EXPORT StandardMessageTexts {
     QString warning = "Warning", error = "Error", information = "Information", confirm = "Confirm";
-    QString yes = "&Yes", no = "&No", ok = "OK", cancel = "Cancel", abort = "&Abort",
-            retry = "&Retry", ignore = "&Ignore", all = "&All", noToAll = "N&o to All",
-            yesToAll = "Yes to &All", help = "&Help";
+    QString yes = "&Yes", no = "&No", ok = "OK", cancel = "Cancel", abort = "&Abort", retry = "&Retry",
+            ignore = "&Ignore", all = "&All", noToAll = "N&o to All", yesToAll = "Yes to &All", help = "&Help";
 
     QString title(MessageIcon icon) const;  // empty for MessageIcon::None
     QString button(MessageButton button) const;
@@ -54,10 +53,10 @@ struct ALVOR_FORMS_EXPORT StandardMessageTexts {
 struct RecordedMessage {
     enum class Kind { MessageBox, SaveFile, PrintSetup };
     Kind kind = Kind::MessageBox;
-    QString text;   // message text, or the save dialog's caption
+    QString text;  // message text, or the save dialog's caption
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons;
-    QString title;  // the message box's title
+    QString title;          // the message box's title
     QString defaultSuffix;  // the save dialog's default extension
 };
 
@@ -68,23 +67,20 @@ public:
     // Shows a message box and returns the button pressed (NoButton when the
     // box was closed without one). `defaultButton` NoButton means the first
     // of `buttons` in the order of the enumeration.
-    MessageButton showMessage(const QString& text, MessageIcon icon,
-                              MessageButtons buttons = MessageButton::Ok,
-                              MessageButton defaultButton = MessageButton::NoButton,
-                              QWidget* parent = nullptr);
+    MessageButton showMessage(const QString& text, MessageIcon icon, MessageButtons buttons = MessageButton::Ok,
+                              MessageButton defaultButton = MessageButton::NoButton, QWidget* parent = nullptr);
     // The same with a title of its own in place of the icon's standard title.
     MessageButton showTitledMessage(const QString& title, const QString& text, MessageIcon icon,
                                     MessageButtons buttons = MessageButton::Ok,
-                                    MessageButton defaultButton = MessageButton::NoButton,
-                                    QWidget* parent = nullptr);
+                                    MessageButton defaultButton = MessageButton::NoButton, QWidget* parent = nullptr);
     // The simple text-only box of the platform: information icon-less, OK.
     void showText(const QString& text, QWidget* parent = nullptr);
     void beep();
 
     // The system's save dialog: the chosen path, or empty when cancelled. A
     // default suffix (without the dot) is added to a name typed without one.
-    QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
-                            const QString& filter, const QString& defaultSuffix = {});
+    QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,
+                            const QString& defaultSuffix = {});
     // The system's printer dialog: true when the user confirmed.
     bool printSetup(QPrinter& printer, QWidget* parent = nullptr);
 
@@ -97,10 +93,10 @@ public:
     // ---- scripted mode (tests) -------------------------------------------
     void setScripted(bool scripted);  // entering or leaving clears record and queues
     bool scripted() const;
-    void queueAnswer(MessageButton answer);        // next message box answers this
-    void queueFileName(const QString& path);        // next save dialog answers this ("" = cancel),
-                                                    // with its default suffix added as the dialog would
-    void queuePrintSetup(bool accepted);            // next printer dialog answers this
+    void queueAnswer(MessageButton answer);   // next message box answers this
+    void queueFileName(const QString& path);  // next save dialog answers this ("" = cancel),
+                                              // with its default suffix added as the dialog would
+    void queuePrintSetup(bool accepted);      // next printer dialog answers this
     const std::vector<RecordedMessage>& recorded() const;
     int beepCount() const;
     void clearRecord();

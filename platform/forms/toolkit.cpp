@@ -17,8 +17,16 @@ QString unescape(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size()) {
             const QChar next = text[i + 1];
-            if (next == 'n') { out += '\n'; ++i; continue; }
-            if (next == '\\') { out += '\\'; ++i; continue; }
+            if (next == 'n') {
+                out += '\n';
+                ++i;
+                continue;
+            }
+            if (next == '\\') {
+                out += '\\';
+                ++i;
+                continue;
+            }
         }
         out += text[i];
     }
@@ -47,14 +55,13 @@ ToolkitLocalizer::~ToolkitLocalizer() {
 
 void ToolkitLocalizer::loadFromFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(path, 0, "não foi possível ler o arquivo (" + file.errorString() + ")");
+    if (!file.open(QIODevice::ReadOnly)) fail(path, 0, "não foi possível ler o arquivo (" + file.errorString() + ")");
     loadFromText(QString::fromUtf8(file.readAll()), path);
 }
 
 void ToolkitLocalizer::loadFromText(const QString& text, const QString& sourceName) {
-    QMap<int, QString> listed;                           // index -> language name
-    QHash<QString, QHash<QString, QString>> sections;    // language name -> texts
+    QMap<int, QString> listed;                         // index -> language name
+    QHash<QString, QHash<QString, QString>> sections;  // language name -> texts
     QString section;
     int lineNumber = 0;
     for (const QString& raw : text.split('\n')) {

@@ -1,12 +1,12 @@
 // Opening ERP database files and waiting for locked ones (see database_file.h).
 #include "database_file.h"
 
+#include <sqlite3.h>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <sqlite3.h>
 
 #include "../data/errors.h"
 
@@ -49,9 +49,10 @@ QString unreadable(const QString& path, int code, const QString& detail) {
     case SQLITE_PERM:
     case SQLITE_IOERR:
         if (!QFileInfo(info.absolutePath()).isWritable())
-            return QString("A pasta \"%1\" não permite gravação, e o banco de dados \"%2\" precisa criar nela os "
-                           "arquivos de diário (\"%2-wal\", \"%2-shm\"). Dê permissão de gravação na pasta ou "
-                           "copie o banco para outra pasta; o arquivo em si está intacto.")
+            return QString(
+                       "A pasta \"%1\" não permite gravação, e o banco de dados \"%2\" precisa criar nela os "
+                       "arquivos de diário (\"%2-wal\", \"%2-shm\"). Dê permissão de gravação na pasta ou "
+                       "copie o banco para outra pasta; o arquivo em si está intacto.")
                 .arg(info.absolutePath(), info.fileName());
         if (!info.isWritable())
             return QString("O banco de dados \"%1\" está protegido contra gravação; dê permissão de gravação a ele.")
@@ -79,8 +80,7 @@ bool hasErpSchema(sqlite3* db, const QString& path) {
 
 sqlite3* openErpDatabaseFile(const QString& path) {
     const QFileInfo info(path);
-    if (info.isDir())
-        throw DataError(QString("\"%1\" é uma pasta, não um arquivo de banco de dados.").arg(path));
+    if (info.isDir()) throw DataError(QString("\"%1\" é uma pasta, não um arquivo de banco de dados.").arg(path));
     if (!info.exists())
         throw DataError(QString("O banco de dados \"%1\" não existe; crie-o com 'alvor db create'.").arg(path));
     sqlite3* db = nullptr;

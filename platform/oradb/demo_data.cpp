@@ -47,7 +47,10 @@ public:
         }
         return index - 1;
     }
-    template <typename T, size_t N> const T& pick(const T (&items)[N]) { return items[between(0, int(N) - 1)]; }
+    template <typename T, size_t N>
+    const T& pick(const T (&items)[N]) {
+        return items[between(0, int(N) - 1)];
+    }
 
 private:
     std::uint64_t state_;
@@ -59,23 +62,26 @@ Variant text(const QString& value) { return Variant(value); }
 Variant day(double serial) { return Variant(DateTime(serial)); }
 const Variant null = Variant::null();
 
-const char* const kFirstNames[] = {"José", "João", "Antônio", "Francisco", "Carlos", "Paulo", "Pedro", "Lucas",
-                                   "Luiz", "Marcos", "Luís", "Gabriel", "Rafael", "Daniel", "Marcelo", "Bruno",
-                                   "Eduardo", "Felipe", "Raimundo", "Rodrigo", "Sebastião", "Valdir", "Adão"};
-const char* const kSurnames[] = {"da Silva", "dos Santos", "Oliveira", "Souza", "Rodrigues", "Ferreira", "Alves",
-                                 "Pereira", "Lima", "Gomes", "Ribeiro", "Carvalho", "Almeida", "Lopes", "Soares",
-                                 "Fernandes", "Vieira", "Barbosa", "Rocha", "Dias", "Nascimento", "Moreira"};
-const char* const kShopKinds[] = {"Açougue", "Mercado", "Supermercado", "Casa de Carnes", "Churrascaria",
-                                  "Restaurante", "Mercearia", "Empório", "Padaria e Confeitaria", "Hotel"};
-const char* const kShopNames[] = {"São Jorge", "Boa Vista", "Bom Preço", "Santa Luzia", "Dois Irmãos", "Central",
-                                  "Nossa Senhora Aparecida", "do Povo", "Primavera", "Progresso", "Estrela",
-                                  "Bela Vista", "Triângulo", "Ipê", "Serra Azul", "Vale Verde", "Pampa", "Gaúcho"};
-const char* const kCities[] = {"Campo Grande", "Dourados", "Três Lagoas", "Corumbá", "Ponta Porã", "Naviraí",
-                               "Nova Andradina", "Aquidauana", "Sidrolândia", "Maracaju"};
-const char* const kRoutes[] = {"Rota Norte", "Rota Sul", "Rota Leste", "Rota Oeste", "Rota Centro",
-                               "Rota Fronteira", "Rota Pantanal", "Rota Capital"};
-const char* const kReturnReasons[] = {"Cliente fechado", "Avaria no transporte", "Produto fora da temperatura",
-                                      "Pedido em duplicidade", "Recusa do cliente", "Divergência de peso"};
+const char* const kFirstNames[] = {"José",     "João",    "Antônio",   "Francisco", "Carlos",  "Paulo",
+                                   "Pedro",    "Lucas",   "Luiz",      "Marcos",    "Luís",    "Gabriel",
+                                   "Rafael",   "Daniel",  "Marcelo",   "Bruno",     "Eduardo", "Felipe",
+                                   "Raimundo", "Rodrigo", "Sebastião", "Valdir",    "Adão"};
+const char* const kSurnames[] = {"da Silva", "dos Santos", "Oliveira",   "Souza",     "Rodrigues", "Ferreira",
+                                 "Alves",    "Pereira",    "Lima",       "Gomes",     "Ribeiro",   "Carvalho",
+                                 "Almeida",  "Lopes",      "Soares",     "Fernandes", "Vieira",    "Barbosa",
+                                 "Rocha",    "Dias",       "Nascimento", "Moreira"};
+const char* const kShopKinds[] = {"Açougue",     "Mercado",   "Supermercado", "Casa de Carnes",        "Churrascaria",
+                                  "Restaurante", "Mercearia", "Empório",      "Padaria e Confeitaria", "Hotel"};
+const char* const kShopNames[] = {
+    "São Jorge",  "Boa Vista",  "Bom Preço", "Santa Luzia", "Dois Irmãos", "Central",   "Nossa Senhora Aparecida",
+    "do Povo",    "Primavera",  "Progresso", "Estrela",     "Bela Vista",  "Triângulo", "Ipê",
+    "Serra Azul", "Vale Verde", "Pampa",     "Gaúcho"};
+const char* const kCities[] = {"Campo Grande", "Dourados",       "Três Lagoas", "Corumbá",     "Ponta Porã",
+                               "Naviraí",      "Nova Andradina", "Aquidauana",  "Sidrolândia", "Maracaju"};
+const char* const kRoutes[] = {"Rota Norte",  "Rota Sul",       "Rota Leste",    "Rota Oeste",
+                               "Rota Centro", "Rota Fronteira", "Rota Pantanal", "Rota Capital"};
+const char* const kReturnReasons[] = {"Cliente fechado",       "Avaria no transporte", "Produto fora da temperatura",
+                                      "Pedido em duplicidade", "Recusa do cliente",    "Divergência de peso"};
 const char* const kClerks[] = {"MARCIA.SOUZA", "ROBERTO.LIMA", "ANA.PEREIRA", "JOAO.FARIAS"};
 
 struct Product {
@@ -83,11 +89,21 @@ struct Product {
     int centsPerKg;
 };
 const Product kProducts[] = {
-    {"Picanha bovina resfriada", 6990}, {"Alcatra bovina", 4290},     {"Contra-filé bovino", 4590},
-    {"Coxão mole bovino", 3890},        {"Fraldinha bovina", 3690},   {"Costela bovina em tiras", 2490},
-    {"Carne moída de patinho", 3290},   {"Linguiça toscana", 1890},   {"Frango inteiro congelado", 1090},
-    {"Coxa e sobrecoxa de frango", 1290}, {"Filé de peito de frango", 1990}, {"Lombo suíno", 2290},
-    {"Pernil suíno", 1790},             {"Bacon em manta", 2890},     {"Cupim bovino", 3190},
+    {"Picanha bovina resfriada", 6990},
+    {"Alcatra bovina", 4290},
+    {"Contra-filé bovino", 4590},
+    {"Coxão mole bovino", 3890},
+    {"Fraldinha bovina", 3690},
+    {"Costela bovina em tiras", 2490},
+    {"Carne moída de patinho", 3290},
+    {"Linguiça toscana", 1890},
+    {"Frango inteiro congelado", 1090},
+    {"Coxa e sobrecoxa de frango", 1290},
+    {"Filé de peito de frango", 1990},
+    {"Lombo suíno", 2290},
+    {"Pernil suíno", 1790},
+    {"Bacon em manta", 2890},
+    {"Cupim bovino", 3190},
 };
 
 // Charging kinds: ID, description, type. DP charges nothing on the trip.
@@ -96,8 +112,11 @@ struct ChargingKind {
     const char* description;
     const char* type;
 };
-const ChargingKind kChargingKinds[] = {{1, "Boleto Bancário", "CO"}, {2, "Carteira", "CA"}, {3, "Cheque", "CH"},
-                                       {4, "Dinheiro", "AV"},        {5, "Depósito em Conta", "DP"}};
+const ChargingKind kChargingKinds[] = {{1, "Boleto Bancário", "CO"},
+                                       {2, "Carteira", "CA"},
+                                       {3, "Cheque", "CH"},
+                                       {4, "Dinheiro", "AV"},
+                                       {5, "Depósito em Conta", "DP"}};
 
 // A simple bitmap logo: a coloured band, a disc and a stripe, saved as BMP
 // (the ERP keeps bitmap images in ALVOR_FIS.EMPRESA.LOGOTIPO).
@@ -123,10 +142,12 @@ QByteArray makeLogo(QColor band, QColor disc) {
 
 class DemoGenerator {
 public:
-    DemoGenerator(ErpDatabaseWriter& db, const DemoOptions& options)
-        : db_(db), options_(options), random_(options.seed),
-          firstDay_(DateTime::fromDate(kDemoFirstDay).days),
-          periodDays_(int(kDemoFirstDay.daysTo(kDemoLastDay)) + 1) {}
+    DemoGenerator(ErpDatabaseWriter& db, const DemoOptions& options) :
+        db_(db),
+        options_(options),
+        random_(options.seed),
+        firstDay_(DateTime::fromDate(kDemoFirstDay).days),
+        periodDays_(int(kDemoFirstDay.daysTo(kDemoLastDay)) + 1) {}
 
     DemoCounts run() {
         masterData();
@@ -164,8 +185,9 @@ private:
         const char* categories[] = {"Venda", "Venda food service", "Bonificação"};
         for (int i = 0; i < 3; ++i)
             put("ALVOR_VEN.CATEGORIA_PEDIDO", {"SEQUENCIAL_CATEGORIA_PEDIDO", "DESCRICAO"}, {i + 1, categories[i]});
-        const char* carriers[] = {"Transportes Rodoalvo Ltda", "Expresso Frio Sul Ltda", "TransCarnes Logística Ltda",
-                                  "Rápido Serrano Transportes", "Frota Própria", "Translog Refrigerados Eireli"};
+        const char* carriers[] = {
+            "Transportes Rodoalvo Ltda",  "Expresso Frio Sul Ltda", "TransCarnes Logística Ltda",
+            "Rápido Serrano Transportes", "Frota Própria",          "Translog Refrigerados Eireli"};
         for (int i = 0; i < 6; ++i)
             put("ALVOR_VEN.TRANSPORTADORA", {"SEQUENCIAL_TRANSPORTADORA", "RAZAO_SOCIAL"}, {i + 1, carriers[i]});
 
@@ -176,8 +198,7 @@ private:
         customers_ = std::min(20000, 40 + options_.trips * 2);
         for (int i = 0; i < customers_; ++i)
             put("ALVOR_FIN.CLIENTE", {"CODIGO_CLIENTE", "RAZAO_SOCIAL", "CIDADE"},
-                {10000 + i,
-                 QString("%1 %2 Ltda").arg(random_.pick(kShopKinds), random_.pick(kShopNames)),
+                {10000 + i, QString("%1 %2 Ltda").arg(random_.pick(kShopKinds), random_.pick(kShopNames)),
                  random_.pick(kCities)});
     }
 
@@ -185,9 +206,9 @@ private:
     struct Trip {
         qint64 id;
         int company;
-        double emitted;                 // DATA, with the time of loading
-        std::optional<double> returned; // DATA_RETORNO
-        std::optional<double> closed;   // DATA_FINANCEIRO, whole day
+        double emitted;                  // DATA, with the time of loading
+        std::optional<double> returned;  // DATA_RETORNO
+        std::optional<double> closed;    // DATA_FINANCEIRO, whole day
     };
 
     void generateTrip(int index) {
@@ -209,12 +230,13 @@ private:
     }
 
     void writeTrip(const Trip& trip) {
-        const QString plate = QString("%1%2%3%4%5")
-                                  .arg(QChar('A' + random_.between(0, 25)))
-                                  .arg(QChar('A' + random_.between(0, 25)))
-                                  .arg(QChar('A' + random_.between(0, 25)))
-                                  .arg(random_.between(0, 9))
-                                  .arg(QString("%1%2").arg(QChar('A' + random_.between(0, 25))).arg(random_.between(10, 99)));
+        const QString plate =
+            QString("%1%2%3%4%5")
+                .arg(QChar('A' + random_.between(0, 25)))
+                .arg(QChar('A' + random_.between(0, 25)))
+                .arg(QChar('A' + random_.between(0, 25)))
+                .arg(random_.between(0, 9))
+                .arg(QString("%1%2").arg(QChar('A' + random_.between(0, 25))).arg(random_.between(10, 99)));
         const int carrier = random_.chance(5) ? 0 : random_.between(1, 6);
         put("ALVOR_VEN.ROMANEIO",
             {"SEQUENCIAL_ROMANEIO", "CODIGO_EMPRESA", "DATA", "DATA_SAIDA", "DATA_RETORNO", "DATA_FINANCEIRO",
@@ -251,8 +273,8 @@ private:
             const qint64 cents = (qint64(decigrams) * product.centsPerKg + 5) / 10;
             order.cents += cents;
             put("ALVOR_VEN.ITEM_PEDIDO",
-                {"SEQUENCIAL_ITEM_PEDIDO", "SEQUENCIAL_PEDIDO", "DESCRICAO_PRODUTO", "QUANTIDADE",
-                 "QUANTIDADE_FATURAR", "PRECO_UNITARIO"},
+                {"SEQUENCIAL_ITEM_PEDIDO", "SEQUENCIAL_PEDIDO", "DESCRICAO_PRODUTO", "QUANTIDADE", "QUANTIDADE_FATURAR",
+                 "PRECO_UNITARIO"},
                 {number(++lastItem_), number(order.id), product.name, Variant(decigrams / 10.0),
                  toInvoice ? Variant(decigrams / 10.0) : Variant(0), money(product.centsPerKg)});
         }
@@ -296,8 +318,8 @@ private:
         const char* situation = situations[random_.weighted({70, 10, 8, 6, 6})];
         std::optional<double> cancelled;
         if (situation && (situation[0] == 'C' || situation[0] == 'R'))
-            cancelled = trip.closed ? *trip.closed + (random_.chance(50) ? -1.0 : 2.0) + 0.4
-                                    : std::floor(trip.emitted) + 1.4;
+            cancelled =
+                trip.closed ? *trip.closed + (random_.chance(50) ? -1.0 : 2.0) + 0.4 : std::floor(trip.emitted) + 1.4;
         const char* origins[] = {"P", nullptr, "M"};
         const char* origin = origins[random_.weighted({85, 10, 5})];
         const qint64 invoice = writeInvoice(trip, order, trip.id, trip.emitted, situation, cancelled, origin);
@@ -307,8 +329,8 @@ private:
         if (trip.closed || (trip.returned && random_.chance(50))) {
             if (random_.chance(96)) settlement(trip, order, invoice, returned.before(trip.closed), titled);
             if (random_.chance(75))
-                put("ALVOR_MAT.NOTA_SAIDA_CANHOTO", {"SEQUENCIAL_NOTA_SAIDA_CANHOTO", "SEQUENCIAL_NOTA_SAIDA",
-                                                     "DATA_RECEBIMENTO"},
+                put("ALVOR_MAT.NOTA_SAIDA_CANHOTO",
+                    {"SEQUENCIAL_NOTA_SAIDA_CANHOTO", "SEQUENCIAL_NOTA_SAIDA", "DATA_RECEBIMENTO"},
                     {number(++lastStub_), number(invoice), day(std::floor(*trip.returned))});
         }
     }
@@ -319,8 +341,7 @@ private:
     // title count their total. The row's cash and cheque amounts carry what a
     // customer paid the driver instead of the title. Now and then a surplus
     // or a short cheque.
-    void settlement(const Trip& trip, const Order& order, qint64 invoice, qint64 returnedCents,
-                    const Titled& titled) {
+    void settlement(const Trip& trip, const Order& order, qint64 invoice, qint64 returnedCents, const Titled& titled) {
         const qint64 due = std::max<qint64>(0, order.cents - returnedCents);
         qint64 boleto = 0, carteira = 0, cheque = 0, dinheiro = 0, cashSurplus = 0, chequeSurplus = 0;
         const QString type = order.kind->type;
@@ -333,14 +354,13 @@ private:
         if (type == "CH" && random_.chance(6)) chequeSurplus = random_.between(100, 8000);
         // Rarely the invoice was settled on a later trip of the same driver.
         const qint64 settledOn = random_.chance(1) && trip.id > 1 ? trip.id - 1 : trip.id;
-        const qint64 row = put(
-            "ALVOR_VEN.ROMANEIO_ACERTO_PASTA",
-            {"ID_ROMANEIO_ACERTO_PASTA", "SEQUENCIAL_ROMANEIO", "SEQUENCIAL_NOTA_SAIDA", "VALOR_ACERTO_BOLETO",
-             "VALOR_ACERTO_CARTEIRA", "VALOR_ACERTO_CHEQUE", "VALOR_ACERTO_DINHEIRO", "VALOR_SOBRA_DINHEIRO",
-             "VALOR_SOBRA_CHEQUE"},
-            {number(++lastSettlement_), number(settledOn), number(invoice), money(boleto), money(carteira),
-             money(cheque), money(dinheiro), cashSurplus ? money(cashSurplus) : null,
-             chequeSurplus ? money(chequeSurplus) : null});
+        const qint64 row = put("ALVOR_VEN.ROMANEIO_ACERTO_PASTA",
+                               {"ID_ROMANEIO_ACERTO_PASTA", "SEQUENCIAL_ROMANEIO", "SEQUENCIAL_NOTA_SAIDA",
+                                "VALOR_ACERTO_BOLETO", "VALOR_ACERTO_CARTEIRA", "VALOR_ACERTO_CHEQUE",
+                                "VALOR_ACERTO_DINHEIRO", "VALOR_SOBRA_DINHEIRO", "VALOR_SOBRA_CHEQUE"},
+                               {number(++lastSettlement_), number(settledOn), number(invoice), money(boleto),
+                                money(carteira), money(cheque), money(dinheiro),
+                                cashSurplus ? money(cashSurplus) : null, chequeSurplus ? money(chequeSurplus) : null});
         if (type == "AV" && random_.chance(60))
             put("ALVOR_VEN.ROMANEIO_ACERTO_PASTA_DINHEIRO",
                 {"ID_ROMANEIO_ACERTO_PASTA_DINHEIRO", "ID_ROMANEIO_ACERTO_PASTA", "VALOR"},
@@ -357,8 +377,8 @@ private:
         if (!(type == "CO" || type == "CA" || (type == "CH" && random_.chance(30)))) return titled;
         titled.hasTitle = true;
         const double issued = std::floor(trip.emitted);
-        const qint64 title = writeTitle(trip, order.customer, std::nullopt, issued, order.cents,
-                                        issued + random_.between(14, 28));
+        const qint64 title =
+            writeTitle(trip, order.customer, std::nullopt, issued, order.cents, issued + random_.between(14, 28));
         put("ALVOR_FIN.RELACIONAMENTO_TITULO_RECEBER",
             {"ID_RELACIONAMENTO_TITULO_RECEBER", "SEQUENCIAL_TITULO_RECEBER", "SEQUENCIAL_NOTA_SAIDA",
              "SEQUENCIAL_PEDIDO"},
@@ -376,7 +396,7 @@ private:
         } else if (open > 0) {
             switch (random_.weighted({60, 20, 20})) {
             case 0: payment(title, issued + random_.between(12, 40), open); break;  // paid when due
-            case 1: {                                                              // partly paid
+            case 1: {                                                               // partly paid
                 const qint64 part = open * random_.between(20, 80) / 100;
                 payment(title, issued + random_.between(10, 25), part);
                 if (random_.chance(50)) payment(title, issued + random_.between(26, 45), open - part);
@@ -492,8 +512,8 @@ private:
     int drivers_ = 0, customers_ = 0;
     std::map<int, qint64> invoiceNumber_;
     qint64 lastOrder_ = 0, lastItem_ = 0, lastInvoice_ = 0, lastStub_ = 0, lastSettlement_ = 0, lastCash_ = 0,
-           lastTitle_ = 0, lastTitleLink_ = 0, lastPayment_ = 0, lastSlip_ = 0, lastIncoming_ = 0,
-           lastBulletin_ = 0, lastCredit_ = 0, lastAdvance_ = 0, lastMovement_ = 0, lastMovementLink_ = 0;
+           lastTitle_ = 0, lastTitleLink_ = 0, lastPayment_ = 0, lastSlip_ = 0, lastIncoming_ = 0, lastBulletin_ = 0,
+           lastCredit_ = 0, lastAdvance_ = 0, lastMovement_ = 0, lastMovementLink_ = 0;
     DemoCounts counts_;
 };
 

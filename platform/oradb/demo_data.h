@@ -23,8 +23,8 @@ inline const QDate kDemoLastDay{2026, 11, 30};
 
 struct DemoOptions {
     std::uint64_t seed = 1;
-    int trips = 120;               // the size: trips spread over the demo period
-    QString user = "ALVOR";        // database user granted every company
+    int trips = 120;         // the size: trips spread over the demo period
+    QString user = "ALVOR";  // database user granted every company
     // Told the number of trips written so far, after each trip.
     std::function<void(int tripsWritten)> progress;
 };

@@ -1,9 +1,9 @@
 // Creation of ERP database files and direct row writing (see erp_database.h).
 #include "erp_database.h"
 
+#include <sqlite3.h>
 #include <QFile>
 #include <QFileInfo>
-#include <sqlite3.h>
 
 #include "../data/errors.h"
 #include "erp_schema.h"
@@ -92,8 +92,8 @@ void bindVariant(sqlite3_stmt* stmt, int index, const Variant& value) {
 
 }  // namespace
 
-RowInserter::RowInserter(sqlite3* db, const QString& table, const QStringList& columns)
-    : db_(db), table_(table.toUpper()), columnCount_(int(columns.size())) {
+RowInserter::RowInserter(sqlite3* db, const QString& table, const QStringList& columns) :
+    db_(db), table_(table.toUpper()), columnCount_(int(columns.size())) {
     QStringList names, marks;
     for (int i = 0; i < columns.size(); ++i) {
         names << '"' + columns[i].toUpper() + '"';
@@ -109,8 +109,8 @@ RowInserter::~RowInserter() { sqlite3_finalize(stmt_); }
 
 qint64 RowInserter::insert(const std::vector<Variant>& values) {
     if (int(values.size()) != columnCount_)
-        throw DataError(QString("Inclusão em %1: %2 valores para %3 colunas")
-                            .arg(table_).arg(values.size()).arg(columnCount_));
+        throw DataError(
+            QString("Inclusão em %1: %2 valores para %3 colunas").arg(table_).arg(values.size()).arg(columnCount_));
     sqlite3_reset(stmt_);
     for (int i = 0; i < columnCount_; ++i) bindVariant(stmt_, i + 1, values[i]);
     if (sqlite3_step(stmt_) != SQLITE_DONE) {
@@ -135,8 +135,7 @@ std::unique_ptr<ErpDatabaseWriter> ErpDatabaseWriter::create(const QString& path
     writer->insert("SYS.DUAL", {{"DUMMY", "X"}});
     for (const auto& [code, text] : errorMessages())
         writer->insert("ALVOR.MENSAGEM_ERRO", {{"CODIGO_ERRO", code}, {"MENSAGEM", text}});
-    writer->setRolePassword(kErpRole,
-                            options.rolePassword.isEmpty() ? configuredRolePassword() : options.rolePassword);
+    writer->setRolePassword(kErpRole, options.rolePassword.isEmpty() ? configuredRolePassword() : options.rolePassword);
     writer->commit();
     return writer;
 }
@@ -187,8 +186,7 @@ void ErpDatabaseWriter::createIndexes() { runSqlScript(db_, erpIndexDdl()); }
 
 void ErpDatabaseWriter::grantCompany(const QString& user, double company) {
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db_,
-                       "INSERT OR IGNORE INTO \"ALVOR.USUARIO_EMPRESA\" (USUARIO, CODIGO_EMPRESA) VALUES (?1, ?2)",
+    sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO \"ALVOR.USUARIO_EMPRESA\" (USUARIO, CODIGO_EMPRESA) VALUES (?1, ?2)",
                        -1, &stmt, nullptr);
     sqlite3_bind_text(stmt, 1, user.toUpper().toUtf8().constData(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_double(stmt, 2, company);

@@ -44,152 +44,245 @@ struct TableDef {
 const std::vector<TableDef>& tableDefs() {
     static const std::vector<TableDef> defs = {
         // --- ALVOR: session, key table, access rights, messages, roles ---
-        {"ALVOR", "ALVOR_SESSION", {},
-         {{"NAME", V, true}, {"C_VALUE", V}, {"N_VALUE", N}},
-         {"NAME"}, true},
-        {"ALVOR", "CLAUSULA_IN", {},
+        {"ALVOR", "ALVOR_SESSION", {}, {{"NAME", V, true}, {"C_VALUE", V}, {"N_VALUE", N}}, {"NAME"}, true},
+        {"ALVOR",
+         "CLAUSULA_IN",
+         {},
          {{"CHAVE", N, true}, {"NUMERO", N}, {"DATA", D}, {"CARACTER", V}},
-         {"CHAVE"}, true},
+         {"CHAVE"},
+         true},
         // Which companies each database user may see (ALVOR.PERMISSAO_EMPRESA).
-        {"ALVOR", "USUARIO_EMPRESA", {"USUARIO", "CODIGO_EMPRESA"},
+        {"ALVOR",
+         "USUARIO_EMPRESA",
+         {"USUARIO", "CODIGO_EMPRESA"},
          {{"USUARIO", V, true}, {"CODIGO_EMPRESA", N, true}},
          {"CODIGO_EMPRESA"}},
         // Readable Portuguese text per Oracle error code (alvor.pkg_erro.mensagem_erro).
-        {"ALVOR", "MENSAGEM_ERRO", {"CODIGO_ERRO"},
-         {{"CODIGO_ERRO", N, true}, {"MENSAGEM", V, true}},
-         {}},
+        {"ALVOR", "MENSAGEM_ERRO", {"CODIGO_ERRO"}, {{"CODIGO_ERRO", N, true}, {"MENSAGEM", V, true}}, {}},
         // Passwords of the database roles, kept as salted SHA-256 digests.
-        {"ALVOR", "SENHA_PAPEL", {"PAPEL"},
-         {{"PAPEL", V, true}, {"SAL", V, true}, {"RESUMO_SENHA", V, true}},
-         {}},
+        {"ALVOR", "SENHA_PAPEL", {"PAPEL"}, {{"PAPEL", V, true}, {"SAL", V, true}, {"RESUMO_SENHA", V, true}}, {}},
         // Oracle's one-row table; translators may also treat DUAL natively.
         {"SYS", "DUAL", {}, {{"DUMMY", V}}, {}},
 
         // --- ALVOR_FIS: companies and accounting inconsistencies ---
-        {"ALVOR_FIS", "EMPRESA", {"CODIGO_EMPRESA"},
-         {{"CODIGO_EMPRESA", N}, {"RAZAO_SOCIAL", V}, {"NOME_FANTASIA", V}, {"CNPJ", V},
-          {"LOGOTIPO", B}},
+        {"ALVOR_FIS",
+         "EMPRESA",
+         {"CODIGO_EMPRESA"},
+         {{"CODIGO_EMPRESA", N}, {"RAZAO_SOCIAL", V}, {"NOME_FANTASIA", V}, {"CNPJ", V}, {"LOGOTIPO", B}},
          {}},
         // Inconsistencies of a failed accounting posting, as the error
         // handler lists them; filled by grava_inconsistencia. Private to each
         // connection, so the handler's unconditional clean-up never empties
         // another session's list.
-        {"ALVOR_FIS", "INCONSISTENCIA_CONTABILIZACAO", {},
-         {{"CODIGO_EMPRESA", N}, {"DATA", D}, {"CHAVE", N}, {"ESPECIE", V}, {"DOCUMENTO", V},
-          {"DESCRICAO_ERRO", V}},
-         {"DATA"}, true},
+        {"ALVOR_FIS",
+         "INCONSISTENCIA_CONTABILIZACAO",
+         {},
+         {{"CODIGO_EMPRESA", N}, {"DATA", D}, {"CHAVE", N}, {"ESPECIE", V}, {"DOCUMENTO", V}, {"DESCRICAO_ERRO", V}},
+         {"DATA"},
+         true},
         // The posting's failures waiting to be reported (the package's record).
-        {"ALVOR_FIS", "CONTABILIZACAO_PENDENTE", {"ID_CONTABILIZACAO_PENDENTE"},
-         {{"ID_CONTABILIZACAO_PENDENTE", N}, {"CODIGO_EMPRESA", N}, {"DATA", D}, {"CHAVE", N},
-          {"ESPECIE", V}, {"DOCUMENTO", V}, {"DESCRICAO_ERRO", V}},
+        {"ALVOR_FIS",
+         "CONTABILIZACAO_PENDENTE",
+         {"ID_CONTABILIZACAO_PENDENTE"},
+         {{"ID_CONTABILIZACAO_PENDENTE", N},
+          {"CODIGO_EMPRESA", N},
+          {"DATA", D},
+          {"CHAVE", N},
+          {"ESPECIE", V},
+          {"DOCUMENTO", V},
+          {"DESCRICAO_ERRO", V}},
          {}},
 
         // --- ALVOR_VEN: trips, settlements, orders, returns ---
-        {"ALVOR_VEN", "ROMANEIO", {"SEQUENCIAL_ROMANEIO"},
-         {{"SEQUENCIAL_ROMANEIO", N}, {"CODIGO_EMPRESA", N}, {"DATA", D}, {"DATA_SAIDA", D},
-          {"DATA_RETORNO", D}, {"DATA_FINANCEIRO", D}, {"PLACA_VEICULO", V},
-          {"CODIGO_MOTORISTA", N}, {"SEQUENCIAL_TRANSPORTADORA", N}, {"USUARIO_BAIXA", V},
-          {"USUARIO_VISTO_FECHAMENTO", V}, {"VALOR_FRETE", N}, {"OBSERVACOES", V}},
-         {"CODIGO_EMPRESA", "DATA", "DATA_FINANCEIRO", "CODIGO_MOTORISTA",
-          "SEQUENCIAL_TRANSPORTADORA"}},
-        {"ALVOR_VEN", "ROMANEIO_ACERTO_PASTA", {"ID_ROMANEIO_ACERTO_PASTA"},
-         {{"ID_ROMANEIO_ACERTO_PASTA", N}, {"SEQUENCIAL_ROMANEIO", N},
-          {"SEQUENCIAL_NOTA_SAIDA", N}, {"VALOR_ACERTO_BOLETO", N}, {"VALOR_ACERTO_CARTEIRA", N},
-          {"VALOR_ACERTO_CHEQUE", N}, {"VALOR_ACERTO_DINHEIRO", N}, {"VALOR_SOBRA_DINHEIRO", N},
+        {"ALVOR_VEN",
+         "ROMANEIO",
+         {"SEQUENCIAL_ROMANEIO"},
+         {{"SEQUENCIAL_ROMANEIO", N},
+          {"CODIGO_EMPRESA", N},
+          {"DATA", D},
+          {"DATA_SAIDA", D},
+          {"DATA_RETORNO", D},
+          {"DATA_FINANCEIRO", D},
+          {"PLACA_VEICULO", V},
+          {"CODIGO_MOTORISTA", N},
+          {"SEQUENCIAL_TRANSPORTADORA", N},
+          {"USUARIO_BAIXA", V},
+          {"USUARIO_VISTO_FECHAMENTO", V},
+          {"VALOR_FRETE", N},
+          {"OBSERVACOES", V}},
+         {"CODIGO_EMPRESA", "DATA", "DATA_FINANCEIRO", "CODIGO_MOTORISTA", "SEQUENCIAL_TRANSPORTADORA"}},
+        {"ALVOR_VEN",
+         "ROMANEIO_ACERTO_PASTA",
+         {"ID_ROMANEIO_ACERTO_PASTA"},
+         {{"ID_ROMANEIO_ACERTO_PASTA", N},
+          {"SEQUENCIAL_ROMANEIO", N},
+          {"SEQUENCIAL_NOTA_SAIDA", N},
+          {"VALOR_ACERTO_BOLETO", N},
+          {"VALOR_ACERTO_CARTEIRA", N},
+          {"VALOR_ACERTO_CHEQUE", N},
+          {"VALOR_ACERTO_DINHEIRO", N},
+          {"VALOR_SOBRA_DINHEIRO", N},
           {"VALOR_SOBRA_CHEQUE", N}},
          {"SEQUENCIAL_ROMANEIO", "SEQUENCIAL_NOTA_SAIDA"}},
         // Advances the driver brought back: cash ('D') or pre-dated cheques
         // ('C'), each an unidentified credit until it is matched.
-        {"ALVOR_VEN", "ROMANEIO_ACERTO_PASTA_ADTO", {"ID_ROMANEIO_ACERTO_PASTA_ADTO"},
-         {{"ID_ROMANEIO_ACERTO_PASTA_ADTO", N}, {"SEQUENCIAL_ROMANEIO", N},
-          {"ID_CREDITO_INDEFINIDO", N}, {"SEQUENCIAL_CHEQUE_PRE", N}, {"TIPO", V}},
+        {"ALVOR_VEN",
+         "ROMANEIO_ACERTO_PASTA_ADTO",
+         {"ID_ROMANEIO_ACERTO_PASTA_ADTO"},
+         {{"ID_ROMANEIO_ACERTO_PASTA_ADTO", N},
+          {"SEQUENCIAL_ROMANEIO", N},
+          {"ID_CREDITO_INDEFINIDO", N},
+          {"SEQUENCIAL_CHEQUE_PRE", N},
+          {"TIPO", V}},
          {"SEQUENCIAL_ROMANEIO", "ID_CREDITO_INDEFINIDO"}},
-        {"ALVOR_VEN", "ROMANEIO_ACERTO_PASTA_DINHEIRO", {"ID_ROMANEIO_ACERTO_PASTA_DINHEIRO"},
-         {{"ID_ROMANEIO_ACERTO_PASTA_DINHEIRO", N}, {"ID_ROMANEIO_ACERTO_PASTA", N},
-          {"VALOR", N}},
+        {"ALVOR_VEN",
+         "ROMANEIO_ACERTO_PASTA_DINHEIRO",
+         {"ID_ROMANEIO_ACERTO_PASTA_DINHEIRO"},
+         {{"ID_ROMANEIO_ACERTO_PASTA_DINHEIRO", N}, {"ID_ROMANEIO_ACERTO_PASTA", N}, {"VALOR", N}},
          {"ID_ROMANEIO_ACERTO_PASTA"}},
-        {"ALVOR_VEN", "PEDIDO", {"SEQUENCIAL_PEDIDO"},
-         {{"SEQUENCIAL_PEDIDO", N}, {"CODIGO_EMPRESA", N}, {"SEQUENCIAL_ROMANEIO", N},
-          {"CODIGO_CLIENTE", N}, {"ID_ESPECIE_COBRANCA", N}, {"SEQUENCIAL_CATEGORIA_PEDIDO", N},
+        {"ALVOR_VEN",
+         "PEDIDO",
+         {"SEQUENCIAL_PEDIDO"},
+         {{"SEQUENCIAL_PEDIDO", N},
+          {"CODIGO_EMPRESA", N},
+          {"SEQUENCIAL_ROMANEIO", N},
+          {"CODIGO_CLIENTE", N},
+          {"ID_ESPECIE_COBRANCA", N},
+          {"SEQUENCIAL_CATEGORIA_PEDIDO", N},
           {"DATA_PEDIDO", D}},
-         {"SEQUENCIAL_ROMANEIO", "CODIGO_CLIENTE", "ID_ESPECIE_COBRANCA",
-          "SEQUENCIAL_CATEGORIA_PEDIDO"}},
-        {"ALVOR_VEN", "ITEM_PEDIDO", {"SEQUENCIAL_ITEM_PEDIDO"},
-         {{"SEQUENCIAL_ITEM_PEDIDO", N}, {"SEQUENCIAL_PEDIDO", N}, {"DESCRICAO_PRODUTO", V},
-          {"QUANTIDADE", N}, {"QUANTIDADE_FATURAR", N}, {"PRECO_UNITARIO", N}},
+         {"SEQUENCIAL_ROMANEIO", "CODIGO_CLIENTE", "ID_ESPECIE_COBRANCA", "SEQUENCIAL_CATEGORIA_PEDIDO"}},
+        {"ALVOR_VEN",
+         "ITEM_PEDIDO",
+         {"SEQUENCIAL_ITEM_PEDIDO"},
+         {{"SEQUENCIAL_ITEM_PEDIDO", N},
+          {"SEQUENCIAL_PEDIDO", N},
+          {"DESCRICAO_PRODUTO", V},
+          {"QUANTIDADE", N},
+          {"QUANTIDADE_FATURAR", N},
+          {"PRECO_UNITARIO", N}},
          {"SEQUENCIAL_PEDIDO"}},
-        {"ALVOR_VEN", "CATEGORIA_PEDIDO", {"SEQUENCIAL_CATEGORIA_PEDIDO"},
+        {"ALVOR_VEN",
+         "CATEGORIA_PEDIDO",
+         {"SEQUENCIAL_CATEGORIA_PEDIDO"},
          {{"SEQUENCIAL_CATEGORIA_PEDIDO", N}, {"DESCRICAO", V}},
          {}},
-        {"ALVOR_VEN", "TRANSPORTADORA", {"SEQUENCIAL_TRANSPORTADORA"},
+        {"ALVOR_VEN",
+         "TRANSPORTADORA",
+         {"SEQUENCIAL_TRANSPORTADORA"},
          {{"SEQUENCIAL_TRANSPORTADORA", N}, {"RAZAO_SOCIAL", V}},
          {}},
-        {"ALVOR_VEN", "BOLETIM_OCORRENCIA_DEV", {"ID_BOLETIM_OCORRENCIA_DEV"},
-         {{"ID_BOLETIM_OCORRENCIA_DEV", N}, {"SEQUENCIAL_PEDIDO", N},
-          {"SEQUENCIAL_NOTA_ENTRADA", N}, {"DATA_OCORRENCIA", D}, {"MOTIVO", V}},
+        {"ALVOR_VEN",
+         "BOLETIM_OCORRENCIA_DEV",
+         {"ID_BOLETIM_OCORRENCIA_DEV"},
+         {{"ID_BOLETIM_OCORRENCIA_DEV", N},
+          {"SEQUENCIAL_PEDIDO", N},
+          {"SEQUENCIAL_NOTA_ENTRADA", N},
+          {"DATA_OCORRENCIA", D},
+          {"MOTIVO", V}},
          {"SEQUENCIAL_PEDIDO", "SEQUENCIAL_NOTA_ENTRADA"}},
         // Links a return bulletin to the order that invoices the goods again.
-        {"ALVOR_VEN", "BOLETIM_PEDIDO_REFATURADO", {"ID_BOLETIM_OCORRENCIA_DEV", "SEQUENCIAL_PEDIDO"},
+        {"ALVOR_VEN",
+         "BOLETIM_PEDIDO_REFATURADO",
+         {"ID_BOLETIM_OCORRENCIA_DEV", "SEQUENCIAL_PEDIDO"},
          {{"ID_BOLETIM_OCORRENCIA_DEV", N, true}, {"SEQUENCIAL_PEDIDO", N, true}},
          {"SEQUENCIAL_PEDIDO"}},
 
         // --- ALVOR_MAT: outgoing and incoming invoices ---
-        {"ALVOR_MAT", "NOTA_SAIDA", {"SEQUENCIAL_NOTA_SAIDA"},
-         {{"SEQUENCIAL_NOTA_SAIDA", N}, {"CODIGO_EMPRESA", N}, {"NOTA_SAIDA", N},
-          {"SEQUENCIAL_PEDIDO", N}, {"SEQUENCIAL_ROMANEIO", N}, {"DATA_EMISSAO", D},
-          {"VALOR_TOTAL", N}, {"SITUACAO", V}, {"ORIGEM", V}, {"DATA_CANCELAMENTO", D}},
+        {"ALVOR_MAT",
+         "NOTA_SAIDA",
+         {"SEQUENCIAL_NOTA_SAIDA"},
+         {{"SEQUENCIAL_NOTA_SAIDA", N},
+          {"CODIGO_EMPRESA", N},
+          {"NOTA_SAIDA", N},
+          {"SEQUENCIAL_PEDIDO", N},
+          {"SEQUENCIAL_ROMANEIO", N},
+          {"DATA_EMISSAO", D},
+          {"VALOR_TOTAL", N},
+          {"SITUACAO", V},
+          {"ORIGEM", V},
+          {"DATA_CANCELAMENTO", D}},
          {"SEQUENCIAL_PEDIDO", "SEQUENCIAL_ROMANEIO"}},
-        {"ALVOR_MAT", "NOTA_SAIDA_CANHOTO", {"SEQUENCIAL_NOTA_SAIDA_CANHOTO"},
-         {{"SEQUENCIAL_NOTA_SAIDA_CANHOTO", N}, {"SEQUENCIAL_NOTA_SAIDA", N},
-          {"DATA_RECEBIMENTO", D}},
+        {"ALVOR_MAT",
+         "NOTA_SAIDA_CANHOTO",
+         {"SEQUENCIAL_NOTA_SAIDA_CANHOTO"},
+         {{"SEQUENCIAL_NOTA_SAIDA_CANHOTO", N}, {"SEQUENCIAL_NOTA_SAIDA", N}, {"DATA_RECEBIMENTO", D}},
          {"SEQUENCIAL_NOTA_SAIDA"}},
-        {"ALVOR_MAT", "NOTA_ENTRADA", {"SEQUENCIAL_NOTA_ENTRADA"},
-         {{"SEQUENCIAL_NOTA_ENTRADA", N}, {"CODIGO_EMPRESA", N}, {"NOTA_ENTRADA", N},
-          {"DATA_ENTRADA", D}, {"VALOR_TOTAL", N}},
+        {"ALVOR_MAT",
+         "NOTA_ENTRADA",
+         {"SEQUENCIAL_NOTA_ENTRADA"},
+         {{"SEQUENCIAL_NOTA_ENTRADA", N},
+          {"CODIGO_EMPRESA", N},
+          {"NOTA_ENTRADA", N},
+          {"DATA_ENTRADA", D},
+          {"VALOR_TOTAL", N}},
          {}},
 
         // --- ALVOR_FIN: customers, charging kinds, receivables, bank ---
-        {"ALVOR_FIN", "CLIENTE", {"CODIGO_CLIENTE"},
-         {{"CODIGO_CLIENTE", N}, {"RAZAO_SOCIAL", V}, {"CIDADE", V}},
-         {}},
-        {"ALVOR_FIN", "ESPECIE_COBRANCA", {"ID_ESPECIE_COBRANCA"},
+        {"ALVOR_FIN", "CLIENTE", {"CODIGO_CLIENTE"}, {{"CODIGO_CLIENTE", N}, {"RAZAO_SOCIAL", V}, {"CIDADE", V}}, {}},
+        {"ALVOR_FIN",
+         "ESPECIE_COBRANCA",
+         {"ID_ESPECIE_COBRANCA"},
          {{"ID_ESPECIE_COBRANCA", N}, {"DESCRICAO", V}, {"TIPO", V}},
          {}},
-        {"ALVOR_FIN", "TITULO_RECEBER", {"SEQUENCIAL_TITULO_RECEBER"},
-         {{"SEQUENCIAL_TITULO_RECEBER", N}, {"CODIGO_EMPRESA", N}, {"CODIGO_CLIENTE", N},
-          {"SEQUENCIAL_ROMANEIO", N}, {"DATA_EMISSAO", D}, {"DATA_VENCIMENTO", D},
+        {"ALVOR_FIN",
+         "TITULO_RECEBER",
+         {"SEQUENCIAL_TITULO_RECEBER"},
+         {{"SEQUENCIAL_TITULO_RECEBER", N},
+          {"CODIGO_EMPRESA", N},
+          {"CODIGO_CLIENTE", N},
+          {"SEQUENCIAL_ROMANEIO", N},
+          {"DATA_EMISSAO", D},
+          {"DATA_VENCIMENTO", D},
           {"VALOR", N}},
          {"SEQUENCIAL_ROMANEIO", "CODIGO_CLIENTE"}},
         // Payments of a receivable title; valor_aberto subtracts those made
         // up to the date asked.
-        {"ALVOR_FIN", "BAIXA_TITULO_RECEBER", {"SEQUENCIAL_BAIXA_TITULO_RECEBER"},
-         {{"SEQUENCIAL_BAIXA_TITULO_RECEBER", N}, {"SEQUENCIAL_TITULO_RECEBER", N},
-          {"DATA_BAIXA", D}, {"VALOR_BAIXA", N}},
+        {"ALVOR_FIN",
+         "BAIXA_TITULO_RECEBER",
+         {"SEQUENCIAL_BAIXA_TITULO_RECEBER"},
+         {{"SEQUENCIAL_BAIXA_TITULO_RECEBER", N},
+          {"SEQUENCIAL_TITULO_RECEBER", N},
+          {"DATA_BAIXA", D},
+          {"VALOR_BAIXA", N}},
          {"SEQUENCIAL_TITULO_RECEBER"}},
-        {"ALVOR_FIN", "TITULO_RECEBER_BOLETO", {"ID_TITULO_RECEBER_BOLETO"},
-         {{"ID_TITULO_RECEBER_BOLETO", N}, {"SEQUENCIAL_TITULO_RECEBER", N},
-          {"DATA_CRIACAO", D}, {"NOSSO_NUMERO", V}},
+        {"ALVOR_FIN",
+         "TITULO_RECEBER_BOLETO",
+         {"ID_TITULO_RECEBER_BOLETO"},
+         {{"ID_TITULO_RECEBER_BOLETO", N}, {"SEQUENCIAL_TITULO_RECEBER", N}, {"DATA_CRIACAO", D}, {"NOSSO_NUMERO", V}},
          {"SEQUENCIAL_TITULO_RECEBER"}},
-        {"ALVOR_FIN", "RELACIONAMENTO_TITULO_RECEBER", {"ID_RELACIONAMENTO_TITULO_RECEBER"},
-         {{"ID_RELACIONAMENTO_TITULO_RECEBER", N}, {"SEQUENCIAL_TITULO_RECEBER", N},
-          {"SEQUENCIAL_NOTA_SAIDA", N}, {"SEQUENCIAL_PEDIDO", N}},
+        {"ALVOR_FIN",
+         "RELACIONAMENTO_TITULO_RECEBER",
+         {"ID_RELACIONAMENTO_TITULO_RECEBER"},
+         {{"ID_RELACIONAMENTO_TITULO_RECEBER", N},
+          {"SEQUENCIAL_TITULO_RECEBER", N},
+          {"SEQUENCIAL_NOTA_SAIDA", N},
+          {"SEQUENCIAL_PEDIDO", N}},
          {"SEQUENCIAL_TITULO_RECEBER", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIAL_PEDIDO"}},
-        {"ALVOR_FIN", "CREDITO_INDEFINIDO", {"ID_CREDITO_INDEFINIDO"},
+        {"ALVOR_FIN",
+         "CREDITO_INDEFINIDO",
+         {"ID_CREDITO_INDEFINIDO"},
          {{"ID_CREDITO_INDEFINIDO", N}, {"CODIGO_EMPRESA", N}, {"DATA", D}, {"VALOR", N}},
          {}},
-        {"ALVOR_FIN", "MOVIMENTO_BANCARIO", {"SEQUENCIAL_MOVIMENTO_BANCARIO"},
-         {{"SEQUENCIAL_MOVIMENTO_BANCARIO", N}, {"CODIGO_EMPRESA", N}, {"DATA_MOVIMENTO", D},
-          {"HISTORICO", V}, {"VALOR", N}},
+        {"ALVOR_FIN",
+         "MOVIMENTO_BANCARIO",
+         {"SEQUENCIAL_MOVIMENTO_BANCARIO"},
+         {{"SEQUENCIAL_MOVIMENTO_BANCARIO", N},
+          {"CODIGO_EMPRESA", N},
+          {"DATA_MOVIMENTO", D},
+          {"HISTORICO", V},
+          {"VALOR", N}},
          {}},
-        {"ALVOR_FIN", "RELACIONA_MOVTO_BANCARIO", {"ID_RELACIONA_MOVTO_BANCARIO"},
-         {{"ID_RELACIONA_MOVTO_BANCARIO", N}, {"SEQUENCIAL_MOVIMENTO_BANCARIO", N},
-          {"SEQUENCIAL_ROMANEIO", N}, {"TIPO", V}},
+        {"ALVOR_FIN",
+         "RELACIONA_MOVTO_BANCARIO",
+         {"ID_RELACIONA_MOVTO_BANCARIO"},
+         {{"ID_RELACIONA_MOVTO_BANCARIO", N},
+          {"SEQUENCIAL_MOVIMENTO_BANCARIO", N},
+          {"SEQUENCIAL_ROMANEIO", N},
+          {"TIPO", V}},
          {"SEQUENCIAL_MOVIMENTO_BANCARIO", "SEQUENCIAL_ROMANEIO"}},
 
         // --- ALVOR_RH: employees (the trips' drivers) ---
-        {"ALVOR_RH", "FUNCIONARIO", {"CODIGO_FUNCIONARIO"},
-         {{"CODIGO_FUNCIONARIO", N}, {"NOME", V}},
-         {}},
+        {"ALVOR_RH", "FUNCIONARIO", {"CODIGO_FUNCIONARIO"}, {{"CODIGO_FUNCIONARIO", N}, {"NOME", V}}, {}},
     };
     return defs;
 }
@@ -215,8 +308,7 @@ bool isKeyColumn(const TableDef& table, const char* column) {
 // A single numeric key becomes SQLite's rowid alias, which generates a key
 // for an INSERT that leaves it out.
 bool isGeneratedKey(const TableDef& table, const ColumnDef& column) {
-    return table.key.size() == 1 && QString(table.key.front()) == column.name &&
-           column.type == SqlType::Number;
+    return table.key.size() == 1 && QString(table.key.front()) == column.name && column.type == SqlType::Number;
 }
 
 QString createTable(const TableDef& table) {
@@ -237,15 +329,14 @@ QString createTable(const TableDef& table) {
         parts << "PRIMARY KEY (" + key.join(", ") + ")";
     }
     return QString("CREATE %1TABLE %2 (%3)")
-        .arg(table.temporary ? "TEMP " : "", quoted(sqliteTableName(table.schema, table.name)),
-             parts.join(", "));
+        .arg(table.temporary ? "TEMP " : "", quoted(sqliteTableName(table.schema, table.name)), parts.join(", "));
 }
 
 QString createIndex(const TableDef& table, const char* column) {
     const QString indexName = QString("%1_%2_%3").arg(table.schema, table.name, column);
     return QString("CREATE INDEX %1%2 ON %3 (%4)")
-        .arg(table.temporary ? "temp." : "", quoted(indexName),
-             quoted(sqliteTableName(table.schema, table.name)), quoted(column));
+        .arg(table.temporary ? "temp." : "", quoted(indexName), quoted(sqliteTableName(table.schema, table.name)),
+             quoted(column));
 }
 
 Catalog buildCatalog() {
@@ -257,8 +348,7 @@ Catalog buildCatalog() {
         table.sqliteName = sqliteTableName(def.schema, def.name);
         table.temporary = def.temporary;
         for (const ColumnDef& column : def.columns)
-            table.columns.push_back(
-                {column.name, column.type, column.required || isKeyColumn(def, column.name)});
+            table.columns.push_back({column.name, column.type, column.required || isKeyColumn(def, column.name)});
         catalog.addTable(std::move(table));
     }
     addPackageRoutines(catalog);
@@ -307,8 +397,7 @@ void runSqlScript(sqlite3* db, const QStringList& statements) {
         if (sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
             const QString text = QString::fromUtf8(message ? message : "unknown error");
             sqlite3_free(message);
-            throw alvor::data::DataError("Erro ao preparar o banco de dados: " + text + " [" +
-                                         statement + "]");
+            throw alvor::data::DataError("Erro ao preparar o banco de dados: " + text + " [" + statement + "]");
         }
     }
 }

@@ -11,7 +11,6 @@
 
 namespace alvor::oradb {
 
-
 std::optional<double> parseNlsDate(const QString& input, const NlsSettings& nls) {
     // As Oracle reads text for a date under the session's format, and also
     // with a time of day after it.

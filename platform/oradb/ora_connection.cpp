@@ -4,11 +4,11 @@
 // failures as Oracle's errors.
 #include "ora_connection.h"
 
+#include <sqlite3.h>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <limits>
-#include <sqlite3.h>
 
 #include "database_file.h"
 #include "erp_schema.h"
@@ -69,8 +69,7 @@ QString oracleColumnPath(const QString& sqlitePath) {
     const int extended = sqlite3_extended_errcode(db);
     const QString detail = message.section(": ", 1);
     switch (extended) {
-    case SQLITE_CONSTRAINT_NOTNULL:
-        raise(Ora::CannotInsertNull, {}, oracleColumnPath(detail));
+    case SQLITE_CONSTRAINT_NOTNULL: raise(Ora::CannotInsertNull, {}, oracleColumnPath(detail));
     case SQLITE_CONSTRAINT_PRIMARYKEY:
     case SQLITE_CONSTRAINT_UNIQUE:
         raise(Ora::UniqueConstraintViolated, {}, detail.section(',', 0, 0).section('.', 0, -2) + "_PK");
@@ -79,15 +78,13 @@ QString oracleColumnPath(const QString& sqlitePath) {
     switch (rc & 0xff) {
     case SQLITE_MISMATCH: raise(Ora::InvalidNumber);
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        raise(Ora::ResourceBusy);
-    case SQLITE_READONLY:
-        throw DataError("O banco de dados embutido está somente para leitura: " + message);
+    case SQLITE_LOCKED: raise(Ora::ResourceBusy);
+    case SQLITE_READONLY: throw DataError("O banco de dados embutido está somente para leitura: " + message);
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        throw DataError("O banco de dados embutido está danificado (" + message + "); restaure uma cópia de segurança.");
-    default:
-        throw DataError("Erro no banco de dados embutido: " + message);
+        throw DataError("O banco de dados embutido está danificado (" + message +
+                        "); restaure uma cópia de segurança.");
+    default: throw DataError("Erro no banco de dados embutido: " + message);
     }
 }
 
@@ -170,8 +167,7 @@ int bindValue(sqlite3_stmt* stmt, int index, const BoundValue& bound, const NlsS
         const QByteArray bytes = value.toBytes();
         return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
     }
-    default:
-        return bindText(stmt, index, variantAsText(value, nls));
+    default: return bindText(stmt, index, variantAsText(value, nls));
     }
 }
 
@@ -266,8 +262,7 @@ Variant columnValue(sqlite3_stmt* stmt, int column, SqlType type, const NlsSetti
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
         return Variant::fromBlob(QByteArray(bytes, sqlite3_column_bytes(stmt, column)));
     }
-    default:
-        break;
+    default: break;
     }
     switch (storage) {
     case SQLITE_INTEGER: return wholeNumberValue(sqlite3_column_int64(stmt, column));
@@ -288,10 +283,13 @@ Variant columnValue(sqlite3_stmt* stmt, int column, SqlType type, const NlsSetti
 // stepped already, so a failure on it surfaced when the statement ran.
 class OraCursor : public Cursor {
 public:
-    OraCursor(std::shared_ptr<Engine> engine, Prepared prepared, bool hasRow,
-              std::vector<ColumnInfo> columns, std::vector<SqlType> types)
-        : engine_(std::move(engine)), prepared_(std::move(prepared)), pending_(hasRow),
-          columns_(std::move(columns)), types_(std::move(types)) {}
+    OraCursor(std::shared_ptr<Engine> engine, Prepared prepared, bool hasRow, std::vector<ColumnInfo> columns,
+              std::vector<SqlType> types) :
+        engine_(std::move(engine)),
+        prepared_(std::move(prepared)),
+        pending_(hasRow),
+        columns_(std::move(columns)),
+        types_(std::move(types)) {}
 
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
 
@@ -344,8 +342,8 @@ std::unique_ptr<Cursor> openQuery(const std::shared_ptr<Engine>& engine, const T
     for (int i = 0; i < count; ++i) {
         const bool described = size_t(i) < translation.columns.size();
         const SqlType type = described ? translation.columns[i].type : SqlType::Unknown;
-        const QString name = described ? translation.columns[i].name
-                                       : QString::fromUtf8(sqlite3_column_name(prepared.stmt, i));
+        const QString name =
+            described ? translation.columns[i].name : QString::fromUtf8(sqlite3_column_name(prepared.stmt, i));
         columns.push_back({name, fieldTypeOf(type)});
         types.push_back(type);
     }
@@ -427,13 +425,9 @@ std::unique_ptr<Cursor> OraConnection::execute(const QString& sql, const BoundPa
     case StatementKind::Query:
         if (translation->statements.empty()) break;
         return openQuery(engine_, *translation, params);
-    case StatementKind::SetRole:
-        setRole(*engine_, *translation);
-        break;
+    case StatementKind::SetRole: setRole(*engine_, *translation); break;
     case StatementKind::Dml:
-    case StatementKind::Block:
-        runStatements(*engine_, *translation, params);
-        break;
+    case StatementKind::Block: runStatements(*engine_, *translation, params); break;
     }
     return std::make_unique<EmptyCursor>();
 }

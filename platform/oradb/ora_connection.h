@@ -38,8 +38,7 @@ public:
     explicit OraConnection(const ConnectionOptions& options);
     ~OraConnection() override;
 
-    std::unique_ptr<alvor::data::Cursor> execute(const QString& sql,
-                                                 const alvor::data::BoundParams& params) override;
+    std::unique_ptr<alvor::data::Cursor> execute(const QString& sql, const alvor::data::BoundParams& params) override;
     void close() override;
     bool isOpen() const override;
     QString driverName() const override { return "ORACLE"; }

@@ -3,13 +3,13 @@
 // the connection's SessionState and keeps its lookups prepared.
 #include "packages.h"
 
+#include <sqlite3.h>
 #include <QRegularExpression>
 #include <cmath>
-#include <sqlite3.h>
 
-#include "sql/catalog.h"
 #include "nls_values.h"
 #include "session_state.h"
+#include "sql/catalog.h"
 #include "sql/ora_error.h"
 #include "sql/translator.h"
 
@@ -58,8 +58,7 @@ using State = PackageRuntime::State;
 State& stateOf(sqlite3_context* ctx) { return *static_cast<State*>(sqlite3_user_data(ctx)); }
 
 QString textOf(sqlite3_value* value) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
-                             sqlite3_value_bytes(value));
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
 }
 
 // A NUMBER argument: a number, or text read under the session's NLS settings.
@@ -85,8 +84,7 @@ std::optional<double> dateArg(State& state, sqlite3_value* value) {
 void resultNumber(sqlite3_context* ctx, double value) {
     if (std::floor(value) == value && std::fabs(value) < 9.0e15)
         sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(value));
-    else
-        sqlite3_result_double(ctx, value);
+    else sqlite3_result_double(ctx, value);
 }
 
 void resultDatabaseError(sqlite3_context* ctx, State& state) {
@@ -128,11 +126,9 @@ void permissaoEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
     }
     sqlite3_stmt* stmt = state.prepared(
-        state.permission,
-        "SELECT 1 FROM \"ALVOR.USUARIO_EMPRESA\" WHERE USUARIO = ?1 AND CODIGO_EMPRESA = ?2");
+        state.permission, "SELECT 1 FROM \"ALVOR.USUARIO_EMPRESA\" WHERE USUARIO = ?1 AND CODIGO_EMPRESA = ?2");
     if (!stmt) return resultDatabaseError(ctx, state);
-    sqlite3_bind_text(stmt, 1, state.session->runtime.user.toUpper().toUtf8().constData(), -1,
-                      SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 1, state.session->runtime.user.toUpper().toUtf8().constData(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_double(stmt, 2, *company);
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
@@ -145,17 +141,15 @@ void valorAberto(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto title = numberArg(state, argv[0]);
     const auto date = dateArg(state, argv[1]);
     if (!title || !date) {
-        if (sqlite3_value_type(argv[1]) == SQLITE_TEXT && !date)
-            resultOraError(ctx, Ora::NonNumericCharacter);
-        else
-            sqlite3_result_null(ctx);
+        if (sqlite3_value_type(argv[1]) == SQLITE_TEXT && !date) resultOraError(ctx, Ora::NonNumericCharacter);
+        else sqlite3_result_null(ctx);
         return;
     }
-    sqlite3_stmt* stmt = state.prepared(
-        state.openAmount,
-        "SELECT T.VALOR - COALESCE((SELECT SUM(B.VALOR_BAIXA) FROM \"ALVOR_FIN.BAIXA_TITULO_RECEBER\" B"
-        "  WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER AND B.DATA_BAIXA <= ?2), 0)"
-        " FROM \"ALVOR_FIN.TITULO_RECEBER\" T WHERE T.SEQUENCIAL_TITULO_RECEBER = ?1");
+    sqlite3_stmt* stmt =
+        state.prepared(state.openAmount,
+                       "SELECT T.VALOR - COALESCE((SELECT SUM(B.VALOR_BAIXA) FROM \"ALVOR_FIN.BAIXA_TITULO_RECEBER\" B"
+                       "  WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER AND B.DATA_BAIXA <= ?2), 0)"
+                       " FROM \"ALVOR_FIN.TITULO_RECEBER\" T WHERE T.SEQUENCIAL_TITULO_RECEBER = ?1");
     if (!stmt) return resultDatabaseError(ctx, state);
     sqlite3_bind_double(stmt, 1, *title);
     sqlite3_bind_double(stmt, 2, *date);
@@ -187,15 +181,14 @@ void mensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_text(ctx, text.toUtf8().constData(), -1, SQLITE_TRANSIENT);
         return;
     }
-    sqlite3_stmt* stmt = state.prepared(
-        state.errorMessage, "SELECT MENSAGEM FROM \"ALVOR.MENSAGEM_ERRO\" WHERE CODIGO_ERRO = ?1");
+    sqlite3_stmt* stmt =
+        state.prepared(state.errorMessage, "SELECT MENSAGEM FROM \"ALVOR.MENSAGEM_ERRO\" WHERE CODIGO_ERRO = ?1");
     if (!stmt) return resultDatabaseError(ctx, state);
     sqlite3_bind_int(stmt, 1, match->code);
     QString readable;
     if (sqlite3_step(stmt) == SQLITE_ROW)
         readable = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    else
-        readable = withoutCallStack(QString(text).remove(match->start, match->length));
+    else readable = withoutCallStack(QString(text).remove(match->start, match->length));
     sqlite3_reset(stmt);
     sqlite3_result_text(ctx, readable.toUtf8().constData(), -1, SQLITE_TRANSIENT);
 }
@@ -212,21 +205,16 @@ void gravaInconsistencia(sqlite3_context* ctx, int, sqlite3_value**) {
 
 void zeraInconsistencia(sqlite3_context* ctx, int, sqlite3_value**) {
     State& state = stateOf(ctx);
-    if (!state.execute("DELETE FROM \"ALVOR_FIS.CONTABILIZACAO_PENDENTE\""))
-        return resultDatabaseError(ctx, state);
+    if (!state.execute("DELETE FROM \"ALVOR_FIS.CONTABILIZACAO_PENDENTE\"")) return resultDatabaseError(ctx, state);
     sqlite3_result_null(ctx);
 }
 
 const std::vector<RoutineDef>& routineDefs() {
     static const std::vector<RoutineDef> defs = {
-        {"ALVOR", "", "SET_NLS_PARAMETERS", true, 0, SqlType::Unknown, "alvor_set_nls_parameters",
-         setNlsParameters},
-        {"ALVOR", "PKG_ALVOR", "SET_EMPRESA", true, 1, SqlType::Unknown, "alvor_pkg_alvor_set_empresa",
-         setEmpresa},
-        {"ALVOR", "PKG_ALVOR", "GET_EMPRESA", false, 0, SqlType::Number, "alvor_pkg_alvor_get_empresa",
-         getEmpresa},
-        {"ALVOR", "", "PERMISSAO_EMPRESA", false, 1, SqlType::Number, "alvor_permissao_empresa",
-         permissaoEmpresa},
+        {"ALVOR", "", "SET_NLS_PARAMETERS", true, 0, SqlType::Unknown, "alvor_set_nls_parameters", setNlsParameters},
+        {"ALVOR", "PKG_ALVOR", "SET_EMPRESA", true, 1, SqlType::Unknown, "alvor_pkg_alvor_set_empresa", setEmpresa},
+        {"ALVOR", "PKG_ALVOR", "GET_EMPRESA", false, 0, SqlType::Number, "alvor_pkg_alvor_get_empresa", getEmpresa},
+        {"ALVOR", "", "PERMISSAO_EMPRESA", false, 1, SqlType::Number, "alvor_permissao_empresa", permissaoEmpresa},
         {"ALVOR_FIN", "PKG_TITULO_RECEBER", "VALOR_ABERTO", false, 2, SqlType::Number,
          "alvor_fin_pkg_titulo_receber_valor_aberto", valorAberto},
         {"ALVOR", "PKG_ERRO", "MENSAGEM_ERRO", false, 1, SqlType::Varchar, "alvor_pkg_erro_mensagem_erro",

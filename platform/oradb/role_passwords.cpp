@@ -2,9 +2,9 @@
 // time so the check does not leak how much of a guess was right.
 #include "role_passwords.h"
 
+#include <sqlite3.h>
 #include <QCryptographicHash>
 #include <QRandomGenerator>
-#include <sqlite3.h>
 
 #include "../data/errors.h"
 #include "../data/site_settings.h"
@@ -30,8 +30,8 @@ struct Statement {
     sqlite3_stmt* stmt = nullptr;
     Statement(sqlite3* db, const char* sql) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            throw alvor::data::DataError(QString("Tabela de senhas de papéis indisponível: %1")
-                                             .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+            throw alvor::data::DataError(
+                QString("Tabela de senhas de papéis indisponível: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
     }
     ~Statement() { sqlite3_finalize(stmt); }
     void bind(int index, const QString& text) {

@@ -62,7 +62,7 @@ public:
     VAlign verticalAlignment = VAlign::Top;
     bool wordWrap = false;
     bool stretch = false;
-    bool shrinkToFit = false;  // see TextPrimitive::shrinkToFit
+    bool shrinkToFit = false;          // see TextPrimitive::shrinkToFit
     std::optional<QColor> background;  // none: transparent
 
     double requiredHeight(const RenderContext& context) const override;
@@ -75,8 +75,8 @@ protected:
 
 class Label : public TextComponent {
 public:
-    Label(QString name, QRectF boundsMm, QString caption)
-        : TextComponent(std::move(name), boundsMm), caption_(std::move(caption)) {}
+    Label(QString name, QRectF boundsMm, QString caption) :
+        TextComponent(std::move(name), boundsMm), caption_(std::move(caption)) {}
     const QString& caption() const { return caption_; }
     void setCaption(const QString& caption) { caption_ = caption; }
 
@@ -92,8 +92,8 @@ private:
 // format in the short date form; Null prints nothing.
 class DBText : public TextComponent {
 public:
-    DBText(QString name, QRectF boundsMm, QString dataField)
-        : TextComponent(std::move(name), boundsMm), dataField_(std::move(dataField)) {}
+    DBText(QString name, QRectF boundsMm, QString dataField) :
+        TextComponent(std::move(name), boundsMm), dataField_(std::move(dataField)) {}
     const QString& dataField() const { return dataField_; }
     QString displayFormat;
 
@@ -107,9 +107,7 @@ private:
 // A multi-line field: wraps at words and stretches its band.
 class DBMemo : public DBText {
 public:
-    DBMemo(QString name, QRectF boundsMm, QString dataField)
-        : DBText(std::move(name), boundsMm, std::move(dataField))
-    {
+    DBMemo(QString name, QRectF boundsMm, QString dataField) : DBText(std::move(name), boundsMm, std::move(dataField)) {
         wordWrap = true;
         stretch = true;
     }
@@ -120,9 +118,8 @@ public:
 // report. Values are summed exactly as read and formatted only when printed.
 class DBCalc : public TextComponent {
 public:
-    DBCalc(QString name, QRectF boundsMm, QString dataField, const Group* resetGroup = nullptr)
-        : TextComponent(std::move(name), boundsMm), dataField_(std::move(dataField)),
-          resetGroup_(resetGroup) {}
+    DBCalc(QString name, QRectF boundsMm, QString dataField, const Group* resetGroup = nullptr) :
+        TextComponent(std::move(name), boundsMm), dataField_(std::move(dataField)), resetGroup_(resetGroup) {}
     const QString& dataField() const { return dataField_; }
     const Group* resetGroup() const { return resetGroup_; }
     QString displayFormat;
@@ -152,8 +149,8 @@ enum class SystemVariableKind {
 
 class SystemVariable : public TextComponent {
 public:
-    SystemVariable(QString name, QRectF boundsMm, SystemVariableKind kind)
-        : TextComponent(std::move(name), boundsMm), kind_(kind) {}
+    SystemVariable(QString name, QRectF boundsMm, SystemVariableKind kind) :
+        TextComponent(std::move(name), boundsMm), kind_(kind) {}
     SystemVariableKind kind() const { return kind_; }
     bool usesPageCount() const override;
 
@@ -176,9 +173,9 @@ public:
     bool transparent() const { return transparent_; }
     void setTransparent(bool transparent);
     const std::shared_ptr<const QImage>& picture() const { return picture_; }
-    void setPicture(const QImage& picture);                     // takes its own copy
-    void setPicture(std::shared_ptr<const QImage> picture);     // shares it
-    void clearPicture();                                        // prints nothing
+    void setPicture(const QImage& picture);                  // takes its own copy
+    void setPicture(std::shared_ptr<const QImage> picture);  // shares it
+    void clearPicture();                                     // prints nothing
     bool hasPicture() const { return picture_ && !picture_->isNull(); }
 
     void render(const RenderContext& context, QPointF origin, double bandHeight,
@@ -201,8 +198,8 @@ private:
 class Line : public Component {
 public:
     enum class Direction { Horizontal, Vertical };
-    Line(QString name, QRectF boundsMm, Direction direction)
-        : Component(std::move(name), boundsMm), direction_(direction) {}
+    Line(QString name, QRectF boundsMm, Direction direction) :
+        Component(std::move(name), boundsMm), direction_(direction) {}
     double weightPt = 0.75;
     QColor color = Qt::black;
     bool parentHeight = false;
@@ -230,8 +227,8 @@ public:
 // empty otherwise (the layouts' data gives "0"), drawn in black.
 class TmyDBCheckBox : public Component {
 public:
-    TmyDBCheckBox(QString name, QRectF boundsMm, QString dataField)
-        : Component(std::move(name), boundsMm), dataField_(std::move(dataField)) {}
+    TmyDBCheckBox(QString name, QRectF boundsMm, QString dataField) :
+        Component(std::move(name), boundsMm), dataField_(std::move(dataField)) {}
     const QString& dataField() const { return dataField_; }
     QString checkedValue = QStringLiteral("1");
     QString uncheckedValue = QStringLiteral("0");

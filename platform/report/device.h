@@ -22,9 +22,9 @@ inline const QString kDevicePrinter = QStringLiteral("Printer");
 inline const QString kDevicePdfFile = QStringLiteral("PDFFile");
 
 struct DocumentInfo {
-    QSizeF pageSizeMm;      // in the report's orientation
+    QSizeF pageSizeMm;  // in the report's orientation
     bool landscape = false;
-    QString title;          // the report's name, used as the document title
+    QString title;  // the report's name, used as the document title
 };
 
 class Device {

@@ -7,10 +7,10 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
-#include <QPointF>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -54,14 +54,14 @@ struct TextPrimitive {
 };
 
 struct LinePrimitive {
-    QPointF from;  // mm
-    QPointF to;    // mm
+    QPointF from;           // mm
+    QPointF to;             // mm
     double widthMm = 0.26;  // about 0.75 pt
     QColor color = Qt::black;
 };
 
 struct RectPrimitive {
-    QRectF box;  // mm
+    QRectF box;                // mm
     double penWidthMm = 0.26;  // 0: no outline
     QColor penColor = Qt::black;
     std::optional<QColor> fill;
@@ -71,9 +71,9 @@ struct RectPrimitive {
 struct ImagePrimitive {
     QRectF box;  // mm
     std::shared_ptr<const QImage> image;
-    bool stretch = false;       // fill the box (aspect ratio not kept)
+    bool stretch = false;         // fill the box (aspect ratio not kept)
     bool maintainAspect = false;  // with stretch: fit inside the box keeping the ratio
-    bool center = false;        // unstretched: centre in the box, else top-left
+    bool center = false;          // unstretched: centre in the box, else top-left
     // A transparent picture arrives with its key colour already turned into
     // alpha (see transparentCopy in painter.h), so drawing never converts.
 };
@@ -85,12 +85,11 @@ struct CheckBoxPrimitive {
     QColor color = Qt::black;
 };
 
-using Primitive = std::variant<TextPrimitive, LinePrimitive, RectPrimitive,
-                               ImagePrimitive, CheckBoxPrimitive>;
+using Primitive = std::variant<TextPrimitive, LinePrimitive, RectPrimitive, ImagePrimitive, CheckBoxPrimitive>;
 
 struct Page {
-    QSizeF sizeMm;       // paper size in the page's orientation
-    int number = 0;      // 1-based absolute page number
+    QSizeF sizeMm;   // paper size in the page's orientation
+    int number = 0;  // 1-based absolute page number
     std::vector<Primitive> items;
 };
 

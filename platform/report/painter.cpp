@@ -15,27 +15,23 @@ namespace {
 
 constexpr double kPointMm = 25.4 / 72.0;
 
-QString installedFamily(const QString& family, bool* deviceFont)
-{
+QString installedFamily(const QString& family, bool* deviceFont) {
     const QString lower = family.toLower();
     *deviceFont = lower.startsWith(QLatin1String("device font"));
     if (*deviceFont || lower.contains(QLatin1String("courier")) || lower.contains(QLatin1String("mono")))
         return QStringLiteral("Liberation Mono");
-    if (lower.contains(QLatin1String("times")))
-        return QStringLiteral("Liberation Serif");
+    if (lower.contains(QLatin1String("times"))) return QStringLiteral("Liberation Serif");
     return QStringLiteral("Liberation Sans");
 }
 
-QRectF toUnits(const QRectF& mm)
-{
+QRectF toUnits(const QRectF& mm) {
     return {mm.x() * kFontUnitsPerMm, mm.y() * kFontUnitsPerMm, mm.width() * kFontUnitsPerMm,
             mm.height() * kFontUnitsPerMm};
 }
 
 QPointF toUnits(const QPointF& mm) { return mm * kFontUnitsPerMm; }
 
-int qtAlignment(HAlign h, VAlign v)
-{
+int qtAlignment(HAlign h, VAlign v) {
     int flags = h == HAlign::Left ? Qt::AlignLeft : h == HAlign::Right ? Qt::AlignRight : Qt::AlignHCenter;
     flags |= v == VAlign::Top ? Qt::AlignTop : v == VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter;
     return flags;
@@ -44,16 +40,12 @@ int qtAlignment(HAlign h, VAlign v)
 // A single line wider than its box keeps only the characters that fit whole:
 // the start of left-aligned and centred text, the end of right-aligned text.
 // Clipping alone would hide the rest on paper but leave it in a PDF's text.
-QString fittingText(const QString& text, const QFontMetricsF& metrics, double width, HAlign alignment)
-{
-    if (metrics.horizontalAdvance(text) <= width)
-        return text;
+QString fittingText(const QString& text, const QFontMetricsF& metrics, double width, HAlign alignment) {
+    if (metrics.horizontalAdvance(text) <= width) return text;
     QString kept = text;
     while (!kept.isEmpty() && metrics.horizontalAdvance(kept) > width) {
-        if (alignment == HAlign::Right)
-            kept.remove(0, 1);
-        else
-            kept.chop(1);
+        if (alignment == HAlign::Right) kept.remove(0, 1);
+        else kept.chop(1);
     }
     return kept;
 }
@@ -66,8 +58,7 @@ struct MeasuredFont {
     QFontMetricsF metrics;
 };
 
-bool sameFace(const FontSpec& a, const FontSpec& b)
-{
+bool sameFace(const FontSpec& a, const FontSpec& b) {
     return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
            a.family == b.family;
 }
@@ -75,11 +66,9 @@ bool sameFace(const FontSpec& a, const FontSpec& b)
 // The fonts of one page, each built once however many items use it.
 class PageFonts {
 public:
-    const MeasuredFont& operator[](const FontSpec& face)
-    {
+    const MeasuredFont& operator[](const FontSpec& face) {
         for (const auto& known : fonts_)
-            if (sameFace(known->face, face))
-                return *known;
+            if (sameFace(known->face, face)) return *known;
         const QFont font = qtFont(face);
         fonts_.push_back(std::make_unique<MeasuredFont>(MeasuredFont{face, font, QFontMetricsF(font)}));
         return *fonts_.back();
@@ -99,8 +88,7 @@ struct FittedText {
     bool needsClip = false;
 };
 
-FittedText fitted(const TextPrimitive& item, const QRectF& box, QString text, int flags, PageFonts& fonts)
-{
+FittedText fitted(const TextPrimitive& item, const QRectF& box, QString text, int flags, PageFonts& fonts) {
     const MeasuredFont& measured = fonts[item.font];
     FittedText result{measured.font, std::move(text)};
     if (item.wordWrap) {
@@ -113,8 +101,7 @@ FittedText fitted(const TextPrimitive& item, const QRectF& box, QString text, in
     if (width > box.width()) {
         std::optional<QFontMetricsF> shrunk;
         if (item.shrinkToFit && width > 0) {
-            result.font.setPixelSize(
-                std::max(1, static_cast<int>(result.font.pixelSize() * box.width() / width)));
+            result.font.setPixelSize(std::max(1, static_cast<int>(result.font.pixelSize() * box.width() / width)));
             shrunk.emplace(result.font);
             width = shrunk->horizontalAdvance(result.text);
             height = shrunk->height();
@@ -124,20 +111,15 @@ FittedText fitted(const TextPrimitive& item, const QRectF& box, QString text, in
             result.needsClip = true;
         }
     }
-    if (height > box.height())
-        result.needsClip = true;
+    if (height > box.height()) result.needsClip = true;
     return result;
 }
 
-void paint(const TextPrimitive& item, QPainter& painter, const PaintContext& context, PageFonts& fonts)
-{
+void paint(const TextPrimitive& item, QPainter& painter, const PaintContext& context, PageFonts& fonts) {
     const QRectF box = toUnits(item.box);
-    if (item.background)
-        painter.fillRect(box, *item.background);
-    if (item.text.isEmpty())
-        return;  // a Null field: nothing to measure or draw
-    const int flags =
-        qtAlignment(item.hAlign, item.vAlign) | (item.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+    if (item.background) painter.fillRect(box, *item.background);
+    if (item.text.isEmpty()) return;  // a Null field: nothing to measure or draw
+    const int flags = qtAlignment(item.hAlign, item.vAlign) | (item.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
     const FittedText text = fitted(item, box, withPageCount(item.text, context.pageCount), flags, fonts);
     if (text.needsClip) {
         painter.save();
@@ -146,23 +128,19 @@ void paint(const TextPrimitive& item, QPainter& painter, const PaintContext& con
     painter.setFont(text.font);
     painter.setPen(item.font.color);
     painter.drawText(box, flags, text.text);
-    if (text.needsClip)
-        painter.restore();
+    if (text.needsClip) painter.restore();
 }
 
-void paint(const LinePrimitive& item, QPainter& painter)
-{
+void paint(const LinePrimitive& item, QPainter& painter) {
     QPen pen(item.color, item.widthMm * kFontUnitsPerMm);
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
     painter.drawLine(toUnits(item.from), toUnits(item.to));
 }
 
-void paint(const RectPrimitive& item, QPainter& painter)
-{
+void paint(const RectPrimitive& item, QPainter& painter) {
     const QRectF box = toUnits(item.box);
-    if (item.fill)
-        painter.fillRect(box, *item.fill);
+    if (item.fill) painter.fillRect(box, *item.fill);
     if (item.penWidthMm > 0) {
         painter.setPen(QPen(item.penColor, item.penWidthMm * kFontUnitsPerMm));
         painter.setBrush(Qt::NoBrush);
@@ -172,26 +150,21 @@ void paint(const RectPrimitive& item, QPainter& painter)
 
 }  // namespace
 
-QImage transparentCopy(const QImage& image)
-{
-    if (image.isNull())
-        return image;
+QImage transparentCopy(const QImage& image) {
+    if (image.isNull()) return image;
     QImage result = image.convertToFormat(QImage::Format_ARGB32);
     const QRgb key = result.pixel(0, result.height() - 1) & 0xFFFFFF;
     for (int y = 0; y < result.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
         for (int x = 0; x < result.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == key)
-                line[x] = 0;
+            if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
     }
     return result;
 }
 
-QRectF imageTarget(const ImagePrimitive& item, const QImage& image)
-{
+QRectF imageTarget(const ImagePrimitive& item, const QImage& image) {
     const QRectF box = item.box;
-    if (item.stretch && !item.maintainAspect)
-        return box;
+    if (item.stretch && !item.maintainAspect) return box;
     QSizeF size;
     if (item.stretch) {
         size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
@@ -201,18 +174,14 @@ QRectF imageTarget(const ImagePrimitive& item, const QImage& image)
         const double dpmY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() : 96 / 0.0254;
         size = QSizeF(image.width() * 1000.0 / dpmX, image.height() * 1000.0 / dpmY);
     }
-    if (!item.center)
-        return {box.topLeft(), size};
-    return {box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
-            size.height()};
+    if (!item.center) return {box.topLeft(), size};
+    return {box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(), size.height()};
 }
 
 namespace {
 
-void paint(const ImagePrimitive& item, QPainter& painter)
-{
-    if (!item.image || item.image->isNull())
-        return;
+void paint(const ImagePrimitive& item, QPainter& painter) {
+    if (!item.image || item.image->isNull()) return;
     const QImage& source = *item.image;
     painter.save();
     painter.setClipRect(toUnits(item.box), Qt::IntersectClip);
@@ -222,8 +191,7 @@ void paint(const ImagePrimitive& item, QPainter& painter)
     painter.restore();
 }
 
-void paint(const CheckBoxPrimitive& item, QPainter& painter)
-{
+void paint(const CheckBoxPrimitive& item, QPainter& painter) {
     const CheckMark mark = checkMark(item);
     painter.save();
     painter.setBrush(Qt::NoBrush);
@@ -245,16 +213,13 @@ void paint(const CheckBoxPrimitive& item, QPainter& painter)
 
 }  // namespace
 
-QString withPageCount(const QString& text, int pageCount)
-{
-    if (!text.contains(kPageCountPlaceholder))
-        return text;
+QString withPageCount(const QString& text, int pageCount) {
+    if (!text.contains(kPageCountPlaceholder)) return text;
     QString result = text;
     return result.replace(kPageCountPlaceholder, pageCount > 0 ? QString::number(pageCount) : QStringLiteral("?"));
 }
 
-CheckMark checkMark(const CheckBoxPrimitive& item)
-{
+CheckMark checkMark(const CheckBoxPrimitive& item) {
     const double side = std::min(item.box.width(), item.box.height());
     const QRectF square(item.box.center().x() - side / 2, item.box.center().y() - side / 2, side, side);
     auto at = [&](double x, double y) {
@@ -263,8 +228,7 @@ CheckMark checkMark(const CheckBoxPrimitive& item)
     return {square, 0.2, side * 0.15, {at(0.2, 0.55), at(0.42, 0.78), at(0.82, 0.25)}};
 }
 
-QFont qtFont(const FontSpec& face)
-{
+QFont qtFont(const FontSpec& face) {
     bool deviceFont = false;
     QFont font(installedFamily(face.family, &deviceFont));
     // The printer's resident fixed-pitch font is drawn with a metric-compatible
@@ -280,8 +244,7 @@ QFont qtFont(const FontSpec& face)
     return font;
 }
 
-void paintPage(const Page& page, QPainter& painter, double pixelsPerMm, const PaintContext& context)
-{
+void paintPage(const Page& page, QPainter& painter, double pixelsPerMm, const PaintContext& context) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -291,18 +254,15 @@ void paintPage(const Page& page, QPainter& painter, double pixelsPerMm, const Pa
         std::visit(
             [&](const auto& item) {
                 using T = std::decay_t<decltype(item)>;
-                if constexpr (std::is_same_v<T, TextPrimitive>)
-                    paint(item, painter, context, fonts);
-                else
-                    paint(item, painter);
+                if constexpr (std::is_same_v<T, TextPrimitive>) paint(item, painter, context, fonts);
+                else paint(item, painter);
             },
             primitive);
     }
     painter.restore();
 }
 
-QImage renderPageImage(const Page& page, double dpi, const PaintContext& context)
-{
+QImage renderPageImage(const Page& page, double dpi, const PaintContext& context) {
     const double pixelsPerMm = dpi / 25.4;
     QImage image(qCeil(page.sizeMm.width() * pixelsPerMm), qCeil(page.sizeMm.height() * pixelsPerMm),
                  QImage::Format_RGB32);

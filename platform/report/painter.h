@@ -17,8 +17,7 @@ struct PaintContext {
 // Draws `page` with its top-left corner at the painter's current origin,
 // `pixelsPerMm` device pixels per millimetre. The painter's state is restored
 // on return.
-void paintPage(const Page& page, QPainter& painter, double pixelsPerMm,
-               const PaintContext& context = {});
+void paintPage(const Page& page, QPainter& painter, double pixelsPerMm, const PaintContext& context = {});
 
 // The installed face a layout font is drawn with: "Arial" (and other
 // proportional families) map to Liberation Sans, "Courier New" to Liberation

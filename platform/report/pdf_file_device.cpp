@@ -33,15 +33,13 @@ struct PdfFileDevice::State {
     bool ending = false;
     std::exception_ptr failure;
 
-    void run()
-    {
+    void run() {
         for (;;) {
             PagePtr page;
             {
                 std::unique_lock lock(mutex);
                 changed.wait(lock, [&] { return ending || !waiting.empty(); });
-                if (waiting.empty())
-                    return;
+                if (waiting.empty()) return;
                 page = std::move(waiting.front());
                 waiting.pop_front();
             }
@@ -60,10 +58,8 @@ struct PdfFileDevice::State {
     }
 
     // Waits for the writer thread to write what it was given.
-    void stop()
-    {
-        if (!worker.joinable())
-            return;
+    void stop() {
+        if (!worker.joinable()) return;
         {
             std::lock_guard lock(mutex);
             ending = true;
@@ -72,21 +68,17 @@ struct PdfFileDevice::State {
         worker.join();
     }
 
-    void rethrowFailure()
-    {
+    void rethrowFailure() {
         std::lock_guard lock(mutex);
-        if (failure)
-            std::rethrow_exception(failure);
+        if (failure) std::rethrow_exception(failure);
     }
 };
 
-PdfFileDevice::PdfFileDevice(QString fileName) : state_(std::make_unique<State>())
-{
+PdfFileDevice::PdfFileDevice(QString fileName) : state_(std::make_unique<State>()) {
     state_->fileName = std::move(fileName);
 }
 
-PdfFileDevice::~PdfFileDevice()
-{
+PdfFileDevice::~PdfFileDevice() {
     // Not ended: the temporary file goes with the QSaveFile.
     state_->stop();
 }
@@ -95,16 +87,13 @@ bool PdfFileDevice::cancelled() const { return state_->cancelled; }
 
 void PdfFileDevice::cancel() { state_->cancelled = true; }
 
-void PdfFileDevice::abortDocument(int pagesGenerated)
-{
+void PdfFileDevice::abortDocument(int pagesGenerated) {
     state_->cancelled = true;
     endDocument(pagesGenerated);
 }
 
-void PdfFileDevice::beginDocument(const DocumentInfo& info)
-{
-    if (state_->fileName.isEmpty())
-        throw ReportError(QStringLiteral("Informe o nome do arquivo PDF a gerar."));
+void PdfFileDevice::beginDocument(const DocumentInfo& info) {
+    if (state_->fileName.isEmpty()) throw ReportError(QStringLiteral("Informe o nome do arquivo PDF a gerar."));
     state_->file = std::make_unique<QSaveFile>(state_->fileName);
     if (!state_->file->open(QIODevice::WriteOnly))
         throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\". Verifique se a pasta existe e "
@@ -114,21 +103,18 @@ void PdfFileDevice::beginDocument(const DocumentInfo& info)
     state_->worker = std::thread([state = state_.get()] { state->run(); });
 }
 
-void PdfFileDevice::addPage(PagePtr page)
-{
+void PdfFileDevice::addPage(PagePtr page) {
     State& state = *state_;
     {
         std::unique_lock lock(state.mutex);
         state.changed.wait(lock, [&] { return state.ending || state.waiting.size() < kPagesWaiting; });
-        if (!state.ending)
-            state.waiting.push_back(std::move(page));
+        if (!state.ending) state.waiting.push_back(std::move(page));
     }
     state.changed.notify_all();
     state.rethrowFailure();
 }
 
-void PdfFileDevice::endDocument(int pageCount)
-{
+void PdfFileDevice::endDocument(int pageCount) {
     State& state = *state_;
     state.stop();
     if (state.cancelled) {

@@ -28,8 +28,7 @@ struct LineMetrics {
 
 // The characters of a text, surrogate pairs joined.
 template <class Visit>
-void forEachCharacter(QStringView text, Visit&& visit)
-{
+void forEachCharacter(QStringView text, Visit&& visit) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t character = text[i].unicode();
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {

@@ -23,11 +23,10 @@ public:
     Compressor& operator=(const Compressor&) = delete;
 
     // Zlib-wrapped, as /FlateDecode expects.
-    const std::string& compress(const std::string& data)
-    {
+    const std::string& compress(const std::string& data) {
         output_.resize(libdeflate_zlib_compress_bound(compressor_, data.size()));
-        const size_t size = libdeflate_zlib_compress(compressor_, data.data(), data.size(), output_.data(),
-                                                     output_.size());
+        const size_t size =
+            libdeflate_zlib_compress(compressor_, data.data(), data.size(), output_.data(), output_.size());
         output_.resize(size);
         return output_;
     }
@@ -44,11 +43,9 @@ constexpr double kMmPerUnit = 1.0 / kFontUnitsPerMm;
 
 QByteArray ref(int object) { return QByteArray::number(object) + " 0 R"; }
 
-QByteArray utf16Text(const QString& text)
-{
+QByteArray utf16Text(const QString& text) {
     QByteArray hex = "<FEFF";
-    for (const QChar unit : text)
-        hex += QByteArray::number(unit.unicode(), 16).rightJustified(4, '0').toUpper();
+    for (const QChar unit : text) hex += QByteArray::number(unit.unicode(), 16).rightJustified(4, '0').toUpper();
     return hex + '>';
 }
 
@@ -59,7 +56,7 @@ QByteArray utf16Text(const QString& text)
 struct PdfWriter::FontUse {
     FontSpec face;
     EmbeddedFont* font = nullptr;
-    int resource = 0;  // /F<resource>
+    int resource = 0;   // /F<resource>
     int pixelSize = 0;  // painter units
 };
 
@@ -75,24 +72,21 @@ struct PdfWriter::PendingPageCount {
 // points, origin at the bottom left.
 class PdfWriter::Content {
 public:
-    Content(PdfWriter& writer, double pageHeightMm) : writer_(writer), heightPt_(pageHeightMm * kPointsPerMm)
-    {
+    Content(PdfWriter& writer, double pageHeightMm) : writer_(writer), heightPt_(pageHeightMm * kPointsPerMm) {
         out_.reserve(64 * 1024);
     }
 
     const std::string& data() const { return out_; }
     const std::vector<std::pair<QByteArray, int>>& xObjects() const { return xObjects_; }
 
-    void draw(const Primitive& primitive, std::vector<PendingPageCount>* pendingCounts)
-    {
+    void draw(const Primitive& primitive, std::vector<PendingPageCount>* pendingCounts) {
         std::visit(
             [&](const auto& item) {
                 using T = std::decay_t<decltype(item)>;
                 if constexpr (std::is_same_v<T, TextPrimitive>) {
                     if (pendingCounts && item.text.contains(kPageCountPlaceholder))
                         deferPageCount(item, *pendingCounts);
-                    else
-                        text(item, item.text);
+                    else text(item, item.text);
                 } else {
                     draw(item);
                 }
@@ -100,12 +94,9 @@ public:
             primitive);
     }
 
-    void text(const TextPrimitive& item, const QString& text)
-    {
-        if (item.background)
-            fillRect(item.box, *item.background);
-        if (text.isEmpty())
-            return;
+    void text(const TextPrimitive& item, const QString& text) {
+        if (item.background) fillRect(item.box, *item.background);
+        if (text.isEmpty()) return;
         FontUse& use = writer_.font(item.font);
         EmbeddedFont& font = *use.font;
         int pixelSize = use.pixelSize;
@@ -133,8 +124,7 @@ public:
         const LineMetrics& metrics = font.lineMetrics(pixelSize);
         const double textHeight = metrics.lineHeight * static_cast<double>(lines.size());
         const double boxHeight = item.box.height() * kFontUnitsPerMm;
-        for (const Line& each : lines)
-            clip = clip || each.width * pixelSize > boxWidth + 0.5;
+        for (const Line& each : lines) clip = clip || each.width * pixelSize > boxWidth + 0.5;
         clip = clip || textHeight > boxHeight + 0.5;
         if (clip) {
             saveState();
@@ -142,26 +132,20 @@ public:
             out_ += "W n\n";
         }
         double top = item.box.top() * kFontUnitsPerMm;
-        if (item.vAlign == VAlign::Bottom)
-            top += boxHeight - textHeight;
-        else if (item.vAlign == VAlign::Center)
-            top += (boxHeight - textHeight) / 2;
+        if (item.vAlign == VAlign::Bottom) top += boxHeight - textHeight;
+        else if (item.vAlign == VAlign::Center) top += (boxHeight - textHeight) / 2;
         setFill(item.font.color);
         for (const Line& each : lines) {
             const double width = each.width * pixelSize;
             double left = item.box.left() * kFontUnitsPerMm;
-            if (item.hAlign == HAlign::Right)
-                left += boxWidth - width;
-            else if (item.hAlign == HAlign::Center)
-                left += (boxWidth - width) / 2;
+            if (item.hAlign == HAlign::Right) left += boxWidth - width;
+            else if (item.hAlign == HAlign::Center) left += (boxWidth - width) / 2;
             const double baseline = top + metrics.baseline;
             showGlyphs(use, pixelSize, left * kMmPerUnit, baseline * kMmPerUnit, each.glyphs);
-            if (item.font.underline)
-                underline(item.font.color, left, baseline, width, metrics);
+            if (item.font.underline) underline(item.font.color, left, baseline, width, metrics);
             top += metrics.lineHeight;
         }
-        if (clip)
-            restoreState();
+        if (clip) restoreState();
     }
 
 private:
@@ -171,8 +155,7 @@ private:
         double width = 0;                // ems
     };
 
-    static void fill(Line& line, QStringView text, EmbeddedFont& font)
-    {
+    static void fill(Line& line, QStringView text, EmbeddedFont& font) {
         line.glyphs.clear();
         line.advances.clear();
         unsigned total = 0;
@@ -185,8 +168,7 @@ private:
         line.width = total / font.unitsPerEm();
     }
 
-    static Line line(QStringView text, EmbeddedFont& font)
-    {
+    static Line line(QStringView text, EmbeddedFont& font) {
         Line result;
         fill(result, text, font);
         return result;
@@ -194,8 +176,7 @@ private:
 
     // A line too wide keeps the characters that fit whole: the start of left
     // and centred text, the end of right-aligned text.
-    static void cut(Line& line, double widthEm, const EmbeddedFont& font, HAlign alignment)
-    {
+    static void cut(Line& line, double widthEm, const EmbeddedFont& font, HAlign alignment) {
         double width = line.width;
         while (!line.glyphs.empty() && width > widthEm) {
             const size_t index = alignment == HAlign::Right ? 0 : line.glyphs.size() - 1;
@@ -209,8 +190,7 @@ private:
     // Breaks at spaces so that each line fits the width; a word wider than
     // the width stays whole on a line of its own. Line breaks in the text
     // are kept.
-    static std::vector<Line> wrapped(const QString& text, EmbeddedFont& font, double widthEm)
-    {
+    static std::vector<Line> wrapped(const QString& text, EmbeddedFont& font, double widthEm) {
         std::vector<Line> lines;
         for (const QStringView paragraph : QStringView(text).split(u'\n')) {
             QString current;
@@ -228,8 +208,7 @@ private:
         return lines;
     }
 
-    void deferPageCount(const TextPrimitive& item, std::vector<PendingPageCount>& pending)
-    {
+    void deferPageCount(const TextPrimitive& item, std::vector<PendingPageCount>& pending) {
         const int form = writer_.reserveObject();
         const QByteArray name = "C" + QByteArray::number(form);
         xObjects_.emplace_back(name, form);
@@ -239,8 +218,7 @@ private:
         pending.push_back({form, heightPt_, item});
     }
 
-    void draw(const LinePrimitive& item)
-    {
+    void draw(const LinePrimitive& item) {
         setStroke(item.color, item.widthMm);
         point(item.from);
         out_ += "m ";
@@ -248,10 +226,8 @@ private:
         out_ += "l S\n";
     }
 
-    void draw(const RectPrimitive& item)
-    {
-        if (item.fill)
-            fillRect(item.box, *item.fill);
+    void draw(const RectPrimitive& item) {
+        if (item.fill) fillRect(item.box, *item.fill);
         if (item.penWidthMm > 0) {
             setStroke(item.penColor, item.penWidthMm);
             rect(item.box);
@@ -259,10 +235,8 @@ private:
         }
     }
 
-    void draw(const ImagePrimitive& item)
-    {
-        if (!item.image || item.image->isNull())
-            return;
+    void draw(const ImagePrimitive& item) {
+        if (!item.image || item.image->isNull()) return;
         const int object = writer_.imageObject(item.image);
         const QByteArray name = "I" + QByteArray::number(object);
         if (std::none_of(xObjects_.begin(), xObjects_.end(), [&](const auto& known) { return known.second == object; }))
@@ -282,14 +256,12 @@ private:
         restoreState();
     }
 
-    void draw(const CheckBoxPrimitive& item)
-    {
+    void draw(const CheckBoxPrimitive& item) {
         const CheckMark mark = checkMark(item);
         setStroke(item.color, mark.outlineWidthMm);
         rect(mark.square);
         out_ += "S\n";
-        if (!item.checked)
-            return;
+        if (!item.checked) return;
         saveState();
         setStroke(item.color, mark.tickWidthMm);
         out_ += "1 J 1 j ";
@@ -303,10 +275,8 @@ private:
     }
 
     void showGlyphs(const FontUse& use, int pixelSize, double xMm, double baselineMm,
-                    const std::vector<uint16_t>& glyphs)
-    {
-        if (glyphs.empty())
-            return;
+                    const std::vector<uint16_t>& glyphs) {
+        if (glyphs.empty()) return;
         out_ += "BT ";
         const double sizePt = pixelSize * kMmPerUnit * kPointsPerMm;
         if (use.resource != fontResource_ || sizePt != fontSizePt_) {
@@ -324,21 +294,16 @@ private:
         out_ += "Td (";
         for (const uint16_t glyph : glyphs) {
             for (const char byte : {char(glyph >> 8), char(glyph & 0xFF)}) {
-                if (byte == '(' || byte == ')' || byte == '\\')
-                    out_ += '\\';
-                if (byte == '\r')
-                    out_ += "\\r";
-                else if (byte == '\n')
-                    out_ += "\\n";
-                else
-                    out_ += byte;
+                if (byte == '(' || byte == ')' || byte == '\\') out_ += '\\';
+                if (byte == '\r') out_ += "\\r";
+                else if (byte == '\n') out_ += "\\n";
+                else out_ += byte;
             }
         }
         out_ += ")Tj ET\n";
     }
 
-    void underline(const QColor& color, double left, double baseline, double width, const LineMetrics& metrics)
-    {
+    void underline(const QColor& color, double left, double baseline, double width, const LineMetrics& metrics) {
         const double y = baseline + metrics.underlinePos;
         setStroke(color, metrics.underlineWidth * kMmPerUnit);
         point(QPointF(left, y) * kMmPerUnit);
@@ -347,15 +312,13 @@ private:
         out_ += "l S\n";
     }
 
-    void fillRect(const QRectF& box, const QColor& color)
-    {
+    void fillRect(const QRectF& box, const QColor& color) {
         setFill(color);
         rect(box);
         out_ += "f\n";
     }
 
-    void rect(const QRectF& box)
-    {
+    void rect(const QRectF& box) {
         number(box.left() * kPointsPerMm);
         number(heightPt_ - box.bottom() * kPointsPerMm);
         number(box.width() * kPointsPerMm);
@@ -363,23 +326,19 @@ private:
         out_ += "re ";
     }
 
-    void point(const QPointF& mm)
-    {
+    void point(const QPointF& mm) {
         number(mm.x() * kPointsPerMm);
         number(heightPt_ - mm.y() * kPointsPerMm);
     }
 
-    void setFill(const QColor& color)
-    {
-        if (fill_ && *fill_ == color)
-            return;
+    void setFill(const QColor& color) {
+        if (fill_ && *fill_ == color) return;
         colour(color);
         out_ += "rg\n";
         fill_ = color;
     }
 
-    void setStroke(const QColor& color, double widthMm)
-    {
+    void setStroke(const QColor& color, double widthMm) {
         if (!stroke_ || *stroke_ != color) {
             colour(color);
             out_ += "RG ";
@@ -392,8 +351,7 @@ private:
         }
     }
 
-    void colour(const QColor& color)
-    {
+    void colour(const QColor& color) {
         number(color.redF());
         number(color.greenF());
         number(color.blueF());
@@ -401,8 +359,7 @@ private:
 
     void saveState() { out_ += "q "; }
 
-    void restoreState()
-    {
+    void restoreState() {
         out_ += "Q\n";
         // What was set inside is undone.
         fill_.reset();
@@ -413,8 +370,7 @@ private:
 
     // A number with at most two decimals (a hundredth of a point is under
     // 4 micrometres) and a trailing space.
-    void number(double value)
-    {
+    void number(double value) {
         long long hundredths = std::llround(value * 100);
         if (hundredths < 0) {
             out_ += '-';
@@ -425,14 +381,12 @@ private:
         if (fraction) {
             out_ += '.';
             out_ += char('0' + fraction / 10);
-            if (fraction % 10)
-                out_ += char('0' + fraction % 10);
+            if (fraction % 10) out_ += char('0' + fraction % 10);
         }
         out_ += ' ';
     }
 
-    void integer(long long value)
-    {
+    void integer(long long value) {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         out_.append(digits, static_cast<size_t>(end - digits));
@@ -456,10 +410,12 @@ namespace {
 enum FixedObject { kCatalog = 1, kPageTree, kFonts, kInfo, kFirstFree };
 }
 
-PdfWriter::PdfWriter(QIODevice& out, const DocumentInfo& info)
-    : out_(out), info_(info), offsets_(kFirstFree, 0), fast_(std::make_unique<Compressor>(1)),
-      small_(std::make_unique<Compressor>(9))
-{
+PdfWriter::PdfWriter(QIODevice& out, const DocumentInfo& info) :
+    out_(out),
+    info_(info),
+    offsets_(kFirstFree, 0),
+    fast_(std::make_unique<Compressor>(1)),
+    small_(std::make_unique<Compressor>(9)) {
     buffer_.reserve(1 << 20);
     write(QByteArray("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n"));
     fontsObject_ = kFonts;
@@ -467,24 +423,19 @@ PdfWriter::PdfWriter(QIODevice& out, const DocumentInfo& info)
 
 PdfWriter::~PdfWriter() = default;
 
-int PdfWriter::reserveObject()
-{
+int PdfWriter::reserveObject() {
     offsets_.push_back(0);
     return static_cast<int>(offsets_.size() - 1);
 }
 
-void PdfWriter::write(const char* data, size_t size)
-{
+void PdfWriter::write(const char* data, size_t size) {
     buffer_.append(data, static_cast<qsizetype>(size));
     written_ += size;
-    if (buffer_.size() >= (1 << 20))
-        flush();
+    if (buffer_.size() >= (1 << 20)) flush();
 }
 
-void PdfWriter::flush()
-{
-    if (buffer_.isEmpty())
-        return;
+void PdfWriter::flush() {
+    if (buffer_.isEmpty()) return;
     if (out_.write(buffer_) != buffer_.size()) {
         const auto* file = qobject_cast<const QFileDevice*>(&out_);
         const QString name = file ? QStringLiteral(" \"%1\"").arg(file->fileName()) : QString();
@@ -495,21 +446,17 @@ void PdfWriter::flush()
     buffer_.clear();
 }
 
-void PdfWriter::beginObject(int number)
-{
+void PdfWriter::beginObject(int number) {
     offsets_[static_cast<size_t>(number)] = written_;
     write(QByteArray::number(number) + " 0 obj\n");
 }
 
-void PdfWriter::writeObject(int number, const QByteArray& body)
-{
+void PdfWriter::writeObject(int number, const QByteArray& body) {
     beginObject(number);
     write(body + "\nendobj\n");
 }
 
-void PdfWriter::writeStream(int number, const QByteArray& dictionary, const std::string& data,
-                            Compressor& compressor)
-{
+void PdfWriter::writeStream(int number, const QByteArray& dictionary, const std::string& data, Compressor& compressor) {
     const std::string& packed = compressor.compress(data);
     beginObject(number);
     write("<<" + dictionary + " /Filter /FlateDecode /Length " + QByteArray::number(qulonglong(packed.size())) +
@@ -518,8 +465,7 @@ void PdfWriter::writeStream(int number, const QByteArray& dictionary, const std:
     write(QByteArray("\nendstream\nendobj\n"));
 }
 
-PdfWriter::FontUse& PdfWriter::font(const FontSpec& face)
-{
+PdfWriter::FontUse& PdfWriter::font(const FontSpec& face) {
     for (const auto& use : fontUses_)
         if (use->face.pointSize == face.pointSize && use->face.bold == face.bold && use->face.italic == face.italic &&
             use->face.family == face.family)
@@ -541,11 +487,9 @@ PdfWriter::FontUse& PdfWriter::font(const FontSpec& face)
     return *fontUses_.back();
 }
 
-int PdfWriter::imageObject(const std::shared_ptr<const QImage>& image)
-{
+int PdfWriter::imageObject(const std::shared_ptr<const QImage>& image) {
     const auto known = images_.find(image->cacheKey());
-    if (known != images_.end())
-        return known->second.first;
+    if (known != images_.end()) return known->second.first;
     const QImage& source = *image;
     const bool alpha = source.hasAlphaChannel();
     const QImage rgb = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
@@ -556,8 +500,7 @@ int PdfWriter::imageObject(const std::shared_ptr<const QImage>& image)
         for (int x = 0; x < rgb.width(); ++x) {
             const uchar* pixel = line + x * (alpha ? 4 : 3);
             colours.append(reinterpret_cast<const char*>(pixel), 3);
-            if (alpha)
-                opacity += static_cast<char>(pixel[3]);
+            if (alpha) opacity += static_cast<char>(pixel[3]);
         }
     }
     const QByteArray size = " /Width " + QByteArray::number(rgb.width()) + " /Height " +
@@ -574,19 +517,16 @@ int PdfWriter::imageObject(const std::shared_ptr<const QImage>& image)
     return object;
 }
 
-void PdfWriter::writePage(const Page& page)
-{
+void PdfWriter::writePage(const Page& page) {
     Content content(*this, page.sizeMm.height());
-    for (const Primitive& primitive : page.items)
-        content.draw(primitive, &pendingCounts_);
+    for (const Primitive& primitive : page.items) content.draw(primitive, &pendingCounts_);
     const int pageObject = reserveObject();
     const int contentsObject = reserveObject();
     writeStream(contentsObject, {}, content.data(), *fast_);
     QByteArray resources = "/Font " + ref(fontsObject_);
     if (!content.xObjects().empty()) {
         resources += " /XObject <<";
-        for (const auto& [name, object] : content.xObjects())
-            resources += '/' + name + ' ' + ref(object) + ' ';
+        for (const auto& [name, object] : content.xObjects()) resources += '/' + name + ' ' + ref(object) + ' ';
         resources += ">>";
     }
     writeObject(pageObject, "<</Type /Page /Parent " + ref(kPageTree) + " /MediaBox [0 0 " +
@@ -597,8 +537,7 @@ void PdfWriter::writePage(const Page& page)
     flush();
 }
 
-void PdfWriter::writeFonts()
-{
+void PdfWriter::writeFonts() {
     QByteArray dictionary = "<<";
     for (size_t index = 0; index < fonts_.size(); ++index) {
         EmbeddedFont& font = *fonts_[index];
@@ -630,24 +569,22 @@ void PdfWriter::writeFonts()
     writeObject(kFonts, dictionary + ">>");
 }
 
-void PdfWriter::finish(int pageCount)
-{
+void PdfWriter::finish(int pageCount) {
     for (const PendingPageCount& pending : pendingCounts_) {
         Content form(*this, pending.pageHeightPt / kPointsPerMm);
         form.text(pending.item, withPageCount(pending.item.text, pageCount));
-        writeStream(pending.formObject,
-                    "/Type /XObject /Subtype /Form /BBox [0 0 100000 100000] /Resources <</Font " +
-                        ref(fontsObject_) + ">>",
-                    form.data(), *fast_);
+        writeStream(
+            pending.formObject,
+            "/Type /XObject /Subtype /Form /BBox [0 0 100000 100000] /Resources <</Font " + ref(fontsObject_) + ">>",
+            form.data(), *fast_);
     }
     pendingCounts_.clear();
     writeFonts();
 
     QByteArray kids;
-    for (const int page : pageObjects_)
-        kids += ref(page) + ' ';
-    writeObject(kPageTree, "<</Type /Pages /Count " + QByteArray::number(qulonglong(pageObjects_.size())) +
-                               " /Kids [" + kids + "]>>");
+    for (const int page : pageObjects_) kids += ref(page) + ' ';
+    writeObject(kPageTree, "<</Type /Pages /Count " + QByteArray::number(qulonglong(pageObjects_.size())) + " /Kids [" +
+                               kids + "]>>");
     writeObject(kInfo, "<</Title " + utf16Text(info_.title) + " /Creator (ALVOR) /Producer (ALVOR) /CreationDate (D:" +
                            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
                            "Z)>>");
@@ -656,10 +593,8 @@ void PdfWriter::finish(int pageCount)
     const uint64_t xref = written_;
     QByteArray table = "xref\n0 " + QByteArray::number(qulonglong(offsets_.size())) + "\n0000000000 65535 f \n";
     for (size_t number = 1; number < offsets_.size(); ++number) {
-        if (offsets_[number] == 0)
-            table += "0000000000 65535 f \n";
-        else
-            table += QByteArray::number(qulonglong(offsets_[number])).rightJustified(10, '0') + " 00000 n \n";
+        if (offsets_[number] == 0) table += "0000000000 65535 f \n";
+        else table += QByteArray::number(qulonglong(offsets_[number])).rightJustified(10, '0') + " 00000 n \n";
         if (table.size() > (1 << 16)) {
             write(table);
             table.clear();

@@ -5,15 +5,12 @@
 
 namespace alvor::report {
 
-PrintProgressDevice::PrintProgressDevice(Device& target, QString title, QWidget* parent)
-    : target_(target), title_(std::move(title)), parent_(parent)
-{
-}
+PrintProgressDevice::PrintProgressDevice(Device& target, QString title, QWidget* parent) :
+    target_(target), title_(std::move(title)), parent_(parent) {}
 
 PrintProgressDevice::~PrintProgressDevice() = default;
 
-void PrintProgressDevice::beginDocument(const DocumentInfo& info)
-{
+void PrintProgressDevice::beginDocument(const DocumentInfo& info) {
     target_.beginDocument(info);
     dialog_ = std::make_unique<QProgressDialog>(parent_);
     dialog_->setObjectName(QStringLiteral("PrintProgress"));
@@ -28,28 +25,24 @@ void PrintProgressDevice::beginDocument(const DocumentInfo& info)
     dialog_->show();
 }
 
-void PrintProgressDevice::addPage(PagePtr page)
-{
+void PrintProgressDevice::addPage(PagePtr page) {
     target_.addPage(std::move(page));
     ++pages_;
     dialog_->setLabelText(QStringLiteral("Página %1 enviada para a impressora...").arg(pages_));
 }
 
-void PrintProgressDevice::endDocument(int pageCount)
-{
+void PrintProgressDevice::endDocument(int pageCount) {
     dialog_.reset();
     target_.endDocument(pageCount);
 }
 
-void PrintProgressDevice::abortDocument(int pagesGenerated)
-{
+void PrintProgressDevice::abortDocument(int pagesGenerated) {
     aborted_ = true;
     dialog_.reset();
     target_.abortDocument(pagesGenerated);
 }
 
-bool PrintProgressDevice::cancelled() const
-{
+bool PrintProgressDevice::cancelled() const {
     return aborted_ || (dialog_ && dialog_->wasCanceled()) || target_.cancelled();
 }
 

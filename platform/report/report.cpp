@@ -18,13 +18,11 @@
 
 namespace alvor::report {
 
-QSizeF PageSetup::pageSizeMm() const
-{
+QSizeF PageSetup::pageSizeMm() const {
     return orientation == Orientation::Landscape ? paperSizeMm.transposed() : paperSizeMm;
 }
 
-QRectF PageSetup::printableRectMm() const
-{
+QRectF PageSetup::printableRectMm() const {
     const QSizeF size = pageSizeMm();
     return QRectF(marginsMm.left(), marginsMm.top(), size.width() - marginsMm.left() - marginsMm.right(),
                   size.height() - marginsMm.top() - marginsMm.bottom());
@@ -38,35 +36,27 @@ QStringList QueryPipeline::fieldNames() const { return query_.fieldNames(); }
 
 data::Variant QueryPipeline::value(int fieldIndex) const { return query_.field(fieldIndex).value(); }
 
-Component* Band::find(const QString& name) const
-{
+Component* Band::find(const QString& name) const {
     for (const auto& component : components_)
-        if (component->name().compare(name, Qt::CaseInsensitive) == 0)
-            return component.get();
+        if (component->name().compare(name, Qt::CaseInsensitive) == 0) return component.get();
     return nullptr;
 }
 
-Group::Group(QString name, QString breakField)
-    : name_(std::move(name)), breakField_(std::move(breakField)),
-      header_(BandKind::GroupHeader, name_ + QStringLiteral("Header")),
-      footer_(BandKind::GroupFooter, name_ + QStringLiteral("Footer"))
-{
-}
+Group::Group(QString name, QString breakField) :
+    name_(std::move(name)),
+    breakField_(std::move(breakField)),
+    header_(BandKind::GroupHeader, name_ + QStringLiteral("Header")),
+    footer_(BandKind::GroupFooter, name_ + QStringLiteral("Footer")) {}
 
-data::Variant RenderContext::value(const QString& fieldName) const
-{
+data::Variant RenderContext::value(const QString& fieldName) const {
     qsizetype index = fieldNames.indexOf(fieldName);
     for (qsizetype i = 0; index < 0 && i < fieldNames.size(); ++i)
-        if (fieldNames[i].compare(fieldName, Qt::CaseInsensitive) == 0)
-            index = i;
+        if (fieldNames[i].compare(fieldName, Qt::CaseInsensitive) == 0) index = i;
     if (index < 0) {
-        if (fieldNames.isEmpty())
-            return data::Variant::null();
-        throw ReportError(QStringLiteral("O relatório usa o campo \"%1\", que a consulta não retorna.")
-                              .arg(fieldName));
+        if (fieldNames.isEmpty()) return data::Variant::null();
+        throw ReportError(QStringLiteral("O relatório usa o campo \"%1\", que a consulta não retorna.").arg(fieldName));
     }
-    if (!row)
-        return data::Variant::null();
+    if (!row) return data::Variant::null();
     return (*row)[static_cast<size_t>(index)];
 }
 
@@ -77,8 +67,7 @@ namespace {
 // Thrown out of a generation pass when the device asks to stop.
 struct GenerationCancelled {};
 
-std::vector<Band*> allBands(Report& report)
-{
+std::vector<Band*> allBands(Report& report) {
     std::vector<Band*> bands{&report.header(), &report.detail(), &report.summary(), &report.footer()};
     for (const auto& group : report.groups()) {
         bands.push_back(&group->header());
@@ -87,20 +76,17 @@ std::vector<Band*> allBands(Report& report)
     return bands;
 }
 
-std::vector<DBCalc*> calcsOf(Report& report)
-{
+std::vector<DBCalc*> calcsOf(Report& report) {
     std::vector<DBCalc*> calcs;
     for (Band* band : allBands(report))
         for (const auto& component : band->components())
-            if (auto* calc = dynamic_cast<DBCalc*>(component.get()))
-                calcs.push_back(calc);
+            if (auto* calc = dynamic_cast<DBCalc*>(component.get())) calcs.push_back(calc);
     return calcs;
 }
 
 // The value a group compares to decide that it breaks; Null differs from
 // every text (even the empty one, which the ERP database never returns).
-QString groupKey(const data::Variant& value)
-{
+QString groupKey(const data::Variant& value) {
     return value.isNullOrEmpty() ? QStringLiteral("\x01null") : value.toString();
 }
 
@@ -108,25 +94,21 @@ QString groupKey(const data::Variant& value)
 
 // The file the print dialog offers for "print to file", without choosing
 // that output: the dialog keeps the system's default printer selected.
-static void proposeOutputFile(QPrintDialog& dialog, const QString& fileName)
-{
-    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
-        edit->setText(fileName);
+static void proposeOutputFile(QPrintDialog& dialog, const QString& fileName) {
+    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) edit->setText(fileName);
 }
 
 // One generation pass over the report. With no device it only counts pages.
 class Renderer {
 public:
-    Renderer(Report& report, Device* device, int knownPageCount)
-        : report_(report), device_(device), calcs_(calcsOf(report))
-    {
+    Renderer(Report& report, Device* device, int knownPageCount) :
+        report_(report), device_(device), calcs_(calcsOf(report)) {
         context_.pageCount = knownPageCount;
         context_.printDateTime = report.printDateTime_;
         context_.bandWidth = report.page.printableRectMm().width();
     }
 
-    int run()
-    {
+    int run() {
         try {
             generate();
         } catch (const GenerationCancelled&) {
@@ -135,13 +117,10 @@ public:
     }
 
 private:
-    void generate()
-    {
-        for (DBCalc* calc : calcs_)
-            calc->reset();
+    void generate() {
+        for (DBCalc* calc : calcs_) calc->reset();
         DataPipeline* pipeline = report_.pipeline_;
-        if (pipeline)
-            context_.fieldNames = pipeline->fieldNames();
+        if (pipeline) context_.fieldNames = pipeline->fieldNames();
         const bool hasRows = pipeline && pipeline->first();
         if (hasRows) {
             // The first page header already shows the first row's values.
@@ -149,28 +128,23 @@ private:
             context_.row = &row_;
         } else if (pipeline) {
             row_ = pipeline->valuesWithoutRows();
-            if (!row_.empty())
-                context_.row = &row_;
+            if (!row_.empty()) context_.row = &row_;
         }
         startPage();
-        if (hasRows)
-            printRows(*pipeline);
+        if (hasRows) printRows(*pipeline);
         place(report_.summary());
         finishPage();
     }
 
     // Prints the rows from the current one (already read into row_) to the end.
-    void printRows(DataPipeline& pipeline)
-    {
+    void printRows(DataPipeline& pipeline) {
         const auto& groups = report_.groups();
         std::vector<QString> keys = groupKeys(row_);
         size_t firstBreak = 0;  // groups from here inwards start with this row
         for (;;) {
             context_.row = &row_;
-            for (size_t level = firstBreak; level < groups.size(); ++level)
-                startGroup(level);
-            for (DBCalc* calc : calcs_)
-                calc->accumulate(context_.value(calc->dataField()));
+            for (size_t level = firstBreak; level < groups.size(); ++level) startGroup(level);
+            for (DBCalc* calc : calcs_) calc->accumulate(context_.value(calc->dataField()));
             place(report_.detail());
 
             const bool more = pipeline.next();
@@ -181,26 +155,22 @@ private:
                 nextKeys = groupKeys(nextRow);
             }
             firstBreak = more ? firstDifference(keys, nextKeys) : 0;
-            if (!more)
-                keepLastFootersWithSummary();
+            if (!more) keepLastFootersWithSummary();
             // Footers print with the last row of their group current.
             for (size_t level = groups.size(); level-- > firstBreak;) {
                 place(groups[level]->footer());
                 openGroups_ = level;
             }
-            if (!more)
-                return;  // the last row stays current for the summary and page footer
+            if (!more) return;  // the last row stays current for the summary and page footer
             row_ = std::move(nextRow);
             keys = std::move(nextKeys);
         }
     }
 
-    void startGroup(size_t level)
-    {
+    void startGroup(size_t level) {
         Group& group = *report_.groups()[level];
         for (DBCalc* calc : calcs_)
-            if (calc->resetGroup() == &group)
-                calc->reset();
+            if (calc->resetGroup() == &group) calc->reset();
         openGroups_ = level;
         // A header goes to the next page together with the group's first line.
         if (pageHasBody_ && (group.newPage || !fits(visibleHeight(group.header()) + visibleHeight(report_.detail()))))
@@ -211,45 +181,35 @@ private:
 
     // The summary does not go to a page of its own while the last footers
     // can go along with it.
-    void keepLastFootersWithSummary()
-    {
+    void keepLastFootersWithSummary() {
         double height = visibleHeight(report_.summary());
-        for (const auto& group : report_.groups())
-            height += visibleHeight(group->footer());
-        if (pageHasBody_ && !fits(height))
-            breakPage();
+        for (const auto& group : report_.groups()) height += visibleHeight(group->footer());
+        if (pageHasBody_ && !fits(height)) breakPage();
     }
 
-    std::vector<data::Variant> readRow(DataPipeline& pipeline) const
-    {
+    std::vector<data::Variant> readRow(DataPipeline& pipeline) const {
         std::vector<data::Variant> row;
         row.reserve(static_cast<size_t>(context_.fieldNames.size()));
-        for (int index = 0; index < context_.fieldNames.size(); ++index)
-            row.push_back(pipeline.value(index));
+        for (int index = 0; index < context_.fieldNames.size(); ++index) row.push_back(pipeline.value(index));
         return row;
     }
 
-    std::vector<QString> groupKeys(const std::vector<data::Variant>& row)
-    {
+    std::vector<QString> groupKeys(const std::vector<data::Variant>& row) {
         std::vector<QString> keys;
         const std::vector<data::Variant>* saved = context_.row;
         context_.row = &row;
-        for (const auto& group : report_.groups())
-            keys.push_back(groupKey(context_.value(group->breakField())));
+        for (const auto& group : report_.groups()) keys.push_back(groupKey(context_.value(group->breakField())));
         context_.row = saved;
         return keys;
     }
 
-    static size_t firstDifference(const std::vector<QString>& a, const std::vector<QString>& b)
-    {
+    static size_t firstDifference(const std::vector<QString>& a, const std::vector<QString>& b) {
         size_t level = 0;
-        while (level < a.size() && a[level] == b[level])
-            ++level;
+        while (level < a.size() && a[level] == b[level]) ++level;
         return level;
     }
 
-    double bandHeight(const Band& band) const
-    {
+    double bandHeight(const Band& band) const {
         double height = band.height();
         for (const auto& component : band.components())
             if (component->visible())
@@ -263,20 +223,15 @@ private:
 
     // Fires the band's BeforePrint, then places it below the previous band,
     // on a new page when it does not fit above the page footer.
-    void place(Band& band)
-    {
-        if (band.beforePrint)
-            band.beforePrint();
-        if (!band.visible())
-            return;
+    void place(Band& band) {
+        if (band.beforePrint) band.beforePrint();
+        if (!band.visible()) return;
         const double height = bandHeight(band);
-        if (!fits(height) && pageHasBody_)
-            breakPage();
+        if (!fits(height) && pageHasBody_) breakPage();
         put(band, height);
     }
 
-    void put(const Band& band, double height)
-    {
+    void put(const Band& band, double height) {
         draw(band, y_, height);
         y_ += height;
         pageHasBody_ = true;
@@ -284,37 +239,29 @@ private:
 
     // A new page; the groups still open that ask for it repeat their headers
     // there, so the lines that follow are not left without them.
-    void breakPage()
-    {
+    void breakPage() {
         finishPage();
         startPage();
         for (size_t level = 0; level < openGroups_; ++level) {
             Band& header = report_.groups()[level]->header();
-            if (!report_.groups()[level]->reprintHeaderOnNewPage)
-                continue;
-            if (header.beforePrint)
-                header.beforePrint();
-            if (header.visible())
-                put(header, bandHeight(header));
+            if (!report_.groups()[level]->reprintHeaderOnNewPage) continue;
+            if (header.beforePrint) header.beforePrint();
+            if (header.visible()) put(header, bandHeight(header));
         }
     }
 
-    void draw(const Band& band, double top, double height)
-    {
+    void draw(const Band& band, double top, double height) {
         const QPointF origin(report_.page.marginsMm.left(), top);
         for (const auto& component : band.components())
-            if (component->visible())
-                component->render(context_, origin, height, page_->items);
+            if (component->visible()) component->render(context_, origin, height, page_->items);
     }
 
-    double bodyBottom() const
-    {
+    double bodyBottom() const {
         const Band& footer = report_.footer_;
         return report_.page.printableRectMm().bottom() - (footer.visible() ? footer.height() : 0);
     }
 
-    void startPage()
-    {
+    void startPage() {
         page_ = std::make_shared<Page>();
         page_->sizeMm = report_.page.pageSizeMm();
         page_->number = ++pageNumber_;
@@ -322,8 +269,7 @@ private:
         y_ = report_.page.printableRectMm().top();
         pageHasBody_ = false;
         Band& header = report_.header_;
-        if (header.beforePrint)
-            header.beforePrint();
+        if (header.beforePrint) header.beforePrint();
         if (header.visible()) {
             const double height = bandHeight(header);
             draw(header, y_, height);
@@ -331,20 +277,15 @@ private:
         }
     }
 
-    void finishPage()
-    {
+    void finishPage() {
         Band& footer = report_.footer_;
-        if (footer.beforePrint)
-            footer.beforePrint();
-        if (footer.visible())
-            draw(footer, report_.page.printableRectMm().bottom() - footer.height(), footer.height());
-        if (device_)
-            device_->addPage(std::move(page_));
+        if (footer.beforePrint) footer.beforePrint();
+        if (footer.visible()) draw(footer, report_.page.printableRectMm().bottom() - footer.height(), footer.height());
+        if (device_) device_->addPage(std::move(page_));
         page_.reset();
         // Let the viewer show what it has and the user act while we go on.
         QCoreApplication::processEvents();
-        if (device_ && device_->cancelled())
-            throw GenerationCancelled{};
+        if (device_ && device_->cancelled()) throw GenerationCancelled{};
     }
 
     Report& report_;
@@ -361,8 +302,7 @@ private:
 
 // ---------------------------------------------------------------------------
 
-Report::Report(QString name) : name_(std::move(name))
-{
+Report::Report(QString name) : name_(std::move(name)) {
     printDialog = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
@@ -372,43 +312,35 @@ Report::Report(QString name) : name_(std::move(name))
     };
 }
 
-QString Report::printToFileTarget() const
-{
+QString Report::printToFileTarget() const {
     if (!textFileName.isEmpty() && QFileInfo(textFileName).absoluteDir().exists())
         return QFileInfo(textFileName).absoluteFilePath();
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
     return QDir(folder).filePath(QStringLiteral("Report.pdf"));
 }
 
 Report::~Report() = default;
 
-Group& Report::addGroup(QString name, QString breakField)
-{
+Group& Report::addGroup(QString name, QString breakField) {
     groups_.push_back(std::make_unique<Group>(std::move(name), std::move(breakField)));
     return *groups_.back();
 }
 
-Component* Report::find(const QString& name) const
-{
+Component* Report::find(const QString& name) const {
     for (Band* band : allBands(const_cast<Report&>(*this)))
-        if (Component* component = band->find(name))
-            return component;
+        if (Component* component = band->find(name)) return component;
     return nullptr;
 }
 
-bool Report::usesPageCount() const
-{
+bool Report::usesPageCount() const {
     for (Band* band : allBands(const_cast<Report&>(*this)))
         for (const auto& component : band->components())
-            if (component->usesPageCount())
-                return true;
+            if (component->usesPageCount()) return true;
     return false;
 }
 
-void Report::printTo(Device& device)
-{
+void Report::printTo(Device& device) {
     if (generating_)
         throw ReportError(QStringLiteral("O relatório \"%1\" ainda está sendo gerado. Aguarde o fim da geração "
                                          "e tente novamente.")
@@ -420,11 +352,9 @@ void Report::printTo(Device& device)
     } reset{generating_};
 
     printDateTime_ = clock();
-    if (beforePrint)
-        beforePrint();
+    if (beforePrint) beforePrint();
     int knownPageCount = 0;
-    if (usesPageCount() && !device.resolvesPageCountLater())
-        knownPageCount = Renderer(*this, nullptr, 0).run();
+    if (usesPageCount() && !device.resolvesPageCountLater()) knownPageCount = Renderer(*this, nullptr, 0).run();
 
     DocumentInfo info;
     info.pageSizeMm = page.pageSizeMm();
@@ -432,27 +362,21 @@ void Report::printTo(Device& device)
     info.title = documentTitle();
     device.beginDocument(info);
     pageCount_ = Renderer(*this, &device, knownPageCount).run();
-    if (device.cancelled())
-        device.abortDocument(pageCount_);
-    else
-        device.endDocument(pageCount_);
+    if (device.cancelled()) device.abortDocument(pageCount_);
+    else device.endDocument(pageCount_);
 }
 
-void Report::printToPdf(const QString& fileName)
-{
+void Report::printToPdf(const QString& fileName) {
     PdfFileDevice device(fileName);
     printTo(device);
 }
 
-bool Report::printToPrinter()
-{
+bool Report::printToPrinter() {
     // Without a name the printer is the system's default one.
     QPrinter printer(QPrinter::HighResolution);
-    if (!printerName.isEmpty())
-        printer.setPrinterName(printerName);
+    if (!printerName.isEmpty()) printer.setPrinterName(printerName);
     printer.setDocName(documentTitle().isEmpty() ? QStringLiteral("Report") : documentTitle());
-    if (showPrintDialog && (!printDialog || !printDialog(printer)))
-        return false;
+    if (showPrintDialog && (!printDialog || !printDialog(printer))) return false;
     PrinterDevice printerDevice(printer);
     if (!showCancelDialog || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         printTo(printerDevice);
@@ -463,8 +387,7 @@ bool Report::printToPrinter()
     return !device.cancelled();
 }
 
-void Report::printToDevices()
-{
+void Report::printToDevices() {
     if (deviceType.compare(kDeviceScreen, Qt::CaseInsensitive) == 0) {
         if (!screenDevice_)
             throw ReportError(QStringLiteral("O relatório \"%1\" deve ser mostrado na tela, mas nenhuma janela de "

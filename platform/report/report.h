@@ -70,8 +70,7 @@ enum class BandKind { PageHeader, GroupHeader, Detail, GroupFooter, Summary, Pag
 
 class Band {
 public:
-    Band(BandKind kind, QString name, double heightMm = 0)
-        : kind_(kind), name_(std::move(name)), height_(heightMm) {}
+    Band(BandKind kind, QString name, double heightMm = 0) : kind_(kind), name_(std::move(name)), height_(heightMm) {}
     Band(const Band&) = delete;
     Band& operator=(const Band&) = delete;
 
@@ -85,8 +84,7 @@ public:
     std::function<void()> beforePrint;
 
     template <class T, class... Args>
-    T& add(Args&&... args)
-    {
+    T& add(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         components_.push_back(std::move(component));

@@ -99,21 +99,16 @@ void Viewer::endDocument(int) {
     document_.complete = true;
     const int pending = pendingPageNo_;
     pendingPageNo_ = 0;
-    if (pending > 0 && pageCount() > 0)
-        showPageIndex(std::min(pending, pageCount()) - 1);
-    else
-        updateStatus();
+    if (pending > 0 && pageCount() > 0) showPageIndex(std::min(pending, pageCount()) - 1);
+    else updateStatus();
     viewport()->update();  // "page N of M" placeholders now resolve
 }
 
 void Viewer::updateStatus() {
     QString status;
-    if (generating_)
-        status = QStringLiteral("Gerando página %1...").arg(pageCount() + 1);
-    else if (document_.complete && pageCount() == 0)
-        status = QStringLiteral("O relatório não tem páginas.");
-    else if (pageCount() > 0)
-        status = QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(pageCount());
+    if (generating_) status = QStringLiteral("Gerando página %1...").arg(pageCount() + 1);
+    else if (document_.complete && pageCount() == 0) status = QStringLiteral("O relatório não tem páginas.");
+    else if (pageCount() > 0) status = QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(pageCount());
     if (status == status_) return;
     status_ = status;
     emit statusChanged();
@@ -140,8 +135,7 @@ QSizeF Viewer::shownPageSizeMm() const {
 double Viewer::pixelsPerMm() const {
     const QSizeF paper = shownPageSizeMm();
     const double realSize = logicalDpiX() / 25.4;
-    if (zoomSetting_ == ZoomSetting::Percentage || paper.isEmpty())
-        return realSize * zoomPercentage_ / 100.0;
+    if (zoomSetting_ == ZoomSetting::Percentage || paper.isEmpty()) return realSize * zoomPercentage_ / 100.0;
     const double widthFit = (viewport()->width() - 2 * kPageSpacing) / paper.width();
     const double heightFit = (viewport()->height() - 2 * kPageSpacing) / paper.height();
     const double fit = zoomSetting_ == ZoomSetting::PageWidth ? widthFit : std::min(widthFit, heightFit);
@@ -184,9 +178,8 @@ void Viewer::paintEvent(QPaintEvent*) {
     if (!page) return;
     const QSize size = pageSizePixels();
     // A page narrower than the client area is centred.
-    const int left = size.width() + 2 * kPageSpacing < clientWidth()
-                         ? (clientWidth() - size.width()) / 2
-                         : kPageSpacing - horizontalScrollBar()->value();
+    const int left = size.width() + 2 * kPageSpacing < clientWidth() ? (clientWidth() - size.width()) / 2
+                                                                     : kPageSpacing - horizontalScrollBar()->value();
     const QRect pageRect(QPoint(left, kPageSpacing - verticalScrollBar()->value()), size);
     painter.fillRect(pageRect.translated(3, 3), palette().color(QPalette::Shadow));
     painter.fillRect(pageRect, palette().color(QPalette::Base));
@@ -201,8 +194,9 @@ void Viewer::paintEvent(QPaintEvent*) {
 
 bool Viewer::print() {
     if (!report_)
-        throw ReportError(QStringLiteral("Não há relatório para imprimir: nenhum relatório está ligado a esta "
-                                         "visualização."));
+        throw ReportError(
+            QStringLiteral("Não há relatório para imprimir: nenhum relatório está ligado a esta "
+                           "visualização."));
     return report_->printToPrinter();
 }
 

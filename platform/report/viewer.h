@@ -24,7 +24,7 @@ public:
 
     static constexpr int kMinZoomPercentage = 25;
     static constexpr int kMaxZoomPercentage = 250;
-    static constexpr int kPageSpacing = 30;  // pixels around the page
+    static constexpr int kPageSpacing = 30;      // pixels around the page
     static constexpr int kScrollIncrement = 20;  // pixels per scroll step
 
     explicit Viewer(QWidget* parent = nullptr);

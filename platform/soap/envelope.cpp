@@ -74,8 +74,7 @@ private:
             xml_.writeEndElement();
             return;
         }
-        default:
-            xml_.writeTextElement(ns, property.name, value.text(property.name));
+        default: xml_.writeTextElement(ns, property.name, value.text(property.name));
         }
     }
 

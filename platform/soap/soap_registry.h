@@ -32,7 +32,7 @@ struct TypeRef {
 struct ParameterInfo {
     QString name;
     TypeRef type;
-    QString xmlNamespace;   // empty: the operation's namespace
+    QString xmlNamespace;  // empty: the operation's namespace
     bool nillable = false;
     QString arrayItemName;  // element name of an array's items, if registered
 };
@@ -42,17 +42,17 @@ struct OperationInfo {
     std::vector<ParameterInfo> parameters;
     bool hasResult = true;
     TypeRef result;
-    QString returnName;         // result element name, if registered ("<name>Result")
-    QString returnNamespace;    // its namespace, if registered
+    QString returnName;       // result element name, if registered ("<name>Result")
+    QString returnNamespace;  // its namespace, if registered
     bool resultNillable = false;
 };
 
 struct InterfaceInfo {
-    QString unit;       // declaring unit, e.g. "WSCTe"
-    QString name;       // e.g. "ICTe"
+    QString unit;  // declaring unit, e.g. "WSCTe"
+    QString name;  // e.g. "ICTe"
     QString xmlNamespace;
-    QString address;    // service address, for the plain HTTP bindings
-    QString encoding;   // description encoding, e.g. "utf-8"
+    QString address;             // service address, for the plain HTTP bindings
+    QString encoding;            // description encoding, e.g. "utf-8"
     QString soapActionTemplate;  // "%operationName%" stands for the operation; empty: none
     BindingStyle style = BindingStyle::Document;
     std::vector<OperationInfo> operations;
@@ -73,7 +73,7 @@ struct ClassInfo {
     QString className;  // e.g. "DadosBancarios2"
     QString xmlName;    // e.g. "DadosBancarios"
     QString xmlNamespace;
-    QString baseClass;  // derived element classes name the class they extend
+    QString baseClass;                     // derived element classes name the class they extend
     std::vector<PropertyInfo> properties;  // declaration order = element order
     // True when only the type's name is declared here: its members come from
     // the service description and are not part of this declaration.
@@ -84,7 +84,7 @@ struct ClassInfo {
 
 struct ArrayInfo {
     QString unit;
-    QString name;      // e.g. "ArrayOfCTe"
+    QString name;  // e.g. "ArrayOfCTe"
     TypeRef itemType;
     QString xmlNamespace;
 };

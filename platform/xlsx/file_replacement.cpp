@@ -26,8 +26,8 @@ FileReplacement::FileReplacement(const QString& target) : target_(target) {
     // A name of our own beside the target, made with O_EXCL so that it can
     // neither follow a link planted there nor take another writer's file.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = QString(".%1.%2.tmp").arg(info.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                           QChar('0'));
+        const QString name =
+            QString(".%1.%2.tmp").arg(info.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
         QFile file(folder.filePath(name));
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             temporary_ = file.fileName();

@@ -35,7 +35,9 @@ int writeQueryRows(alvor::data::Query& query, Worksheet& sheet) {
             const alvor::data::Variant value = query.field(column).value();
             if (value.isNullOrEmpty()) continue;
             switch (types[column]) {
-            case FieldType::Float: sheet.writeNumber(row, column, alvor::data::withoutBinaryNoise(value.toDouble())); break;
+            case FieldType::Float:
+                sheet.writeNumber(row, column, alvor::data::withoutBinaryNoise(value.toDouble()));
+                break;
             case FieldType::Integer: sheet.writeNumber(row, column, double(value.toInt64())); break;
             case FieldType::Date: sheet.writeDate(row, column, value.toDateTime()); break;
             default: sheet.writeText(row, column, value.toString()); break;

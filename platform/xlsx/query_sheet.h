@@ -9,7 +9,9 @@
 
 #include <QString>
 
-namespace alvor::data { class Query; }
+namespace alvor::data {
+class Query;
+}
 
 namespace alvor::xlsx {
 
@@ -30,7 +32,6 @@ int writeQueryRows(alvor::data::Query& query, Worksheet& sheet);
 // rows, replacing an existing file once complete. Returns the number of
 // records. Throws on any failure (the query's or the writer's), leaving the
 // target as it was.
-int writeQueryWorkbook(alvor::data::Query& query, const QString& target,
-                       const QString& sheetName = kReportSheetName);
+int writeQueryWorkbook(alvor::data::Query& query, const QString& target, const QString& sheetName = kReportSheetName);
 
 }  // namespace alvor::xlsx

@@ -72,8 +72,7 @@ void Worksheet::writeDate(int row, int column, alvor::data::DateTime value) {
         writeText(row, column, alvor::data::dateTimeToStr(value));
         return;
     }
-    check(worksheet_write_number(sheet_, row, column, serial, book_.dateFormat(dateCellFormat(value))), row,
-          column);
+    check(worksheet_write_number(sheet_, row, column, serial, book_.dateFormat(dateCellFormat(value))), row, column);
 }
 
 void Worksheet::setColumnWidth(int column, double width) {
@@ -101,8 +100,8 @@ Worksheet& Workbook::addWorksheet(const QString& name) {
     const QByteArray utf8Name = name.toUtf8();
     const lxw_error valid = workbook_validate_sheet_name(book_, utf8Name.constData());
     if (valid != LXW_NO_ERROR)
-        throw WorkbookError(QString("O nome de planilha \"%1\" não é aceito: %2.")
-                                .arg(name, QString::fromUtf8(lxw_strerror(valid))));
+        throw WorkbookError(
+            QString("O nome de planilha \"%1\" não é aceito: %2.").arg(name, QString::fromUtf8(lxw_strerror(valid))));
     lxw_worksheet* sheet = workbook_add_worksheet(book_, utf8Name.constData());
     if (!sheet) throw WorkbookError(QString("Não foi possível criar a planilha \"%1\".").arg(name));
     sheets_.push_back(std::unique_ptr<Worksheet>(new Worksheet(*this, sheet, name)));

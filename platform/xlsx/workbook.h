@@ -57,7 +57,8 @@ public:
 
 private:
     friend class Workbook;
-    Worksheet(Workbook& book, lxw_worksheet* sheet, QString name) : book_(book), sheet_(sheet), name_(std::move(name)) {}
+    Worksheet(Workbook& book, lxw_worksheet* sheet, QString name) :
+        book_(book), sheet_(sheet), name_(std::move(name)) {}
     void check(int error, int row, int column) const;
 
     Workbook& book_;

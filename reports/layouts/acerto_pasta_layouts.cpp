@@ -17,8 +17,7 @@ const QString kCount = QStringLiteral("#,0;-#,0");
 const QString kDeviceFont = QStringLiteral("Device Font 10cpi");
 constexpr double kPadding = 0.6;  // keeps text off the vertical rules
 
-FontSpec arial(double points, bool bold = false, bool italic = false)
-{
+FontSpec arial(double points, bool bold = false, bool italic = false) {
     FontSpec font;
     font.family = QStringLiteral("Arial");
     font.pointSize = points;
@@ -27,8 +26,7 @@ FontSpec arial(double points, bool bold = false, bool italic = false)
     return font;
 }
 
-FontSpec deviceFont(bool bold = false, double points = 8)
-{
+FontSpec deviceFont(bool bold = false, double points = 8) {
     FontSpec font;
     font.family = kDeviceFont;
     font.pointSize = points;
@@ -40,39 +38,34 @@ FontSpec deviceFont(bool bold = false, double points = 8)
 struct Column {
     QString upperHeading;  // spanning heading above, or empty
     QString heading;
-    QString field;         // empty: printed by a special component
+    QString field;  // empty: printed by a special component
     double width;
     HAlign alignment;
     QString format;
     bool summed = false;
     bool ruleAfter = false;  // a vertical rule at its right edge
     HAlign headingAlignment = alignment;
-    double left = 0;         // filled in by placeColumns
+    double left = 0;  // filled in by placeColumns
 };
 
 // Gives each column its left edge; `flexible` takes the width left over.
-void placeColumns(std::vector<Column>& columns, double totalWidth, const QString& flexibleField)
-{
+void placeColumns(std::vector<Column>& columns, double totalWidth, const QString& flexibleField) {
     double fixed = 0;
     for (const Column& column : columns)
-        if (column.field != flexibleField)
-            fixed += column.width;
+        if (column.field != flexibleField) fixed += column.width;
     double left = 0;
     for (Column& column : columns) {
-        if (column.field == flexibleField)
-            column.width = totalWidth - fixed;
+        if (column.field == flexibleField) column.width = totalWidth - fixed;
         column.left = left;
         left += column.width;
     }
 }
 
-QRectF cell(const Column& column, double top, double height)
-{
+QRectF cell(const Column& column, double top, double height) {
     return QRectF(column.left + kPadding, top, column.width - 2 * kPadding, height);
 }
 
-Line& fullWidthRule(Band& band, const QString& name, double top)
-{
+Line& fullWidthRule(Band& band, const QString& name, double top) {
     Line& rule = band.add<Line>(name, QRectF(0, top, 0, 0), Line::Direction::Horizontal);
     rule.parentWidth = true;
     rule.weightPt = 0.75;
@@ -80,8 +73,7 @@ Line& fullWidthRule(Band& band, const QString& name, double top)
 }
 
 Label& label(Band& band, const QString& name, QRectF bounds, const QString& caption, FontSpec font,
-             HAlign alignment = HAlign::Left)
-{
+             HAlign alignment = HAlign::Left) {
     Label& item = band.add<Label>(name, bounds, caption);
     item.font = font;
     item.alignment = alignment;
@@ -89,8 +81,7 @@ Label& label(Band& band, const QString& name, QRectF bounds, const QString& capt
 }
 
 DBText& dbText(Band& band, const QString& name, QRectF bounds, const QString& field, FontSpec font,
-               HAlign alignment = HAlign::Left, const QString& format = {})
-{
+               HAlign alignment = HAlign::Left, const QString& format = {}) {
     DBText& item = band.add<DBText>(name, bounds, field);
     item.font = font;
     item.alignment = alignment;
@@ -101,21 +92,19 @@ DBText& dbText(Band& band, const QString& name, QRectF bounds, const QString& fi
 // The vertical rules of a table, from `top` down `height` mm (or down the
 // band's printed height when `height` is 0): at the left edge, after each
 // column marked ruleAfter, and at the right edge.
-void verticalRules(Band& band, const std::vector<Column>& columns, double printableWidth, double top,
-                   double height, const QString& prefix)
-{
+void verticalRules(Band& band, const std::vector<Column>& columns, double printableWidth, double top, double height,
+                   const QString& prefix) {
     std::vector<double> positions{0};
     for (const Column& column : columns)
-        if (column.ruleAfter)
-            positions.push_back(column.left + column.width);
+        if (column.ruleAfter) positions.push_back(column.left + column.width);
     positions.push_back(printableWidth);
     int index = 0;
     for (double x : positions) {
         const double weight = 0.5 * 25.4 / 72.0;
         // Keep the right-edge rule inside the printable width.
         const double left = x >= printableWidth - 1e-6 ? x - weight : x;
-        Line& rule = band.add<Line>(prefix + QString::number(++index), QRectF(left, top, 0, height),
-                                    Line::Direction::Vertical);
+        Line& rule =
+            band.add<Line>(prefix + QString::number(++index), QRectF(left, top, 0, height), Line::Direction::Vertical);
         rule.weightPt = 0.5;
         rule.parentHeight = height <= 0;
     }
@@ -123,8 +112,7 @@ void verticalRules(Band& band, const std::vector<Column>& columns, double printa
 
 // The logo box at the top left of both page headers: 42.3 by 16.4 mm, the
 // picture stretched to fill it, centred.
-Image& logoBox(Band& band, const QString& name)
-{
+Image& logoBox(Band& band, const QString& name) {
     Image& logo = band.add<Image>(name, QRectF(0, 0, 42.3, 16.4));
     logo.stretch = true;
     logo.center = true;
@@ -133,57 +121,49 @@ Image& logoBox(Band& band, const QString& name)
 
 // "Empresa:", the period and "Romaneio:" under the title; returns the
 // period label, whose caption the header's handler replaces.
-Label& captionLines(Band& band, double top, const QString& periodLabelName)
-{
+Label& captionLines(Band& band, double top, const QString& periodLabelName) {
     const double captionWidth = 20;
     const double lineHeight = 3.6;
-    const QStringList captions{QStringLiteral("Empresa:"), QStringLiteral("Período:"),
-                               QStringLiteral("Romaneio:")};
-    const QStringList fields{QStringLiteral("P_EMPRESA"), QStringLiteral("P_PERIODO"),
-                             QStringLiteral("P_ROMANEIO")};
+    const QStringList captions{QStringLiteral("Empresa:"), QStringLiteral("Período:"), QStringLiteral("Romaneio:")};
+    const QStringList fields{QStringLiteral("P_EMPRESA"), QStringLiteral("P_PERIODO"), QStringLiteral("P_ROMANEIO")};
     Label* period = nullptr;
     for (int line = 0; line < 3; ++line) {
         const double y = top + line * lineHeight;
         const QString name = line == 1 ? periodLabelName : QStringLiteral("ppLblCaption%1").arg(line + 1);
         Label& caption = label(band, name, QRectF(0, y, captionWidth, lineHeight), captions[line],
                                arial(8, false, true), HAlign::Right);
-        if (line == 1)
-            period = &caption;
-        dbText(band, QStringLiteral("ppDBTextCaption%1").arg(line + 1),
-               QRectF(captionWidth + 1.5, y, 160, lineHeight), fields[line], arial(8));
+        if (line == 1) period = &caption;
+        dbText(band, QStringLiteral("ppDBTextCaption%1").arg(line + 1), QRectF(captionWidth + 1.5, y, 160, lineHeight),
+               fields[line], arial(8));
     }
     return *period;
 }
 
 // The title at the top right of the page header, which is also the title of
 // the document the report prints into.
-void titleLine(Report& report, double printableWidth, const QString& title)
-{
+void titleLine(Report& report, double printableWidth, const QString& title) {
     report.title = title;
     label(report.header(), QStringLiteral("ppLblTitulo"), QRectF(60, 0, printableWidth - 60, 8), title,
           deviceFont(true, 14), HAlign::Right);
 }
 
 // The page footer of both layouts.
-void pageFooter(Band& band, double printableWidth)
-{
+void pageFooter(Band& band, double printableWidth) {
     band.setHeight(6);
     fullWidthRule(band, QStringLiteral("ppLineRodape"), 0.4);
     const double y = 1.5;
     const double h = 3.6;
-    label(band, QStringLiteral("ppLblSoftware"), QRectF(0, y, 60, h), QStringLiteral("QUELBRA - Software "),
-          arial(8));
+    label(band, QStringLiteral("ppLblSoftware"), QRectF(0, y, 60, h), QStringLiteral("QUELBRA - Software "), arial(8));
     label(band, QStringLiteral("ppLblUsuario"), QRectF(95, y, 14, h), QStringLiteral("Usuário:"), arial(8),
           HAlign::Right);
     dbText(band, QStringLiteral("ppDBTextUsuario"), QRectF(110, y, 55, h), QStringLiteral("USUARIO"), arial(8));
     label(band, QStringLiteral("ppLblEmissao"), QRectF(175, y, 15, h), QStringLiteral("Emissão:"), arial(8),
           HAlign::Right);
-    SystemVariable& printed = band.add<SystemVariable>(QStringLiteral("ppSystemVariableData"),
-                                                       QRectF(191, y, 32, h), SystemVariableKind::PrintDateTime);
+    SystemVariable& printed = band.add<SystemVariable>(QStringLiteral("ppSystemVariableData"), QRectF(191, y, 32, h),
+                                                       SystemVariableKind::PrintDateTime);
     printed.font = arial(8);
-    SystemVariable& pages = band.add<SystemVariable>(QStringLiteral("ppSystemVariablePagina"),
-                                                     QRectF(printableWidth - 45, y, 45, h),
-                                                     SystemVariableKind::PageNofM);
+    SystemVariable& pages = band.add<SystemVariable>(
+        QStringLiteral("ppSystemVariablePagina"), QRectF(printableWidth - 45, y, 45, h), SystemVariableKind::PageNofM);
     pages.font = arial(8);
     pages.alignment = HAlign::Right;
 }
@@ -191,21 +171,19 @@ void pageFooter(Band& band, double printableWidth)
 // Headings of a table. With two rows: spanning headings on the upper row over
 // the columns that share them, their own headings on the lower row; a heading
 // of a column without a span may use both rows, breaking at its blank.
-void headings(Band& band, const std::vector<Column>& columns, double top, double rowHeight, bool twoRows)
-{
+void headings(Band& band, const std::vector<Column>& columns, double top, double rowHeight, bool twoRows) {
     for (size_t index = 0; index < columns.size(); ++index) {
         const Column& column = columns[index];
         const bool spanned = !column.upperHeading.isEmpty();
-        const QRectF box = !twoRows ? cell(column, top, rowHeight)
+        const QRectF box = !twoRows  ? cell(column, top, rowHeight)
                            : spanned ? cell(column, top + rowHeight, rowHeight)
                                      : cell(column, top, 2 * rowHeight);
-        Label& heading = label(band, QStringLiteral("ppLblColuna%1").arg(index + 1), box, column.heading,
-                               deviceFont(), column.headingAlignment);
+        Label& heading = label(band, QStringLiteral("ppLblColuna%1").arg(index + 1), box, column.heading, deviceFont(),
+                               column.headingAlignment);
         heading.verticalAlignment = VAlign::Bottom;
         heading.wordWrap = twoRows && !spanned;
         const bool startsSpan = spanned && (index == 0 || columns[index - 1].upperHeading != column.upperHeading);
-        if (!startsSpan)
-            continue;
+        if (!startsSpan) continue;
         double spanWidth = 0;
         for (size_t next = index; next < columns.size() && columns[next].upperHeading == column.upperHeading; ++next)
             spanWidth += columns[next].width;
@@ -217,8 +195,7 @@ void headings(Band& band, const std::vector<Column>& columns, double top, double
 
 // "TOTAL" and the bold sums under their columns, between two rules.
 void totalsLine(Band& band, const std::vector<Column>& columns, const Group* resetGroup, bool withCaption,
-                const QString& prefix)
-{
+                const QString& prefix) {
     band.setHeight(5.2);
     fullWidthRule(band, prefix + QStringLiteral("LinhaAcima"), 0);
     fullWidthRule(band, prefix + QStringLiteral("LinhaAbaixo"), 4.7);
@@ -227,8 +204,7 @@ void totalsLine(Band& band, const std::vector<Column>& columns, const Group* res
               deviceFont(true));
     int index = 0;
     for (const Column& column : columns) {
-        if (!column.summed)
-            continue;
+        if (!column.summed) continue;
         DBCalc& sum = band.add<DBCalc>(prefix + QStringLiteral("Soma%1").arg(++index), cell(column, 0.7, 3.8),
                                        column.field, resetGroup);
         sum.font = deviceFont(true);
@@ -238,8 +214,7 @@ void totalsLine(Band& band, const std::vector<Column>& columns, const Group* res
     }
 }
 
-std::vector<Column> analyticColumns()
-{
+std::vector<Column> analyticColumns() {
     // Ten money columns of 17.5 mm hold "999.999,99" in the 8 point device
     // font; wider figures print smaller rather than lose digits.
     const double money = 17.5;
@@ -262,13 +237,11 @@ std::vector<Column> analyticColumns()
         {"", "Diferença", "DIFERENCA", money, HAlign::Right, kMoney, true, true},
         {"", "Canhoto", "POSSUI_CANHOTO", 13, HAlign::Center, ""},
     };
-    for (Column& column : columns)
-        column.headingAlignment = column.alignment;
+    for (Column& column : columns) column.headingAlignment = column.alignment;
     return columns;
 }
 
-std::vector<Column> syntheticColumns()
-{
+std::vector<Column> syntheticColumns() {
     std::vector<Column> columns = {
         {"", "Romaneio", "SEQUENCIAL_ROMANEIO", 15, HAlign::Right, ""},
         {"", "Data", "DATA", 18.5, HAlign::Left, ""},
@@ -285,13 +258,11 @@ std::vector<Column> syntheticColumns()
         {"", "Visto", "USUARIO_VISTO", 15, HAlign::Left, ""},
         {"", "Diferença", "DIFERENCA", 18.5, HAlign::Right, kMoney, true},
     };
-    for (Column& column : columns)
-        column.headingAlignment = column.alignment;
+    for (Column& column : columns) column.headingAlignment = column.alignment;
     return columns;
 }
 
-void setUpPage(Report& report)
-{
+void setUpPage(Report& report) {
     report.page.paperName = QStringLiteral("A4");
     report.page.paperSizeMm = QSizeF(210, 297);
     report.page.orientation = Orientation::Landscape;
@@ -301,8 +272,7 @@ void setUpPage(Report& report)
 }
 
 // A settlement mark: a filled circle on white, in 24-bit colour.
-std::shared_ptr<const QImage> settlementMark(QColor colour)
-{
+std::shared_ptr<const QImage> settlementMark(QColor colour) {
     QImage mark(40, 40, QImage::Format_RGB888);
     mark.fill(Qt::white);
     QPainter painter(&mark);
@@ -315,23 +285,21 @@ std::shared_ptr<const QImage> settlementMark(QColor colour)
 
 }  // namespace
 
-AcertoPastaLayouts::AcertoPastaLayouts(LogoProvider logotipoEmpresa, PeriodCaptionProvider legendaPeriodo)
-    : logotipoEmpresa_(std::move(logotipoEmpresa)), legendaPeriodo_(std::move(legendaPeriodo)),
-      imgVerde_(settlementMark(QColor(0, 102, 0))), imgVermelho_(settlementMark(QColor(255, 0, 0)))
-{
+AcertoPastaLayouts::AcertoPastaLayouts(LogoProvider logotipoEmpresa, PeriodCaptionProvider legendaPeriodo) :
+    logotipoEmpresa_(std::move(logotipoEmpresa)),
+    legendaPeriodo_(std::move(legendaPeriodo)),
+    imgVerde_(settlementMark(QColor(0, 102, 0))),
+    imgVermelho_(settlementMark(QColor(255, 0, 0))) {
     buildAnalitico();
     buildSintetico();
 }
 
-void AcertoPastaLayouts::setData(Layout layout, DataPipeline* pipeline)
-{
+void AcertoPastaLayouts::setData(Layout layout, DataPipeline* pipeline) {
     report(layout).setDataPipeline(pipeline);
-    if (layout == Layout::Analitico)
-        dadosAnalitico_ = pipeline;
+    if (layout == Layout::Analitico) dadosAnalitico_ = pipeline;
 }
 
-void AcertoPastaLayouts::buildAnalitico()
-{
+void AcertoPastaLayouts::buildAnalitico() {
     Report& report = analitico_;
     setUpPage(report);
     const double width = report.page.printableRectMm().width();
@@ -360,12 +328,9 @@ void AcertoPastaLayouts::buildAnalitico()
         int line;
     };
     const std::vector<TripField> tripBlock = {
-        {"Romaneio:", "SEQUENCIAL_ROMANEIO", 0, 24, 30, 0},
-        {"Data:", "DATA", 56, 14, 22, 0},
-        {"Data Saída:", "DATA_SAIDA", 94, 22, 22, 0},
-        {"Transportadora:", "TRANSPORTADORA", 0, 24, 100, 1},
-        {"Placa:", "PLACA_VEICULO", 128, 14, 25, 1},
-        {"Motorista:", "MOTORISTA", 0, 24, 100, 2},
+        {"Romaneio:", "SEQUENCIAL_ROMANEIO", 0, 24, 30, 0}, {"Data:", "DATA", 56, 14, 22, 0},
+        {"Data Saída:", "DATA_SAIDA", 94, 22, 22, 0},       {"Transportadora:", "TRANSPORTADORA", 0, 24, 100, 1},
+        {"Placa:", "PLACA_VEICULO", 128, 14, 25, 1},        {"Motorista:", "MOTORISTA", 0, 24, 100, 2},
         {"Data Retorno:", "DATA_RETORNO", 128, 22, 22, 2},
     };
     for (const TripField& item : tripBlock) {
@@ -384,15 +349,13 @@ void AcertoPastaLayouts::buildAnalitico()
     detail.setHeight(4.0);
     for (const Column& column : columns) {
         if (column.heading == QLatin1String("Reimp")) {
-            ppImagemBoleto_ = &detail.add<Image>(
-                QStringLiteral("ppImagemBoleto"),
-                QRectF(column.left + (column.width - 4.2) / 2, -0.1, 4.2, 4.2));
+            ppImagemBoleto_ = &detail.add<Image>(QStringLiteral("ppImagemBoleto"),
+                                                 QRectF(column.left + (column.width - 4.2) / 2, -0.1, 4.2, 4.2));
             ppImagemBoleto_->stretch = true;
             ppImagemBoleto_->setTransparent(true);
         } else if (column.field == QLatin1String("POSSUI_CANHOTO")) {
             TmyDBCheckBox& box = detail.add<TmyDBCheckBox>(
-                QStringLiteral("myDBCheckBox1"), QRectF(column.left + (column.width - 3) / 2, 0.5, 3, 3),
-                column.field);
+                QStringLiteral("myDBCheckBox1"), QRectF(column.left + (column.width - 3) / 2, 0.5, 3, 3), column.field);
             box.color = Qt::black;
         } else {
             DBText& field = dbText(detail, QStringLiteral("ppDBText") + column.field, cell(column, 0.3, 3.7),
@@ -411,8 +374,7 @@ void AcertoPastaLayouts::buildAnalitico()
     detail.beforePrint = [this] { ppDetailBand1BeforePrint(); };
 }
 
-void AcertoPastaLayouts::buildSintetico()
-{
+void AcertoPastaLayouts::buildSintetico() {
     Report& report = sintetico_;
     setUpPage(report);
     const double width = report.page.printableRectMm().width();
@@ -434,8 +396,8 @@ void AcertoPastaLayouts::buildSintetico()
     Band& detail = report.detail();
     detail.setHeight(4.0);
     for (const Column& column : columns) {
-        DBText& field = dbText(detail, QStringLiteral("ppDBText") + column.field, cell(column, 0.3, 3.7),
-                               column.field, deviceFont(), column.alignment, column.format);
+        DBText& field = dbText(detail, QStringLiteral("ppDBText") + column.field, cell(column, 0.3, 3.7), column.field,
+                               deviceFont(), column.alignment, column.format);
         field.shrinkToFit = column.alignment == HAlign::Right;
     }
 
@@ -449,61 +411,44 @@ void AcertoPastaLayouts::buildSintetico()
 // Loads the company logo into a layout's image the first time that layout
 // prints in this instance; a company without a logo leaves the box empty and
 // is not asked again (the tag already says "done").
-void AcertoPastaLayouts::loadLogoOnce(Image& logo)
-{
-    if (!logo.visible() || logo.tag() != 0)
-        return;
+void AcertoPastaLayouts::loadLogoOnce(Image& logo) {
+    if (!logo.visible() || logo.tag() != 0) return;
     logo.setTag(1);
     const std::optional<QImage> picture = logotipoEmpresa_ ? logotipoEmpresa_() : std::nullopt;
-    if (picture && !picture->isNull())
-        logo.setPicture(*picture);
-    else
-        logo.clearPicture();
+    if (picture && !picture->isNull()) logo.setPicture(*picture);
+    else logo.clearPicture();
 }
 
 void AcertoPastaLayouts::ppRelatorioAnaliticoBeforePrint() { loadLogoOnce(*ppImage1_); }
 
 void AcertoPastaLayouts::ppRelatorioSinteticoBeforePrint() { loadLogoOnce(*ppImage2_); }
 
-void AcertoPastaLayouts::ppHeaderBand1BeforePrint()
-{
-    if (legendaPeriodo_)
-        ppLblPeriodoAnalitico_->setCaption(legendaPeriodo_());
+void AcertoPastaLayouts::ppHeaderBand1BeforePrint() {
+    if (legendaPeriodo_) ppLblPeriodoAnalitico_->setCaption(legendaPeriodo_());
 }
 
-void AcertoPastaLayouts::ppHeaderBand2BeforePrint()
-{
-    if (legendaPeriodo_)
-        ppLblEmissaoSintetico_->setCaption(legendaPeriodo_());
+void AcertoPastaLayouts::ppHeaderBand2BeforePrint() {
+    if (legendaPeriodo_) ppLblEmissaoSintetico_->setCaption(legendaPeriodo_());
 }
 
 // The settlement mark of the invoice being printed: none for a charging kind
 // other than bank slip (IMPRIME_BOLETO Null), green for "N", red otherwise.
-void AcertoPastaLayouts::ppDetailBand1BeforePrint()
-{
+void AcertoPastaLayouts::ppDetailBand1BeforePrint() {
     QString imprimeBoleto;
     if (dadosAnalitico_) {
         const qsizetype index = dadosAnalitico_->fieldNames().indexOf(QStringLiteral("IMPRIME_BOLETO"));
-        if (index >= 0)
-            imprimeBoleto = dadosAnalitico_->value(static_cast<int>(index)).toString();
+        if (index >= 0) imprimeBoleto = dadosAnalitico_->value(static_cast<int>(index)).toString();
     }
-    if (imprimeBoleto.isEmpty())
-        ppImagemBoleto_->clearPicture();
-    else if (imprimeBoleto == QLatin1String("N"))
-        ppImagemBoleto_->setPicture(imgVerde_);
-    else
-        ppImagemBoleto_->setPicture(imgVermelho_);
+    if (imprimeBoleto.isEmpty()) ppImagemBoleto_->clearPicture();
+    else if (imprimeBoleto == QLatin1String("N")) ppImagemBoleto_->setPicture(imgVerde_);
+    else ppImagemBoleto_->setPicture(imgVermelho_);
 }
 
-AcertoPastaDados::AcertoPastaDados(alvor::data::Query& relatorio, alvor::data::Query* cabecalho)
-    : QueryPipeline(relatorio), cabecalho_(cabecalho)
-{
-}
+AcertoPastaDados::AcertoPastaDados(alvor::data::Query& relatorio, alvor::data::Query* cabecalho) :
+    QueryPipeline(relatorio), cabecalho_(cabecalho) {}
 
-std::vector<alvor::data::Variant> AcertoPastaDados::valuesWithoutRows() const
-{
-    if (!cabecalho_ || !cabecalho_->active() || cabecalho_->isEmpty())
-        return {};
+std::vector<alvor::data::Variant> AcertoPastaDados::valuesWithoutRows() const {
+    if (!cabecalho_ || !cabecalho_->active() || cabecalho_->isEmpty()) return {};
     const QStringList nomes = fieldNames();
     const QStringList doCabecalho = cabecalho_->fieldNames();
     std::vector<alvor::data::Variant> valores;
@@ -514,31 +459,27 @@ std::vector<alvor::data::Variant> AcertoPastaDados::valuesWithoutRows() const
 }
 
 AcertoPastaLigacao::AcertoPastaLigacao(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,
-                                       alvor::data::Query& relatorio, alvor::data::Query* cabecalho)
-    : layouts_(layouts), layout_(layout), dados_(relatorio, cabecalho)
-{
+                                       alvor::data::Query& relatorio, alvor::data::Query* cabecalho) :
+    layouts_(layouts), layout_(layout), dados_(relatorio, cabecalho) {
     layouts_.setData(layout_, &dados_);
 }
 
 AcertoPastaLigacao::~AcertoPastaLigacao() { layouts_.setData(layout_, nullptr); }
 
 void renderAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
-                       alvor::report::Device& device, alvor::data::Query* cabecalho)
-{
+                       alvor::report::Device& device, alvor::data::Query* cabecalho) {
     AcertoPastaLigacao ligacao(layouts, layout, query, cabecalho);
     ligacao.report().printTo(device);
 }
 
-void renderAcertoPastaPdf(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,
-                          alvor::data::Query& query, const QString& fileName, alvor::data::Query* cabecalho)
-{
+void renderAcertoPastaPdf(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
+                          const QString& fileName, alvor::data::Query* cabecalho) {
     alvor::report::PdfFileDevice device(fileName);
     renderAcertoPasta(layouts, layout, query, device, cabecalho);
 }
 
 bool printAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
-                      bool showPrintDialog, alvor::data::Query* cabecalho)
-{
+                      bool showPrintDialog, alvor::data::Query* cabecalho) {
     AcertoPastaLigacao ligacao(layouts, layout, query, cabecalho);
     Report& report = ligacao.report();
     const bool savedDialog = report.showPrintDialog;

@@ -32,10 +32,7 @@ public:
 
     alvor::report::Report& ppRelatorioAnalitico() { return analitico_; }
     alvor::report::Report& ppRelatorioSintetico() { return sintetico_; }
-    alvor::report::Report& report(Layout layout)
-    {
-        return layout == Layout::Analitico ? analitico_ : sintetico_;
-    }
+    alvor::report::Report& report(Layout layout) { return layout == Layout::Analitico ? analitico_ : sintetico_; }
 
     // The pipelines ppBDERelatorioAnalitico / ppBDESintetico: the open query
     // each layout prints. The analytic one is also where the detail handler
@@ -96,8 +93,8 @@ private:
 // goes out of scope, whichever way the print ended.
 class AcertoPastaLigacao {
 public:
-    AcertoPastaLigacao(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,
-                       alvor::data::Query& relatorio, alvor::data::Query* cabecalho = nullptr);
+    AcertoPastaLigacao(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& relatorio,
+                       alvor::data::Query* cabecalho = nullptr);
     ~AcertoPastaLigacao();
     AcertoPastaLigacao(const AcertoPastaLigacao&) = delete;
     AcertoPastaLigacao& operator=(const AcertoPastaLigacao&) = delete;
@@ -116,11 +113,9 @@ void renderAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout l
 
 // Prints a layout over its open query into a PDF file (the statement command
 // of the `alvor` tool). Throws alvor::report::ReportError.
-void renderAcertoPastaPdf(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,
-                          alvor::data::Query& query, const QString& fileName,
-                          alvor::data::Query* cabecalho = nullptr);
+void renderAcertoPastaPdf(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
+                          const QString& fileName, alvor::data::Query* cabecalho = nullptr);
 // Prints a layout over its open query on a printer, with the print dialog
 // when showPrintDialog; false when the user cancelled it.
-bool printAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,
-                      alvor::data::Query& query, bool showPrintDialog = true,
-                      alvor::data::Query* cabecalho = nullptr);
+bool printAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
+                      bool showPrintDialog = true, alvor::data::Query* cabecalho = nullptr);

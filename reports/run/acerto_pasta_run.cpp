@@ -12,12 +12,8 @@ using alvor::data::Variant;
 // Key of the IN-clause key table that the trip-closing statements read.
 static constexpr int chaveRomaneios = 1;
 
-AcertoPastaRecusa::AcertoPastaRecusa(QString mensagem, AcertoPastaIcone icone,
-                                     AcertoPastaControle foco)
-    : std::runtime_error(mensagem.toStdString()),
-      mensagem_(std::move(mensagem)),
-      icone_(icone),
-      foco_(foco) {}
+AcertoPastaRecusa::AcertoPastaRecusa(QString mensagem, AcertoPastaIcone icone, AcertoPastaControle foco) :
+    std::runtime_error(mensagem.toStdString()), mensagem_(std::move(mensagem)), icone_(icone), foco_(foco) {}
 
 // Blanks and control characters (line breaks included) cut from both ends.
 static QString semBrancos(const QString& texto) {
@@ -32,11 +28,10 @@ static bool dataVazia(DateTime data) { return data.days <= 0; }
 static void validaPeriodo(const AcertoPastaEscolha& escolha) {
     if (dataVazia(escolha.dataInicial) || dataVazia(escolha.dataFinal))
         throw AcertoPastaRecusa("Informar a Data Inicial e Final para emissão do relatório",
-                                AcertoPastaIcone::Informacao,
-                                AcertoPastaControle::edtDataInicial);
+                                AcertoPastaIcone::Informacao, AcertoPastaControle::edtDataInicial);
     if (escolha.dataFinal < escolha.dataInicial)
-        throw AcertoPastaRecusa("Data Inicial é maior que a Data Final",
-                                AcertoPastaIcone::Informacao, AcertoPastaControle::edtDataFinal);
+        throw AcertoPastaRecusa("Data Inicial é maior que a Data Final", AcertoPastaIcone::Informacao,
+                                AcertoPastaControle::edtDataFinal);
 }
 
 // Validates each typed packing list against the period (always the emission
@@ -52,10 +47,9 @@ static int registraRomaneios(const AcertoPastaEscolha& escolha, Query& validaRom
         validaRomaneio.paramByName("data_final").setAsDateTime(escolha.dataFinal);
         validaRomaneio.open();
         if (validaRomaneio.isEmpty())
-            throw AcertoPastaRecusa("Romaneio (" + linha + ") não cadastrado no periodo!",
-                                    AcertoPastaIcone::Erro, AcertoPastaControle::edtRomaneio);
-        InsereClausulaIn(chaveRomaneios,
-                         Variant(validaRomaneio.fieldByName("sequencial_romaneio").asInteger()));
+            throw AcertoPastaRecusa("Romaneio (" + linha + ") não cadastrado no periodo!", AcertoPastaIcone::Erro,
+                                    AcertoPastaControle::edtRomaneio);
+        InsereClausulaIn(chaveRomaneios, Variant(validaRomaneio.fieldByName("sequencial_romaneio").asInteger()));
         todos = 0;
     }
     return todos;
@@ -66,10 +60,8 @@ static void abreRelatorio(Query& relatorio, const AcertoPastaEscolha& escolha, i
     relatorio.close();
     auto empresa = relatorio.paramByName("CODIGO_EMPRESA");
     empresa.setDataType(FieldType::Float);
-    if (escolha.codigoEmpresa.isNullOrEmpty())
-        empresa.clear();
-    else
-        empresa.setAsFloat(escolha.codigoEmpresa.toDouble());
+    if (escolha.codigoEmpresa.isNullOrEmpty()) empresa.clear();
+    else empresa.setAsFloat(escolha.codigoEmpresa.toDouble());
     relatorio.paramByName("DATA_INICIAL").setAsDateTime(escolha.dataInicial);
     relatorio.paramByName("DATA_FINAL").setAsDateTime(escolha.dataFinal);
     relatorio.paramByName("TODOS_ROMANEIOS").setAsInteger(todos);
@@ -78,8 +70,7 @@ static void abreRelatorio(Query& relatorio, const AcertoPastaEscolha& escolha, i
     relatorio.open();
 }
 
-AcertoPastaResultado ExecutaAcertoPasta(const AcertoPastaEscolha& escolha,
-                                        const AcertoPastaQueries& queries) {
+AcertoPastaResultado ExecutaAcertoPasta(const AcertoPastaEscolha& escolha, const AcertoPastaQueries& queries) {
     validaPeriodo(escolha);
     LimpaClausulaIn(chaveRomaneios);
     const int todos = registraRomaneios(escolha, queries.validaRomaneio);

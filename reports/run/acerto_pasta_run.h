@@ -13,12 +13,14 @@
 #include "platform/data/datetime.h"
 #include "platform/data/variant.h"
 
-namespace alvor::data { class Query; }
+namespace alvor::data {
+class Query;
+}
 
 // What the user chose on the dialog.
 struct AcertoPastaEscolha {
     alvor::data::Variant codigoEmpresa = alvor::data::Variant::null();  // a number, or Null (0/Null: every company)
-    alvor::data::DateTime dataInicial;  // whole days; 0 or less counts as empty
+    alvor::data::DateTime dataInicial;                                  // whole days; 0 or less counts as empty
     alvor::data::DateTime dataFinal;
     QString tipoEmissao = QStringLiteral("E");  // period applies to "E" emission or "F" closing date
     int modoImpressao = 0;                      // 0 synthetic, 1 analytic
@@ -59,12 +61,11 @@ struct AcertoPastaQueries {
 struct AcertoPastaResultado {
     alvor::data::Query& relatorio;
     bool analitico = false;
-    int todosRomaneios = 1;  // 1: every packing list of the period; 0: the listed ones
+    int todosRomaneios = 1;                   // 1: every packing list of the period; 0: the listed ones
     alvor::data::Query* cabecalho = nullptr;  // open when the statement has no rows
 };
 
 // Runs the statement for `escolha`. Throws AcertoPastaRecusa for an empty or
 // reversed period and for a packing list that is no trip of the period; a
 // database failure propagates as the database's exception.
-AcertoPastaResultado ExecutaAcertoPasta(const AcertoPastaEscolha& escolha,
-                                        const AcertoPastaQueries& queries);
+AcertoPastaResultado ExecutaAcertoPasta(const AcertoPastaEscolha& escolha, const AcertoPastaQueries& queries);

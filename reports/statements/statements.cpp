@@ -31,13 +31,10 @@ QStringList statementLines(StatementId id) {
     ensureResources();
     QFile file(":/statements/" + statementName(id) + ".sql");
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("statement text missing from the library: " + file.fileName())
-                                     .toStdString());
+        throw std::runtime_error(("statement text missing from the library: " + file.fileName()).toStdString());
     QString text = QString::fromUtf8(file.readAll());
     if (text.endsWith('\n')) text.chop(1);
     return text.split('\n');
 }
 
-void loadStatement(alvor::data::Query& query, StatementId id) {
-    query.setSql(statementLines(id));
-}
+void loadStatement(alvor::data::Query& query, StatementId id) { query.setSql(statementLines(id)); }

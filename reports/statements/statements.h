@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace alvor::data { class Query; }
+namespace alvor::data {
+class Query;
+}
 
 enum class StatementId {
     Empresa,             // Q_Empresa: companies the user may choose

@@ -94,14 +94,13 @@ TEST_F(DatabaseTest, AdoptingClosesTheOwnConnectionFirst) {
 TEST_F(DatabaseTest, AHandleThisLayerNeverIssuedIsRefusedWithoutHarm) {
     db->open();
     const ConnectionHandle before = db->handle();
-    for (ConnectionHandle foreign : {ConnectionHandle{0xdeadbeef}, ConnectionHandle{0},
-                                     reinterpret_cast<ConnectionHandle>(db.get())}) {
+    for (ConnectionHandle foreign :
+         {ConnectionHandle{0xdeadbeef}, ConnectionHandle{0}, reinterpret_cast<ConnectionHandle>(db.get())}) {
         try {
             db->adoptHandle(foreign);
             FAIL() << "adopted " << foreign;
         } catch (const DataError& e) {
-            EXPECT_TRUE(e.message().startsWith("Handle de conexão inválido: 0x" +
-                                               QString::number(foreign, 16)))
+            EXPECT_TRUE(e.message().startsWith("Handle de conexão inválido: 0x" + QString::number(foreign, 16)))
                 << e.what();
         }
     }

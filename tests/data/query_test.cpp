@@ -14,7 +14,8 @@ using namespace alvor::data;
 class QueryTest : public alvor::data::testing::EachDriverTest {
 protected:
     void insertKeys(int count) {
-        for (int v = 1; v <= count; ++v) exec(QStringLiteral("insert into alvor.clausula_in (chave) values (%1)").arg(v));
+        for (int v = 1; v <= count; ++v)
+            exec(QStringLiteral("insert into alvor.clausula_in (chave) values (%1)").arg(v));
     }
 };
 
@@ -292,8 +293,9 @@ TEST(ConversionPaths, TextReadsAlikeAsAParameterAndInsideSql) {
         const char* text;
         const char* expected;
     };
-    const Case numbers[] = {{"1234,5", "1234,5"}, {"  -0,25 ", "-0,25"}, {"1e3", "1000"},    {"nan", "ORA-01722"},
-                            {"inf", "ORA-01722"}, {"1.234,5", "ORA-01722"}, {"12a", "ORA-01722"}, {"0x10", "ORA-01722"}};
+    const Case numbers[] = {{"1234,5", "1234,5"}, {"  -0,25 ", "-0,25"}, {"1e3", "1000"},
+                            {"nan", "ORA-01722"}, {"inf", "ORA-01722"},  {"1.234,5", "ORA-01722"},
+                            {"12a", "ORA-01722"}, {"0x10", "ORA-01722"}};
     for (const Case& c : numbers) {
         const QString asParameter = outcome("select :V from dual", [&](Query& q) {
             q.paramByName("V").setAsString(c.text);
@@ -303,8 +305,11 @@ TEST(ConversionPaths, TextReadsAlikeAsAParameterAndInsideSql) {
         EXPECT_EQ(asParameter, c.expected) << c.text;
         EXPECT_EQ(inSql, c.expected) << c.text;
     }
-    const Case dates[] = {{"05/01/2024", "05/01/2024"}, {"29/02/2024", "29/02/2024"}, {"31/02/2024", "ORA-01847"},
-                          {"05/13/2024", "ORA-01843"},  {"ontem", "ORA-01858"}};
+    const Case dates[] = {{"05/01/2024", "05/01/2024"},
+                          {"29/02/2024", "29/02/2024"},
+                          {"31/02/2024", "ORA-01847"},
+                          {"05/13/2024", "ORA-01843"},
+                          {"ontem", "ORA-01858"}};
     for (const Case& c : dates) {
         const QString asParameter = outcome("select :D from dual", [&](Query& q) {
             q.paramByName("D").setAsString(c.text);
@@ -316,7 +321,6 @@ TEST(ConversionPaths, TextReadsAlikeAsAParameterAndInsideSql) {
         // text earns there.
         if (QString(c.expected).startsWith("ORA-"))
             EXPECT_TRUE(asParameter.startsWith("ORA-")) << c.text << ": " << asParameter.toStdString();
-        else
-            EXPECT_EQ(asParameter, c.expected) << c.text;
+        else EXPECT_EQ(asParameter, c.expected) << c.text;
     }
 }

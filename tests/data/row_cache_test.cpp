@@ -43,9 +43,7 @@ public:
     QString driverName() const override { return "FAKE_ROWS"; }
 };
 
-QString describe(const Variant& v) {
-    return QStringLiteral("%1 '%2'").arg(varTypeName(v.type()), v.toString());
-}
+QString describe(const Variant& v) { return QStringLiteral("%1 '%2'").arg(varTypeName(v.type()), v.toString()); }
 
 // One value of every type code, with the edges of each range.
 std::vector<Variant> everyType() {
@@ -116,9 +114,9 @@ protected:
         ASSERT_EQ(q.fieldCount(), static_cast<int>(expected.size()));
         for (int c = 0; c < q.fieldCount(); ++c) {
             const Variant got = q.field(c).value();
-            EXPECT_TRUE(got == expected[c]) << "row " << q.recNo() << " column " << c << ": got "
-                                            << describe(got).toStdString() << ", expected "
-                                            << describe(expected[c]).toStdString();
+            EXPECT_TRUE(got == expected[c])
+                << "row " << q.recNo() << " column " << c << ": got " << describe(got).toStdString() << ", expected "
+                << describe(expected[c]).toStdString();
         }
     }
 

@@ -2,8 +2,8 @@
 // tests that run real statements.
 #pragma once
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "platform/data/database.h"
@@ -11,9 +11,7 @@
 
 namespace alvor::data::testing {
 
-inline QStringList sqliteParams(const QString& file) {
-    return {"QT DRIVER=QSQLITE", "DATABASE NAME=" + file};
-}
+inline QStringList sqliteParams(const QString& file) { return {"QT DRIVER=QSQLITE", "DATABASE NAME=" + file}; }
 
 class SqliteDatabaseTest : public ::testing::Test {
 protected:

@@ -55,10 +55,10 @@ TEST(FormatFloatTest, SectionsPlaceholdersAndRoundingOnTheDecimalValue) {
         {"#,0.00;-#,0.00", -0.004, "0,00"},  // rounds to zero: no minus
         {"#,0.00", -1234.5, "-1.234,50"},    // no negative section: minus in front
         {"#,0.00", 1e9, "1.000.000.000,00"},
-        {"#,0.00", 999.995, "1.000,00"},     // carry through the grouping
+        {"#,0.00", 999.995, "1.000,00"},  // carry through the grouping
         {"#,0;-#,0", 0.0, "0"},
-        {"#,0;-#,0", -2.5, "-3"},            // half away from zero
-        {"0.00", 2.675, "2,68"},             // 2.675 is 2.67499999... in binary
+        {"#,0;-#,0", -2.5, "-3"},  // half away from zero
+        {"0.00", 2.675, "2,68"},   // 2.675 is 2.67499999... in binary
         {"0.00", 1.005, "1,01"},
         {"0.00", 0.125, "0,13"},
         {"0.00", -0.005, "-0,01"},
@@ -71,8 +71,7 @@ TEST(FormatFloatTest, SectionsPlaceholdersAndRoundingOnTheDecimalValue) {
         {"#,0.00;(#,0.00)", -7.0, "(7,00)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(formatFloat(c.format, c.value), QString::fromUtf8(c.expected))
-            << c.format << " with " << c.value;
+        EXPECT_EQ(formatFloat(c.format, c.value), QString::fromUtf8(c.expected)) << c.format << " with " << c.value;
 }
 
 TEST(FormatFloatTest, SeparatorsComeFromTheSettings) {

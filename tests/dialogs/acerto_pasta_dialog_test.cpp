@@ -148,7 +148,7 @@ TEST_F(AcertoPastaDialogTest, RunsRefuseOrFillTheKeyTableFromTheMemo) {
     struct Case {
         const char* what;
         QString from, to, memo;
-        int dateKind;  // rdgTipoEmissao
+        int dateKind;     // rdgTipoEmissao
         QString message;  // empty: the run goes through
         MessageIcon icon;
         std::function<QWidget*()> focus;  // the control a refusal focuses
@@ -163,13 +163,36 @@ TEST_F(AcertoPastaDialogTest, RunsRefuseOrFillTheKeyTableFromTheMemo) {
         {"number with blanks", "01092026", "30092026", "  101  ", 0, {}, {}, nullptr, {101}, 0},
         {"same number twice", "01092026", "30092026", "101\n\n101", 0, {}, {}, nullptr, {101, 101}, 0},
         {"equal dates", "10092026", "10092026", "103", 0, {}, {}, nullptr, {103}, 0},
-        {"emitted outside, closed inside the period", "01092026", "30092026", "102", 1,
-         QString::fromUtf8("Romaneio (102) não cadastrado no periodo!"), MessageIcon::Error,
-         memo, {}, -1},
-        {"empty date", "", "30092026", "", 0, QString::fromUtf8("Informar a Data Inicial e Final para emissão do relatório"),
-         MessageIcon::Information, from, {}, -1},
-        {"reversed period", "30092026", "01092026", "", 0, QString::fromUtf8("Data Inicial é maior que a Data Final"),
-         MessageIcon::Information, to, {}, -1},
+        {"emitted outside, closed inside the period",
+         "01092026",
+         "30092026",
+         "102",
+         1,
+         QString::fromUtf8("Romaneio (102) não cadastrado no periodo!"),
+         MessageIcon::Error,
+         memo,
+         {},
+         -1},
+        {"empty date",
+         "",
+         "30092026",
+         "",
+         0,
+         QString::fromUtf8("Informar a Data Inicial e Final para emissão do relatório"),
+         MessageIcon::Information,
+         from,
+         {},
+         -1},
+        {"reversed period",
+         "30092026",
+         "01092026",
+         "",
+         0,
+         QString::fromUtf8("Data Inicial é maior que a Data Final"),
+         MessageIcon::Information,
+         to,
+         {},
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,10 +224,12 @@ TEST_F(AcertoPastaDialogTest, VisualizaPreviewsTheChosenLayoutAndImprimePrintsWi
     setPeriod("01092026", "30092026");
     dlg->rdgModoImpressao->button(1)->setChecked(true);  // Analítico
     QString previewName;
-    whenModal([&](QDialog* modal) {
-        previewName = modal->metaObject()->className();
-        modal->close();
-    }, dlg.get());
+    whenModal(
+        [&](QDialog* modal) {
+            previewName = modal->metaObject()->className();
+            modal->close();
+        },
+        dlg.get());
     QTest::mouseClick(dlg->B_Visualiza, Qt::LeftButton);
     EXPECT_EQ(previewName, "TF_Preview");
     EXPECT_EQ(dlg->ppRelatorioAnalitico().deviceType, "Screen");
@@ -225,13 +250,15 @@ TEST_F(AcertoPastaDialogTest, F3WithAnyShiftPicksATripOfThePeriodIntoTheMemo) {
     const QStringList picks = {"101", "103", "101"};
     QList<int> rowsListed;
     for (int i = 0; i < 3; ++i) {
-        whenModal([&, i](QDialog* modal) {
-            auto* search = qobject_cast<TF_PesquisaGlobal5*>(modal);
-            ASSERT_NE(search, nullptr);
-            rowsListed << search->DBGrid1->model()->rowCount();
-            search->Word_Search->setText(picks[i]);
-            QTest::keyClick(search->Word_Search, Qt::Key_Return);
-        }, dlg.get());
+        whenModal(
+            [&, i](QDialog* modal) {
+                auto* search = qobject_cast<TF_PesquisaGlobal5*>(modal);
+                ASSERT_NE(search, nullptr);
+                rowsListed << search->DBGrid1->model()->rowCount();
+                search->Word_Search->setText(picks[i]);
+                QTest::keyClick(search->Word_Search, Qt::Key_Return);
+            },
+            dlg.get());
         QTest::keyClick(dlg->edtRomaneio, Qt::Key_F3, shifts[i]);
     }
     // Trips 102 (emitted before the period) and 201 (another company) are not offered.
@@ -266,10 +293,12 @@ TEST_F(AcertoPastaDialogTest, ThePickerRefusesAnIncompletePeriodAndAcceptsEqualD
     messages.service().clearRecord();
     setPeriod("10092026", "10092026");
     int rows = -1;
-    whenModal([&](QDialog* modal) {
-        rows = qobject_cast<TF_PesquisaGlobal5*>(modal)->DBGrid1->model()->rowCount();
-        modal->reject();
-    }, dlg.get());
+    whenModal(
+        [&](QDialog* modal) {
+            rows = qobject_cast<TF_PesquisaGlobal5*>(modal)->DBGrid1->model()->rowCount();
+            modal->reject();
+        },
+        dlg.get());
     QTest::mouseClick(dlg->btnRomaneio, Qt::LeftButton);
     EXPECT_EQ(rows, 2);
     EXPECT_TRUE(recorded().empty());
@@ -328,13 +357,12 @@ TEST_F(AcertoPastaDialogTest, FailingPresetsShowTheErrorAndOpenNothing) {
 
 TEST(SqlDosRomaneios, IsThePickersStatementWithTheDatesInTheShortFormat) {
     EXPECT_EQ(TF_RAcertoPastaFechamentoViagem::SqlDosRomaneios("7", dia(2026, 9, 1), dia(2026, 9, 30)),
-              QString::fromUtf8(
-                  "SELECT /*PRG # 8658*/ V.SEQUENCIAL_ROMANEIO \"Código\", SUBSTR(V.OBSERVACOES,1,30) "
-                  "\"Observação\", V.CODIGO_EMPRESA \"Empresa\"  FROM ALVOR_VEN.ROMANEIO V WHERE "
-                  "V.CODIGO_EMPRESA = DECODE(NVL(7,0),0,V.CODIGO_EMPRESA,7)   AND TRUNC(V.DATA) BETWEEN "
-                  "'01/09/2026' AND '30/09/2026'   AND EXISTS (SELECT n.sequencial_nota_Saida "
-                  "                 FROM alvor_mat.nota_saida n                  WHERE "
-                  "n.sequencial_romaneio = v.sequencial_romaneio)"));
+              QString::fromUtf8("SELECT /*PRG # 8658*/ V.SEQUENCIAL_ROMANEIO \"Código\", SUBSTR(V.OBSERVACOES,1,30) "
+                                "\"Observação\", V.CODIGO_EMPRESA \"Empresa\"  FROM ALVOR_VEN.ROMANEIO V WHERE "
+                                "V.CODIGO_EMPRESA = DECODE(NVL(7,0),0,V.CODIGO_EMPRESA,7)   AND TRUNC(V.DATA) BETWEEN "
+                                "'01/09/2026' AND '30/09/2026'   AND EXISTS (SELECT n.sequencial_nota_Saida "
+                                "                 FROM alvor_mat.nota_saida n                  WHERE "
+                                "n.sequencial_romaneio = v.sequencial_romaneio)"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // rejected, so a broken expectation fails instead of hanging).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -11,7 +12,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "platform/data/database.h"
@@ -20,8 +20,7 @@
 namespace dialog_testing {
 
 // Calls `action` with the next modal dialog shown (other than `except`).
-inline void whenModal(std::function<void(QDialog*)> action, QWidget* except = nullptr,
-                      int limitMs = 10000) {
+inline void whenModal(std::function<void(QDialog*)> action, QWidget* except = nullptr, int limitMs = 10000) {
     auto* timer = new QTimer;
     auto elapsed = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, action, except, elapsed, limitMs] {

@@ -132,9 +132,9 @@ TEST_F(FormBasesTest, TitleClicksAppendTheMarkersOnceThenReplaceTheOrder) {
     // names the field with the double quote in it.
     auto dlg = abre({{"numero", QString::fromUtf8("Número"), 60}, {"placa", "Placa", 80}, {"obs\"x", "Obs", 0}});
     clicaTitulo(*dlg, 1);
-    EXPECT_EQ(dlg->Q_Lista.sql(), (QStringList{"SELECT numero, placa, \"obs\"\"x\" FROM romaneio",
-                                               "/* Clausula WHERE */", "/* Clausula ORDER BY */",
-                                               "ORDER BY \"placa\""}));
+    EXPECT_EQ(dlg->Q_Lista.sql(),
+              (QStringList{"SELECT numero, placa, \"obs\"\"x\" FROM romaneio", "/* Clausula WHERE */",
+                           "/* Clausula ORDER BY */", "ORDER BY \"placa\""}));
     EXPECT_EQ(coluna(*dlg, 0), (QStringList{"1", "2", "3"}));
 
     // The field name's double quote is doubled in the order line.

@@ -28,22 +28,21 @@ protected:
         SqliteTest::SetUp();
         exec("PRAGMA case_sensitive_like = ON");  // as the ERP database compares
         exec("create table r (codigo integer, obs text)");
-        exec("insert into r values (10, 'ALFA'), (11, 'beta'), (12, 'Gama'), (20, 'O''Neil'),"
-             " (21, 'DELTA'), (30, 'alfa dois')");
+        exec(
+            "insert into r values (10, 'ALFA'), (11, 'beta'), (12, 'Gama'), (20, 'O''Neil'),"
+            " (21, 'DELTA'), (30, 'alfa dois')");
         dlg = std::make_unique<TF_PesquisaGlobal5>();
     }
 
     // Opens the dialog and runs `script` on it once it is shown.
-    Variant open(std::function<void(TF_PesquisaGlobal5&)> script, const QString& sql = kSql,
-                 int resultField = 1, int defaultField = 1, int defaultOperator = 1,
-                 pgStyle style = pgWordSearch, const QString& orderField = {}) {
+    Variant open(std::function<void(TF_PesquisaGlobal5&)> script, const QString& sql = kSql, int resultField = 1,
+                 int defaultField = 1, int defaultOperator = 1, pgStyle style = pgWordSearch,
+                 const QString& orderField = {}) {
         whenModal([this, script](QDialog*) { script(*dlg); });
         return dlg->Open(sql, resultField, defaultField, defaultOperator, style, orderField);
     }
 
-    QString cell(int row, int column) const {
-        return dlg->DBGrid1->model()->index(row, column).data().toString();
-    }
+    QString cell(int row, int column) const { return dlg->DBGrid1->model()->index(row, column).data().toString(); }
     int rows() const { return dlg->DBGrid1->model()->rowCount(); }
     void search(const QString& word) {
         dlg->Word_Search->clear();
@@ -133,8 +132,8 @@ TEST_F(PesquisaTest, EveryWayOutButOkReturnsNullWhateverRowIsCurrent) {
 }
 
 TEST_F(PesquisaTest, ARowidColumnIsHiddenAndLeftOutOfTheListButCountsAndCanBeReturned) {
-    const QString sql = QString::fromUtf8(
-        "SELECT rowid AS \"ROWID\", codigo AS \"Código\", obs AS \"Observação\" FROM r");
+    const QString sql =
+        QString::fromUtf8("SELECT rowid AS \"ROWID\", codigo AS \"Código\", obs AS \"Observação\" FROM r");
     QStringList columns;
     QString chosen;
     bool rowidHidden = false, codigoHidden = true;

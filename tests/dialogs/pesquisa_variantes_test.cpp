@@ -31,8 +31,9 @@ protected:
         SqliteTest::SetUp();
         exec("PRAGMA case_sensitive_like = ON");  // as the ERP database compares
         exec("create table r (codigo integer, nome text, ativo integer, sel integer default 0)");
-        exec("insert into r (codigo, nome, ativo) values (10, 'ALFA', 1), (11, 'beta', 1), (12, 'Gama', 0),"
-             " (20, 'ALFAIATE', 1), (21, null, 1), (30, 'DELTA ALFA', 0)");
+        exec(
+            "insert into r (codigo, nome, ativo) values (10, 'ALFA', 1), (11, 'beta', 1), (12, 'Gama', 0),"
+            " (20, 'ALFAIATE', 1), (21, null, 1), (30, 'DELTA ALFA', 0)");
     }
 
     static QStringList column(QTableView* grid, int c) {
@@ -72,8 +73,7 @@ protected:
     void SetUp() override {
         VariantesTest::SetUp();
         dlg = std::make_unique<TF_PesquisaGlobal>();
-        dlg->Query.setSql(
-            "SELECT codigo AS \"CODIGO\", nome AS \"NOME\" FROM r\r\nWHERE Upper(nome) LIKE :WordSearch");
+        dlg->Query.setSql("SELECT codigo AS \"CODIGO\", nome AS \"NOME\" FROM r\r\nWHERE Upper(nome) LIKE :WordSearch");
         dlg->WordSearch = true;
         dlg->ResultField = 2;
     }
@@ -247,8 +247,8 @@ TEST_F(PesquisaGlobal2Test, ASingleRowFoundStaysOpenAndEnterInTheGridChoosesIt) 
         gridFocused = dlg->focusWidget() == dlg->DBGrid1;
         QTest::keyClick(dlg->DBGrid1, Qt::Key_Return);
     });
-    const Variant picked = dlg->Open("SELECT rowid AS \"ROWID\", codigo AS \"CODIGO\", nome AS \"NOME\" FROM r", 2,
-                                     3, 1, pgWordSearch);
+    const Variant picked =
+        dlg->Open("SELECT rowid AS \"ROWID\", codigo AS \"CODIGO\", nome AS \"NOME\" FROM r", 2, 3, 1, pgWordSearch);
     EXPECT_EQ(operatorShown, "Contendo");
     EXPECT_EQ(columns, (QStringList{"ROWID", "CODIGO", "NOME"}));  // ROWID is an ordinary column here
     EXPECT_EQ(rows, 1);
@@ -268,8 +268,8 @@ protected:
         dlg = std::make_unique<TF_PesquisaGlobal5Report>();
     }
     // Opens the dialog over `sql` and runs `script` once its first search ran.
-    std::unique_ptr<QStringList> open(const QString& sql, bool multi, std::function<void(TF_PesquisaGlobal5Report&)> script,
-                                      int resultField = 1) {
+    std::unique_ptr<QStringList> open(const QString& sql, bool multi,
+                                      std::function<void(TF_PesquisaGlobal5Report&)> script, int resultField = 1) {
         dlg->parametrosPesquisa.Sql = sql;
         dlg->parametrosPesquisa.utilizaMultiplasSelecao = multi;
         dlg->parametrosPesquisa.ResultField = resultField;
@@ -279,6 +279,7 @@ protected:
         });
         return dlg->Open();
     }
+
 public:  // the table of cases drives the dialog through these
     QTableView* grid() const { return dlg->cxGrid1; }
     void tick(int row) {
@@ -309,7 +310,8 @@ TEST_F(PesquisaReportTest, MultiSelectReturnsOnlyTheTickedRows) {
         QStringList expected;
     };
     const std::vector<Case> cases{
-        {"several rows, two ticked", kMulti,
+        {"several rows, two ticked",
+         kMulti,
          [](PesquisaReportTest& t, TF_PesquisaGlobal5Report& d) {
              t.tick(1);
              t.tick(3);
@@ -318,7 +320,8 @@ TEST_F(PesquisaReportTest, MultiSelectReturnsOnlyTheTickedRows) {
              QTest::mouseClick(d.B_OK, Qt::LeftButton);
          },
          {"11", "20"}},
-        {"a double click ticks its row and ends", kMulti,
+        {"a double click ticks its row and ends",
+         kMulti,
          [](PesquisaReportTest& t, TF_PesquisaGlobal5Report&) {
              t.tick(0);
              // A double click as the window system delivers it: press, release, double click.
@@ -328,14 +331,16 @@ TEST_F(PesquisaReportTest, MultiSelectReturnsOnlyTheTickedRows) {
              QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, gama);
          },
          {"10", "12"}},
-        {"select all, then invert after ticking none", kMulti,
+        {"select all, then invert after ticking none",
+         kMulti,
          [](PesquisaReportTest&, TF_PesquisaGlobal5Report& d) {
              QTest::mouseClick(d.b_SelecionarTodos, Qt::LeftButton);
              QTest::mouseClick(d.b_InverterSelecao, Qt::LeftButton);
              QTest::mouseClick(d.B_OK, Qt::LeftButton);
          },
          {}},
-        {"invert, clear all, invert", kMulti,
+        {"invert, clear all, invert",
+         kMulti,
          [](PesquisaReportTest& t, TF_PesquisaGlobal5Report& d) {
              t.tick(1);
              QTest::mouseClick(d.b_InverterSelecao, Qt::LeftButton);
@@ -348,11 +353,14 @@ TEST_F(PesquisaReportTest, MultiSelectReturnsOnlyTheTickedRows) {
     };
     for (const Case& c : cases) {
         bool checkColumnShown = false;
-        const auto chosen = open(c.sql, true, [&](TF_PesquisaGlobal5Report& d) {
-            checkColumnShown = d.pnlMultiplasSelecao->isVisible() &&
-                               grid()->model()->headerData(0, Qt::Horizontal).toString().isEmpty();
-            c.script(*this, d);
-        }, 1);
+        const auto chosen = open(
+            c.sql, true,
+            [&](TF_PesquisaGlobal5Report& d) {
+                checkColumnShown = d.pnlMultiplasSelecao->isVisible() &&
+                                   grid()->model()->headerData(0, Qt::Horizontal).toString().isEmpty();
+                c.script(*this, d);
+            },
+            1);
         for (const auto& m : messages.service().recorded()) ADD_FAILURE() << c.what << ": " << m.text.toStdString();
         ASSERT_TRUE(chosen) << c.what;
         EXPECT_EQ(*chosen, c.expected) << c.what;
@@ -366,16 +374,19 @@ TEST_F(PesquisaReportTest, MultiSelectReturnsOnlyTheTickedRows) {
 TEST_F(PesquisaReportTest, SortingInTheGridKeepsTicksAndTheCursorRow) {
     QStringList afterSort;
     QString currentName;
-    const auto chosen = open(kMulti, true, [&](TF_PesquisaGlobal5Report& d) {
-        tick(0);  // ALFA
-        goTo(grid(), 1, 2);  // beta
-        clickTitle(grid(), 1);
-        clickTitle(grid(), 1);  // descending
-        afterSort = column(grid(), 2);
-        QTest::mouseClick(d.b_InverterSelecao, Qt::LeftButton);
-        currentName = grid()->currentIndex().siblingAtColumn(2).data().toString();
-        QTest::mouseClick(d.B_OK, Qt::LeftButton);
-    }, 2);
+    const auto chosen = open(
+        kMulti, true,
+        [&](TF_PesquisaGlobal5Report& d) {
+            tick(0);             // ALFA
+            goTo(grid(), 1, 2);  // beta
+            clickTitle(grid(), 1);
+            clickTitle(grid(), 1);  // descending
+            afterSort = column(grid(), 2);
+            QTest::mouseClick(d.b_InverterSelecao, Qt::LeftButton);
+            currentName = grid()->currentIndex().siblingAtColumn(2).data().toString();
+            QTest::mouseClick(d.B_OK, Qt::LeftButton);
+        },
+        2);
     EXPECT_EQ(afterSort, (QStringList{"DELTA ALFA", "ALFAIATE", "Gama", "beta", "ALFA"}));
     EXPECT_EQ(currentName, "beta");
     ASSERT_TRUE(chosen);
@@ -395,12 +406,12 @@ TEST_F(PesquisaReportTest, TheActiveFlagFiltersTheRowsAndColoursTheInactive) {
     open(sql, false, [&](TF_PesquisaGlobal5Report& d) {
         for (int i = 0; i < d.ComboBox1->count(); ++i) listed << d.ComboBox1->itemText(i);
         flagHidden = grid()->isColumnHidden(2);
-        seen.push_back(column(grid(), 0));                   // Ativos only
-        QTest::mouseClick(d.chkInativos, Qt::LeftButton);    // both
+        seen.push_back(column(grid(), 0));                 // Ativos only
+        QTest::mouseClick(d.chkInativos, Qt::LeftButton);  // both
         seen.push_back(column(grid(), 0));
         inactiveColour = grid()->model()->index(2, 1).data(Qt::ForegroundRole).value<QColor>();
         activeColour = grid()->model()->index(1, 1).data(Qt::ForegroundRole).value<QColor>();
-        QTest::mouseClick(d.chkAtivos, Qt::LeftButton);      // Inativos only
+        QTest::mouseClick(d.chkAtivos, Qt::LeftButton);  // Inativos only
         seen.push_back(column(grid(), 0));
         QTest::keyClick(grid(), Qt::Key_Escape);
     });
@@ -464,10 +475,13 @@ TEST_F(PesquisaReportTest, ParametersGoBackToTheirDefaultsAfterEveryUseAndOpenNe
     expectDefaults("creation");
 
     // The single-pick mode returns the current row's value of ResultField.
-    const auto picked = open("SELECT codigo AS CODIGO, nome AS NOME FROM r", false, [&](TF_PesquisaGlobal5Report&) {
-        goTo(grid(), 2, 1);
-        QTest::keyClick(grid(), Qt::Key_Return);
-    }, 2);
+    const auto picked = open(
+        "SELECT codigo AS CODIGO, nome AS NOME FROM r", false,
+        [&](TF_PesquisaGlobal5Report&) {
+            goTo(grid(), 2, 1);
+            QTest::keyClick(grid(), Qt::Key_Return);
+        },
+        2);
     ASSERT_TRUE(picked);
     EXPECT_EQ(*picked, QStringList{"Gama"});
     expectDefaults("OK");

@@ -11,8 +11,8 @@
 
 #include "../report/pdf_tools.h"
 #include "export_fixture.h"
-#include "name_report.h"
 #include "framework/C_Print_Form5.h"
+#include "name_report.h"
 #include "platform/forms/message_service.h"
 #include "platform/forms/screen_cursor.h"
 #include "platform/report/report.h"
@@ -29,8 +29,8 @@ namespace {
 
 const QString kConcluido = QString::fromUtf8(".:: Processo Concluído ::.");
 const QString kPergunta = QString::fromUtf8("Exportação concluída! \nDeseja visualizar a planilha?");
-const QString kErroGerar = QString::fromUtf8(
-    "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.");
+const QString kErroGerar =
+    QString::fromUtf8("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.");
 const QString kSobrescrever =
     QString::fromUtf8("O Arquivo informado já existe. \nDeseja sobrescrever o arquivo existente?");
 const QString kSucesso = QString::fromUtf8("Relatório exportado com sucesso");

@@ -24,11 +24,11 @@ namespace {
 // A report dialog with a few filter controls and an action the test scripts.
 class FiltroDialog : public TF_Print_Form5 {
 public:
-    explicit FiltroDialog(bool imprimeNoVisualiza = false)
-        : TF_Print_Form5(nullptr, DefinicaoJanela{&TF_Print_Form5::B_VisualizaClick,
-                                                  imprimeNoVisualiza ? &TF_Print_Form5::B_VisualizaClick
-                                                                     : &TF_Print_Form5::B_ImprimeClick,
-                                                  {}}) {
+    explicit FiltroDialog(bool imprimeNoVisualiza = false) :
+        TF_Print_Form5(nullptr, DefinicaoJanela{&TF_Print_Form5::B_VisualizaClick,
+                                                imprimeNoVisualiza ? &TF_Print_Form5::B_VisualizaClick
+                                                                   : &TF_Print_Form5::B_ImprimeClick,
+                                                {}}) {
         auto* layout = new QVBoxLayout(Panel_Client);
         edtA = new QLineEdit(Panel_Client);
         edtB = new QLineEdit(Panel_Client);

@@ -71,7 +71,8 @@ TEST_F(RelatorioExportarTest, ByKeyboardWritesTheWorkbookAsTypedAndThePdfWithIts
         EXPECT_EQ(dialog->B_Localiza->text(), "&Salvar");
         EXPECT_EQ(dialog->B_Localiza->toolTip(), "Salvar");
         EXPECT_TRUE(dialog->B_Sair->isVisible());
-        EXPECT_FALSE(dialog->b_detalhe->isVisible() || dialog->b_imprime->isVisible() || dialog->b_grafico->isVisible());
+        EXPECT_FALSE(dialog->b_detalhe->isVisible() || dialog->b_imprime->isVisible() ||
+                     dialog->b_grafico->isVisible());
         EXPECT_EQ(dialog->cxComboFormaExportar->currentText(), "Excel");
 
         // Format, Enter to the path, the path, Alt+S.
@@ -112,8 +113,9 @@ TEST_F(RelatorioExportarTest, AnEmptyPathIsRefusedWithTheFocusBackInThePath) {
     auto dialog = shown();
     dialog->caminho->setText("   ");
     QTest::mouseClick(dialog->B_Localiza, Qt::LeftButton);
-    EXPECT_EQ(texts(), QStringList{QString::fromUtf8(
-                           "Não foi informado o caminho para salvar o arquivo. Por favor, verifique!")});
+    EXPECT_EQ(
+        texts(),
+        QStringList{QString::fromUtf8("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!")});
     EXPECT_EQ(messages.service().recorded().back().icon, MessageIcon::Information);
     EXPECT_EQ(dialog->focusWidget(), dialog->caminho);
     EXPECT_TRUE(filesBeside().isEmpty());

@@ -53,8 +53,9 @@ protected:
     // The posting's failures waiting to be reported, on the module's connection.
     void pendente(int empresa, const QString& especie, const QString& descricao) {
         Query q("Data_Base");
-        q.setSql("INSERT INTO ALVOR_FIS.CONTABILIZACAO_PENDENTE (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, "
-                 "DESCRICAO_ERRO) VALUES (:EMPRESA, TRUNC(SYSDATE), 881, :ESPECIE, '100231', :DESCRICAO)");
+        q.setSql(
+            "INSERT INTO ALVOR_FIS.CONTABILIZACAO_PENDENTE (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, "
+            "DESCRICAO_ERRO) VALUES (:EMPRESA, TRUNC(SYSDATE), 881, :ESPECIE, '100231', :DESCRICAO)");
         q.paramByName("EMPRESA").setAsInteger(empresa);
         q.paramByName("ESPECIE").setAsString(especie);
         q.paramByName("DESCRICAO").setAsString(descricao);
@@ -126,17 +127,15 @@ TEST_F(ErroTest, WhichBranchAMessageTakes) {
         const char* mensagem;
         bool janelaDeErro;
     };
-    for (const Caso c : {Caso{"ORA-20001: ctb_online: falha no lote", true},
-                         Caso{"ORA-20001: Ctb_Online: falha no lote", true},
-                         Caso{"ORA-20001: falha no lote (CTB_ONLINE)", false}}) {
+    for (const Caso c :
+         {Caso{"ORA-20001: ctb_online: falha no lote", true}, Caso{"ORA-20001: Ctb_Online: falha no lote", true},
+          Caso{"ORA-20001: falha no lote (CTB_ONLINE)", false}}) {
         bool janelaMostrada = false, listaMostrada = false;
         whenModal([&](QDialog* janela) {
             janelaMostrada = janela == F_Erro;
             listaMostrada = janela == F_ProcessarContabilizacaoInconsistencia;
-            if (janelaMostrada)
-                QTest::mouseClick(F_Erro->SpeedButton1, Qt::LeftButton);
-            else
-                janela->reject();
+            if (janelaMostrada) QTest::mouseClick(F_Erro->SpeedButton1, Qt::LeftButton);
+            else janela->reject();
         });
         clicaEFalha([&] { throw alvor::data::DataError(QString::fromUtf8(c.mensagem)); });
         QTest::qWait(50);
@@ -222,8 +221,7 @@ TEST_F(ErroTest, ThePrintedListHasTheWholeDescriptionTheCompanyAndOnePeriodDay) 
         double empresa;
         QString nome;
     };
-    for (const Caso& c : {Caso{1, QString::fromUtf8("FRANGOS E PãES LTDA")}, Caso{0, "<Todas>"},
-                          Caso{-3, "<Todas>"}}) {
+    for (const Caso& c : {Caso{1, QString::fromUtf8("FRANGOS E PãES LTDA")}, Caso{0, "<Todas>"}, Caso{-3, "<Todas>"}}) {
         dm->SetEmpresa(c.empresa);
         TF_ProcessarContabilizacaoInconsistencia lista;
         EXPECT_EQ(lista.sEmpresaContabil, c.nome);

@@ -1,17 +1,17 @@
 // The windows layer: exception dispatch of the application object, the
 // scripted message service, the language dispatcher, the toolkit's
 // localizer file and its init/finalisation pair.
+#include <gtest/gtest.h>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QFile>
 #include <array>
 #include <memory>
-#include <gtest/gtest.h>
 
 #include "platform/data/errors.h"
 #include "platform/forms/abort.h"
@@ -57,7 +57,10 @@ TEST(ApplicationDispatch, AbortIsSilentOthersGoToDefaultBoxThenToHandler) {
     EXPECT_EQ(messages.service().recorded()[2].text, "handler quebrado");
 
     bool ran = false;
-    app.guarded([&] { ran = true; throw std::runtime_error("via connection"); })();
+    app.guarded([&] {
+        ran = true;
+        throw std::runtime_error("via connection");
+    })();
     EXPECT_TRUE(ran);
 }
 
@@ -88,8 +91,7 @@ TEST(MessageServiceScript, AnswersFromQueueOrDefaultAndRecordsTitles) {
     EXPECT_EQ(service.showMessage("Confirma?", MessageIcon::Confirmation, MessageButton::Yes | MessageButton::No),
               MessageButton::No);
     // Empty queue: the default button, else the first button of the set.
-    EXPECT_EQ(service.showMessage("x", MessageIcon::Warning, MessageButton::Yes | MessageButton::No,
-                                  MessageButton::No),
+    EXPECT_EQ(service.showMessage("x", MessageIcon::Warning, MessageButton::Yes | MessageButton::No, MessageButton::No),
               MessageButton::No);
     EXPECT_EQ(service.showMessage("y", MessageIcon::Warning, MessageButton::Ok | MessageButton::Cancel),
               MessageButton::Ok);
@@ -135,14 +137,16 @@ TEST(LanguageDispatcherTest, SwitchesBoundComponentsAndKeepsLanguageOutsideRange
     component->setDispatcher(&dispatcher);  // binding late takes the current language
     EXPECT_EQ(button->text(), "E&xit");
 
-    struct Case { int requested; int active; QString title; QString hint; };
+    struct Case {
+        int requested;
+        int active;
+        QString title;
+        QString hint;
+    };
     const Case cases[] = {
-        {2, 2, "Reporte", "Cierre la ventana"},
-        {0, 2, "Reporte", "Cierre la ventana"},
-        {4, 2, "Reporte", "Cierre la ventana"},
-        {-1, 2, "Reporte", "Cierre la ventana"},
-        {1, 1, "Relatorio", "Fechar a janela"},
-        {3, 3, "Report", "Close the window"},
+        {2, 2, "Reporte", "Cierre la ventana"}, {0, 2, "Reporte", "Cierre la ventana"},
+        {4, 2, "Reporte", "Cierre la ventana"}, {-1, 2, "Reporte", "Cierre la ventana"},
+        {1, 1, "Relatorio", "Fechar a janela"}, {3, 3, "Report", "Close the window"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dispatcher.setActiveLanguage(c.requested), c.requested == c.active) << c.requested;

@@ -1,5 +1,6 @@
 // TNumEdit driven by real key presses and mouse clicks: the typed-character
 // filter, focus entry and leaving with a range, pasted text, unfocused painting.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -8,7 +9,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "framework/NumEdit.h"
@@ -39,20 +39,15 @@ protected:
     void editing(const QString& text, int caret) {
         edit->setFocus();
         edit->setText(text);
-        if (caret < 0)
-            edit->selectAll();
-        else
-            edit->setCursorPosition(caret);
+        if (caret < 0) edit->selectAll();
+        else edit->setCursorPosition(caret);
     }
 
     // '\r' is Enter, '\b' Backspace; every other character is typed as itself.
     void press(char key) {
-        if (key == '\r')
-            QTest::keyClick(edit, Qt::Key_Return);
-        else if (key == '\b')
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClick(edit, key);
+        if (key == '\r') QTest::keyClick(edit, Qt::Key_Return);
+        else if (key == '\b') QTest::keyClick(edit, Qt::Key_Backspace);
+        else QTest::keyClick(edit, key);
     }
 
     int beeps() { return messages.service().beepCount(); }
@@ -110,8 +105,7 @@ TEST_F(NumEditTest, TypedCharactersAreFilteredInOrder) {
 
 TEST(NumEditText, TextToValueKeepsDigitsAndTheFirstSeparator) {
     const std::pair<const char*, TNumEdit::Extended> cases[] = {
-        {"", 0},      {"1.234,5", 1234.5L}, {"-5", -5},     {"5-", 5},
-        {"1,2,3", 1.23L}, {"abc", 0},       {"-0,00", 0},   {" 12 ", 12},
+        {"", 0}, {"1.234,5", 1234.5L}, {"-5", -5}, {"5-", 5}, {"1,2,3", 1.23L}, {"abc", 0}, {"-0,00", 0}, {" 12 ", 12},
     };
     for (const auto& [text, value] : cases) {
         SCOPED_TRACE(text);
@@ -130,8 +124,7 @@ TEST(NumEditText, FormatsPlainAndGroupedRoundingHalfAwayFromZero) {
 }
 
 TEST_F(NumEditTest, PastedTextIsReadByItsDigits) {
-    const std::pair<const char*, TNumEdit::Extended> cases[] = {
-        {"1.234,5", 1234.5L}, {"-5", -5}, {"5-", 5}};
+    const std::pair<const char*, TNumEdit::Extended> cases[] = {{"1.234,5", 1234.5L}, {"-5", -5}, {"5-", 5}};
     for (const auto& [pasted, value] : cases) {
         SCOPED_TRACE(pasted);
         editing("", -1);

@@ -1,6 +1,7 @@
 // The preview window on a twelve-page report, driven by real keys and clicks:
 // generation once per showing, go-to-page, the page box's keys, zoom choices,
 // page number display, the context menu's shortcuts and printing.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <gtest/gtest.h>
 #include <vector>
 
 #include "framework/NumEdit.h"
@@ -236,8 +236,7 @@ TEST_F(PreviewTest, PageNumberShowsGroupedOnlyWhileUnfocused) {
 TEST_F(PreviewTest, PagingButtonsMoveThroughTheReport) {
     open();
     const std::pair<QToolButton*, int> clicks[] = {
-        {window.SpeedButton6, 12}, {window.SpeedButton4, 11}, {window.SpeedButton3, 1},
-        {window.SpeedButton5, 2}};
+        {window.SpeedButton6, 12}, {window.SpeedButton4, 11}, {window.SpeedButton3, 1}, {window.SpeedButton5, 2}};
     for (const auto& [button, page] : clicks) {
         SCOPED_TRACE(button->toolTip().toStdString());
         QTest::mouseClick(button, Qt::LeftButton);

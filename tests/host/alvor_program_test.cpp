@@ -4,20 +4,20 @@
 // that say what is wrong, and help after any command.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <sqlite3.h>
-#include <unistd.h>
 
 #include "alvor_program.h"
 
 namespace {
 
 using alvor_program::ProgramRun;
-using alvor_program::RunOptions;
 using alvor_program::runAlvor;
+using alvor_program::RunOptions;
 
 const QStringList kDemoMonth{"--from", "01/09/2026", "--to", "30/09/2026"};
 
@@ -126,13 +126,17 @@ TEST_F(AlvorProgram, LongWorkShowsProgressOnATerminalAndNothingElsewhere) {
         QString shows;
     };
     const std::vector<Case> cases = {
-        {"db create", {"db", "create", path("novo.db"), "--trips", "30"}, "romaneios [########################] 100% 30/30"},
+        {"db create",
+         {"db", "create", path("novo.db"), "--trips", "30"},
+         "romaneios [########################] 100% 30/30"},
         {"sql -f", {"sql", database, "-f", path("script.sql")}, "instruções ["},
         {"statement csv",
-         QStringList{"statement", demoPath(), "--layout", "analitico"} + kDemoMonth + QStringList{"--csv", path("a.csv")},
+         QStringList{"statement", demoPath(), "--layout", "analitico"} + kDemoMonth +
+             QStringList{"--csv", path("a.csv")},
          "linhas gravadas ["},
         {"statement pdf",
-         QStringList{"statement", demoPath(), "--layout", "analitico"} + kDemoMonth + QStringList{"--pdf", path("a.pdf")},
+         QStringList{"statement", demoPath(), "--layout", "analitico"} + kDemoMonth +
+             QStringList{"--pdf", path("a.pdf")},
          "linhas impressas ["},
     };
     for (const Case& c : cases) {
@@ -142,10 +146,8 @@ TEST_F(AlvorProgram, LongWorkShowsProgressOnATerminalAndNothingElsewhere) {
             QFile::copy(demoPath(), database);
             const ProgramRun run = runAlvor(c.args, {{}, {}, terminal});
             EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.err.toStdString();
-            if (terminal)
-                EXPECT_TRUE(run.err.contains(c.shows)) << c.what << ": " << run.err.toStdString();
-            else
-                EXPECT_EQ(run.err, "") << c.what;
+            if (terminal) EXPECT_TRUE(run.err.contains(c.shows)) << c.what << ": " << run.err.toStdString();
+            else EXPECT_EQ(run.err, "") << c.what;
         }
     }
 }
@@ -333,19 +335,33 @@ TEST_F(AlvorProgram, BadSettingsAndNamesAreRefusedWithWhatWasGiven) {
     };
     const QStringList statement = QStringList{"statement", demoPath(), "--layout", "sintetico"} + kDemoMonth;
     const std::vector<Case> cases = {
-        {"clock offset no number", {"sql", demoPath(), "SELECT 1 FROM DUAL"}, {{{"ALVOR_CLOCK_OFFSET", "amanhã"}}, {}},
+        {"clock offset no number",
+         {"sql", demoPath(), "SELECT 1 FROM DUAL"},
+         {{{"ALVOR_CLOCK_OFFSET", "amanhã"}}, {}},
          "ALVOR_CLOCK_OFFSET inválido: \"amanhã\""},
-        {"clock offset not finite", {"sql", demoPath(), "SELECT 1 FROM DUAL"}, {{{"ALVOR_CLOCK_OFFSET", "inf"}}, {}},
+        {"clock offset not finite",
+         {"sql", demoPath(), "SELECT 1 FROM DUAL"},
+         {{{"ALVOR_CLOCK_OFFSET", "inf"}}, {}},
          "ALVOR_CLOCK_OFFSET inválido"},
-        {"clock offset out of range", {"sql", demoPath(), "SELECT 1 FROM DUAL"},
-         {{{"ALVOR_CLOCK_OFFSET", "1e12"}}, {}}, "ALVOR_CLOCK_OFFSET fora do intervalo: 1e12"},
-        {"clock offset for the statement", statement + QStringList{"--csv", "-"},
-         {{{"ALVOR_CLOCK_OFFSET", "-9e11"}}, {}}, "ALVOR_CLOCK_OFFSET fora do intervalo"},
-        {"clock offset option", {"sql", demoPath(), "--clock-offset", "x1", "SELECT 1 FROM DUAL"}, {},
+        {"clock offset out of range",
+         {"sql", demoPath(), "SELECT 1 FROM DUAL"},
+         {{{"ALVOR_CLOCK_OFFSET", "1e12"}}, {}},
+         "ALVOR_CLOCK_OFFSET fora do intervalo: 1e12"},
+        {"clock offset for the statement",
+         statement + QStringList{"--csv", "-"},
+         {{{"ALVOR_CLOCK_OFFSET", "-9e11"}}, {}},
+         "ALVOR_CLOCK_OFFSET fora do intervalo"},
+        {"clock offset option",
+         {"sql", demoPath(), "--clock-offset", "x1", "SELECT 1 FROM DUAL"},
+         {},
          "--clock-offset inválido: \"x1\""},
-        {"unknown company", statement + QStringList{"--company", "9", "--csv", "-"}, {},
+        {"unknown company",
+         statement + QStringList{"--company", "9", "--csv", "-"},
+         {},
          "A empresa 9 não está cadastrada."},
-        {"unknown printer", statement + QStringList{"--print", "IMPRESSORA_INEXISTENTE"}, {},
+        {"unknown printer",
+         statement + QStringList{"--print", "IMPRESSORA_INEXISTENTE"},
+         {},
          "A impressora \"IMPRESSORA_INEXISTENTE\" não existe"},
     };
     for (const Case& c : cases) {
@@ -370,7 +386,8 @@ TEST_F(AlvorProgram, HelpAfterAnyCommandAndItsArguments) {
     for (const QStringList& ask : asks) {
         const ProgramRun run = runAlvor(ask);
         EXPECT_EQ(run.exitCode, 0) << ask.join(' ').toStdString() << ": " << run.err.toStdString();
-        EXPECT_TRUE(run.out.startsWith("usage: alvor " + ask.first()) || run.out.startsWith("Usage: alvor " + ask.first()))
+        EXPECT_TRUE(run.out.startsWith("usage: alvor " + ask.first()) ||
+                    run.out.startsWith("Usage: alvor " + ask.first()))
             << ask.join(' ').toStdString() << ": " << run.out.toStdString();
     }
     EXPECT_FALSE(QFile::exists(path("x.db")));

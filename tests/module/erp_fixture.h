@@ -3,10 +3,10 @@
 // to the session user, in a temporary folder.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "platform/oradb/erp_database.h"
 
@@ -34,8 +34,8 @@ struct ErpFixture {
         db->insert("ALVOR_FIS.EMPRESA", {{"CODIGO_EMPRESA", Variant(3)},
                                          {"RAZAO_SOCIAL", Variant("Frigorífico São Jorge")},
                                          {"LOGOTIPO", Variant::fromBlob(QByteArray("BM\x10\x00not a bitmap", 16))}});
-        db->insert("ALVOR_FIS.EMPRESA", {{"CODIGO_EMPRESA", Variant(5)},
-                                         {"RAZAO_SOCIAL", Variant("distribuidora sem logo")}});
+        db->insert("ALVOR_FIS.EMPRESA",
+                   {{"CODIGO_EMPRESA", Variant(5)}, {"RAZAO_SOCIAL", Variant("distribuidora sem logo")}});
         for (double company : {1.0, 3.0, 5.0}) db->grantCompany("ALVOR", company);
     }
 };

@@ -2,6 +2,7 @@
 // drives it: load it, write the host's parameters into the session table,
 // DBSync with the host's connection handle, open the statement, LibExit.
 // Each case runs in a process of its own, so each loads the library afresh.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLibrary>
 #include <QPlainTextEdit>
@@ -9,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "erp_fixture.h"
 #include "platform/data/database.h"
@@ -71,8 +71,8 @@ protected:
 
     static alvor::data::Database* moduleDatabase() { return alvor::data::Database::find("Data_Base"); }
     static int moduleLanguage() {
-        auto* dispatcher = alvor::forms::Application::instance().findChild<alvor::forms::LanguageDispatcher*>(
-            "siLangDispatcher_Main");
+        auto* dispatcher =
+            alvor::forms::Application::instance().findChild<alvor::forms::LanguageDispatcher*>("siLangDispatcher_Main");
         return dispatcher ? dispatcher->activeLanguage() : -1;
     }
 
@@ -198,7 +198,11 @@ TEST_F(ModuleExports, DBSyncTakesTheHostParametersAndLanguage) {
 TEST_F(ModuleExports, LanguageMissingOrNotANumberIsPortuguese) {
     openHost();
     // Qt's own texts (here its "Close" button) follow the language too.
-    struct Case { std::vector<std::pair<QString, QString>> rows; int expected; const char* qtClose; };
+    struct Case {
+        std::vector<std::pair<QString, QString>> rows;
+        int expected;
+        const char* qtClose;
+    };
     const Case cases[] = {{{{"LANGUAGE", "2"}}, 2, "Cerrar"},
                           {{{"LANGUAGE", "espanhol"}}, 1, "Fechar"},
                           {{{"LANGUAGE", "3"}}, 3, "Close"},
@@ -208,7 +212,8 @@ TEST_F(ModuleExports, LanguageMissingOrNotANumberIsPortuguese) {
         writeSession(c.rows);
         sync();
         EXPECT_EQ(moduleLanguage(), c.expected) << c.rows.front().second.toStdString();
-        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Close"), c.qtClose) << c.rows.front().second.toStdString();
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Close"), c.qtClose)
+            << c.rows.front().second.toStdString();
     }
 }
 

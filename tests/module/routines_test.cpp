@@ -1,10 +1,10 @@
 // The data module's connect routine and the session routines, on the
 // embedded ERP database (and, where the exact statement text matters, on a
 // driver that records what it is sent).
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSettings>
 #include <cmath>
-#include <gtest/gtest.h>
 
 #include "erp_fixture.h"
 #include "module/U_Datamodule_Library.h"
@@ -55,10 +55,12 @@ RecordingLog g_log;
 class RecordingConnection : public alvor::data::Connection {
     class NoRows : public alvor::data::Cursor {
         std::vector<alvor::data::ColumnInfo> columns_;
+
     public:
         const std::vector<alvor::data::ColumnInfo>& columns() const override { return columns_; }
         bool next(std::vector<Variant>&) override { return false; }
     };
+
 public:
     std::unique_ptr<alvor::data::Cursor> execute(const QString& sql, const alvor::data::BoundParams& p) override {
         g_log.statements << sql;
@@ -105,7 +107,11 @@ TEST(ConnectRoutine, SendsTheThreeStatementsInOrderAndStopsAtAFailure) {
 }
 
 TEST(ConnectRoutine, DefaultCompanyFallsBackToOne) {
-    struct Case { QString value; bool present; int expected; };
+    struct Case {
+        QString value;
+        bool present;
+        int expected;
+    };
     const Case cases[] = {{"5", true, 5}, {"3,0", true, 3}, {"", false, 1}, {"abc", true, 1}, {"", true, 1}};
     for (const Case& c : cases) {
         ModuleOnErp erp(c.value, c.present);
@@ -144,7 +150,12 @@ TEST(SessionRoutines, ServerClockFollowsTheDatabase) {
 
 TEST(SessionRoutines, InClauseKeyTablePicksTheColumnByVariantType) {
     ModuleOnErp erp;
-    struct Case { const char* what; Variant value; const char* column; QString stored; };
+    struct Case {
+        const char* what;
+        Variant value;
+        const char* column;
+        QString stored;
+    };
     const Case cases[] = {
         {"smallint", Variant::fromSmallInt(-5), "NUMERO", "-5"},
         {"integer", Variant(std::int32_t(4711)), "NUMERO", "4711"},
@@ -170,9 +181,15 @@ TEST(SessionRoutines, InClauseKeyTablePicksTheColumnByVariantType) {
 
     LimpaClausulaIn(7);
     InsereClausulaIn(8, Variant(std::int32_t(1)));  // another key survives clearing key 7
-    const Variant invalid[] = {Variant(), Variant::null(), Variant::fromOleStr("x"), Variant(true),
-                               Variant::fromShortInt(1), Variant::fromWord(1), Variant::fromLongWord(1),
-                               Variant(std::int64_t(1)), Variant::fromUInt64(1)};
+    const Variant invalid[] = {Variant(),
+                               Variant::null(),
+                               Variant::fromOleStr("x"),
+                               Variant(true),
+                               Variant::fromShortInt(1),
+                               Variant::fromWord(1),
+                               Variant::fromLongWord(1),
+                               Variant(std::int64_t(1)),
+                               Variant::fromUInt64(1)};
     for (const Variant& value : invalid) {
         try {
             InsereClausulaIn(7, value);
@@ -189,9 +206,11 @@ TEST(SessionRoutines, SessionParametersAreReadInOrderThenConsumed) {
     ModuleOnErp erp;
     Query insert("Data_Base");
     insert.setSql("INSERT INTO alvor.alvor_session (name, c_value, n_value) VALUES (:n, :v, :o)");
-    const std::tuple<QString, QString, int> rows[] = {
-        {"*BDE*LANGUAGE", "2", 2}, {"*BDE*DEFAULT COMPANY", "5", 1},
-        {"*BDE*A*BDE*B", "v=w", 3}, {"OUTRO*BDE*", "fica", 0}, {"*bde*minusculo", "fica", 4}};
+    const std::tuple<QString, QString, int> rows[] = {{"*BDE*LANGUAGE", "2", 2},
+                                                      {"*BDE*DEFAULT COMPANY", "5", 1},
+                                                      {"*BDE*A*BDE*B", "v=w", 3},
+                                                      {"OUTRO*BDE*", "fica", 0},
+                                                      {"*bde*minusculo", "fica", 4}};
     for (const auto& [name, value, order] : rows) {
         insert.paramByName("n").setAsString(name);
         insert.paramByName("v").setAsString(value);
@@ -207,9 +226,12 @@ TEST(SessionRoutines, SessionParametersAreReadInOrderThenConsumed) {
 TEST(ModuleClock, ThreeHoursIsTheLastDifferenceThatPasses) {
     const DateTime local = DateTime::fromParts(2026, 10, 7, 12, 0, 0);
     const double second = 1.0 / 86400.0;
-    struct Case { double serverMinusLocal; bool agree; };
-    const Case cases[] = {{0, true}, {0.125, true}, {-0.125, true},
-                          {0.125 + second, false}, {-0.125 - second, false}, {3, false}};
+    struct Case {
+        double serverMinusLocal;
+        bool agree;
+    };
+    const Case cases[] = {{0, true}, {0.125, true}, {-0.125, true}, {0.125 + second, false}, {-0.125 - second, false},
+                          {3, false}};
     for (const Case& c : cases)
         EXPECT_EQ(ClocksAgree(DateTime(local.days + c.serverMinusLocal), local), c.agree) << c.serverMinusLocal;
 }

@@ -2,8 +2,8 @@
 // time only when they hold one, RFC 4180 quoting, NULL as nothing.
 #include <gtest/gtest.h>
 
-#include "platform/data/datetime.h"
 #include "host/csv_writer.h"
+#include "platform/data/datetime.h"
 
 using alvor::data::DateTime;
 using alvor::data::FieldType;

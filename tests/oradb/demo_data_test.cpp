@@ -1,9 +1,9 @@
 // The demo distributor: the same seed gives the same database, and the data
 // holds every case the trip-closing statement distinguishes.
-#include <QImage>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include "platform/data/datetime.h"
 #include "platform/oradb/demo_data.h"
@@ -24,7 +24,9 @@ QString scalar(sqlite3* db, const QString& sql) {
     return result;
 }
 
-qint64 count(sqlite3* db, const QString& fromWhere) { return scalar(db, "SELECT COUNT(*) FROM " + fromWhere).toLongLong(); }
+qint64 count(sqlite3* db, const QString& fromWhere) {
+    return scalar(db, "SELECT COUNT(*) FROM " + fromWhere).toLongLong();
+}
 
 // Counts and sums that change whenever any generated row changes.
 QString fingerprint(sqlite3* db) {
@@ -80,7 +82,8 @@ TEST_F(DemoDataTest, DemoHoldsEveryCaseTheStatementDistinguishes) {
     EXPECT_EQ(count(db, "\"ALVOR_FIS.EMPRESA\" WHERE LOGOTIPO IS NULL"), 1);
     for (int company : {1, 2}) {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT LOGOTIPO FROM \"ALVOR_FIS.EMPRESA\" WHERE CODIGO_EMPRESA = ?", -1, &stmt, nullptr);
+        sqlite3_prepare_v2(db, "SELECT LOGOTIPO FROM \"ALVOR_FIS.EMPRESA\" WHERE CODIGO_EMPRESA = ?", -1, &stmt,
+                           nullptr);
         sqlite3_bind_int(stmt, 1, company);
         ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
         const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(stmt, 0)), sqlite3_column_bytes(stmt, 0));
@@ -101,31 +104,36 @@ TEST_F(DemoDataTest, DemoHoldsEveryCaseTheStatementDistinguishes) {
         EXPECT_GT(count(db, QString("\"ALVOR_MAT.NOTA_SAIDA\" WHERE SITUACAO %1").arg(situation)), 0) << situation;
     for (const char* origin : {"= 'M'", "IS NULL", "= 'P'"})
         EXPECT_GT(count(db, QString("\"ALVOR_MAT.NOTA_SAIDA\" WHERE ORIGEM %1").arg(origin)), 0) << origin;
-    const QString cancelled = "\"ALVOR_MAT.NOTA_SAIDA\" N JOIN \"ALVOR_VEN.ROMANEIO\" R USING (SEQUENCIAL_ROMANEIO) "
-                              "WHERE N.SITUACAO IN ('C','R') AND N.DATA_CANCELAMENTO ";
+    const QString cancelled =
+        "\"ALVOR_MAT.NOTA_SAIDA\" N JOIN \"ALVOR_VEN.ROMANEIO\" R USING (SEQUENCIAL_ROMANEIO) "
+        "WHERE N.SITUACAO IN ('C','R') AND N.DATA_CANCELAMENTO ";
     EXPECT_GT(count(db, cancelled + "> R.DATA_FINANCEIRO"), 0);
     EXPECT_GT(count(db, cancelled + "< R.DATA_FINANCEIRO"), 0);
-    EXPECT_GT(count(db, "\"ALVOR_VEN.PEDIDO\" P WHERE NOT EXISTS (SELECT 1 FROM \"ALVOR_VEN.ITEM_PEDIDO\" I "
-                        "WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND I.QUANTIDADE_FATURAR > 0)"),
+    EXPECT_GT(count(db,
+                    "\"ALVOR_VEN.PEDIDO\" P WHERE NOT EXISTS (SELECT 1 FROM \"ALVOR_VEN.ITEM_PEDIDO\" I "
+                    "WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND I.QUANTIDADE_FATURAR > 0)"),
               0);
 
     // Settlements of the four charging kinds, with surpluses.
-    const QString settled = "\"ALVOR_VEN.ROMANEIO_ACERTO_PASTA\" A JOIN \"ALVOR_MAT.NOTA_SAIDA\" N USING "
-                            "(SEQUENCIAL_NOTA_SAIDA) JOIN \"ALVOR_VEN.PEDIDO\" P USING (SEQUENCIAL_PEDIDO) JOIN "
-                            "\"ALVOR_FIN.ESPECIE_COBRANCA\" E USING (ID_ESPECIE_COBRANCA) WHERE E.TIPO = ";
+    const QString settled =
+        "\"ALVOR_VEN.ROMANEIO_ACERTO_PASTA\" A JOIN \"ALVOR_MAT.NOTA_SAIDA\" N USING "
+        "(SEQUENCIAL_NOTA_SAIDA) JOIN \"ALVOR_VEN.PEDIDO\" P USING (SEQUENCIAL_PEDIDO) JOIN "
+        "\"ALVOR_FIN.ESPECIE_COBRANCA\" E USING (ID_ESPECIE_COBRANCA) WHERE E.TIPO = ";
     for (const char* kind : {"'CO'", "'CA'", "'CH'", "'AV'"}) EXPECT_GT(count(db, settled + kind), 0) << kind;
     EXPECT_GT(count(db, "\"ALVOR_VEN.ROMANEIO_ACERTO_PASTA\" WHERE VALOR_SOBRA_DINHEIRO > 0"), 0);
     EXPECT_GT(count(db, "\"ALVOR_VEN.ROMANEIO_ACERTO_PASTA\" WHERE VALOR_SOBRA_CHEQUE > 0"), 0);
     EXPECT_GT(count(db, "\"ALVOR_VEN.ROMANEIO_ACERTO_PASTA_DINHEIRO\""), 0);
 
     // Returns: entered after the closing, orders with two bulletins, re-invoicing.
-    EXPECT_GT(count(db, "\"ALVOR_VEN.BOLETIM_OCORRENCIA_DEV\" B JOIN \"ALVOR_MAT.NOTA_ENTRADA\" E USING "
-                        "(SEQUENCIAL_NOTA_ENTRADA) JOIN \"ALVOR_VEN.PEDIDO\" P USING (SEQUENCIAL_PEDIDO) JOIN "
-                        "\"ALVOR_VEN.ROMANEIO\" R ON R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO "
-                        "WHERE E.DATA_ENTRADA > R.DATA_FINANCEIRO"),
+    EXPECT_GT(count(db,
+                    "\"ALVOR_VEN.BOLETIM_OCORRENCIA_DEV\" B JOIN \"ALVOR_MAT.NOTA_ENTRADA\" E USING "
+                    "(SEQUENCIAL_NOTA_ENTRADA) JOIN \"ALVOR_VEN.PEDIDO\" P USING (SEQUENCIAL_PEDIDO) JOIN "
+                    "\"ALVOR_VEN.ROMANEIO\" R ON R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO "
+                    "WHERE E.DATA_ENTRADA > R.DATA_FINANCEIRO"),
               0);
-    EXPECT_GT(count(db, "(SELECT SEQUENCIAL_PEDIDO FROM \"ALVOR_VEN.BOLETIM_OCORRENCIA_DEV\" "
-                        "GROUP BY SEQUENCIAL_PEDIDO HAVING COUNT(*) = 2)"),
+    EXPECT_GT(count(db,
+                    "(SELECT SEQUENCIAL_PEDIDO FROM \"ALVOR_VEN.BOLETIM_OCORRENCIA_DEV\" "
+                    "GROUP BY SEQUENCIAL_PEDIDO HAVING COUNT(*) = 2)"),
               0);
     EXPECT_GT(count(db, "\"ALVOR_VEN.BOLETIM_OCORRENCIA_DEV\" WHERE SEQUENCIAL_NOTA_ENTRADA IS NULL"), 0);
     EXPECT_GT(count(db, "\"ALVOR_VEN.BOLETIM_PEDIDO_REFATURADO\""), 0);
@@ -135,7 +143,9 @@ TEST_F(DemoDataTest, DemoHoldsEveryCaseTheStatementDistinguishes) {
                               "ALVOR_FIN.RELACIONAMENTO_TITULO_RECEBER", "ALVOR_MAT.NOTA_SAIDA_CANHOTO",
                               "ALVOR_FIN.CREDITO_INDEFINIDO", "ALVOR_FIN.RELACIONA_MOVTO_BANCARIO"})
         EXPECT_GT(count(db, QString("\"%1\"").arg(table)), 0) << table;
-    EXPECT_GT(count(db, "\"ALVOR_VEN.ROMANEIO_ACERTO_PASTA_ADTO\" WHERE TIPO = 'C' AND SEQUENCIAL_CHEQUE_PRE IS NOT NULL"), 0);
+    EXPECT_GT(
+        count(db, "\"ALVOR_VEN.ROMANEIO_ACERTO_PASTA_ADTO\" WHERE TIPO = 'C' AND SEQUENCIAL_CHEQUE_PRE IS NOT NULL"),
+        0);
     EXPECT_GT(count(db, "\"ALVOR_VEN.ROMANEIO_ACERTO_PASTA_ADTO\" WHERE TIPO = 'D'"), 0);
     EXPECT_GT(count(db, "\"ALVOR_FIN.TITULO_RECEBER\" WHERE SEQUENCIAL_ROMANEIO IS NOT NULL"), 0);
 }

@@ -2,8 +2,8 @@
 // to run a statement and read back its rows.
 #pragma once
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>

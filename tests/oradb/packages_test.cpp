@@ -2,8 +2,8 @@
 // title amounts, company permissions and the current company, readable error
 // messages, role passwords, the accounting inconsistency record, the private
 // key and session tables, the server clock, and blocks that fail as a unit.
-#include <QDateTime>
 #include <sqlite3.h>
+#include <QDateTime>
 
 #include "erp_fixture.h"
 #include "platform/data/driver.h"
@@ -27,10 +27,10 @@ TEST_F(PackagesTest, OpenAmountCountsPaymentsUpToAndIncludingTheDate) {
                                                           {"DATA_BAIXA", DateTime(day(10, dayOfMonth))},
                                                           {"VALOR_BAIXA", amount}});
     writer->insert("ALVOR_FIN.TITULO_RECEBER", {{"SEQUENCIAL_TITULO_RECEBER", 11}, {"VALOR", 0.3}});
-    writer->insert("ALVOR_FIN.BAIXA_TITULO_RECEBER", {{"SEQUENCIAL_TITULO_RECEBER", 11},
-                                                      {"DATA_BAIXA", DateTime(day(10, 1))}, {"VALOR_BAIXA", 0.1}});
-    writer->insert("ALVOR_FIN.BAIXA_TITULO_RECEBER", {{"SEQUENCIAL_TITULO_RECEBER", 11},
-                                                      {"DATA_BAIXA", DateTime(day(10, 1))}, {"VALOR_BAIXA", 0.2}});
+    writer->insert("ALVOR_FIN.BAIXA_TITULO_RECEBER",
+                   {{"SEQUENCIAL_TITULO_RECEBER", 11}, {"DATA_BAIXA", DateTime(day(10, 1))}, {"VALOR_BAIXA", 0.1}});
+    writer->insert("ALVOR_FIN.BAIXA_TITULO_RECEBER",
+                   {{"SEQUENCIAL_TITULO_RECEBER", 11}, {"DATA_BAIXA", DateTime(day(10, 1))}, {"VALOR_BAIXA", 0.2}});
     auto connection = connect();
     const QString sql = "SELECT ALVOR_FIN.PKG_TITULO_RECEBER.valor_aberto(:titulo, :data) V FROM DUAL";
     struct Case {
@@ -39,13 +39,11 @@ TEST_F(PackagesTest, OpenAmountCountsPaymentsUpToAndIncludingTheDate) {
         double open;
     };
     const Case cases[] = {
-        {10, day(10, 4), 100.0},                   // before any payment
-        {10, day(10, 5), 69.9},                    // the payment day counts
-        {10, day(10, 9), 69.9},
-        {10, day(10, 10), 49.9},                   // two payments that day
-        {10, day(10, 19) + 0.99, 49.9},
-        {10, day(10, 20), 49.7},
-        {11, day(10, 1), 0.0},                     // 0.3 - 0.1 - 0.2 is exactly zero
+        {10, day(10, 4), 100.0},                                  // before any payment
+        {10, day(10, 5), 69.9},                                   // the payment day counts
+        {10, day(10, 9), 69.9},         {10, day(10, 10), 49.9},  // two payments that day
+        {10, day(10, 19) + 0.99, 49.9}, {10, day(10, 20), 49.7},
+        {11, day(10, 1), 0.0},  // 0.3 - 0.1 - 0.2 is exactly zero
     };
     for (const Case& c : cases) {
         const Variant open = value(*connection, sql,
@@ -106,8 +104,7 @@ TEST_F(PackagesTest, ErrorMessagesReadAsPortuguese) {
          "Um campo obrigatório não foi informado."},
         {"ORA-01722: invalid number", "Número inválido: o valor informado não é um número."},
         {"ORA-20015: Romaneio já fechado pelo financeiro", "Romaneio já fechado pelo financeiro"},
-        {"ORA-20015: Romaneio já fechado\nORA-06512: at \"ALVOR_VEN.PKG_ROMANEIO\", line 12",
-         "Romaneio já fechado"},
+        {"ORA-20015: Romaneio já fechado\nORA-06512: at \"ALVOR_VEN.PKG_ROMANEIO\", line 12", "Romaneio já fechado"},
         {"Falha de comunicação com o servidor", "Falha de comunicação com o servidor"},
     };
     for (const Case& c : cases)
@@ -144,9 +141,12 @@ TEST_F(PackagesTest, RolePasswordIsNotStoredInClear) {
 }
 
 TEST_F(PackagesTest, AccountingInconsistenciesAreRecordedAndReset) {
-    writer->insert("ALVOR_FIS.CONTABILIZACAO_PENDENTE",
-                   {{"CODIGO_EMPRESA", 1}, {"DATA", DateTime::fromParts(2026, 11, 3)}, {"CHAVE", 881},
-                    {"ESPECIE", "NF SAIDA"}, {"DOCUMENTO", "100231"}, {"DESCRICAO_ERRO", "Conta contábil inexistente"}});
+    writer->insert("ALVOR_FIS.CONTABILIZACAO_PENDENTE", {{"CODIGO_EMPRESA", 1},
+                                                         {"DATA", DateTime::fromParts(2026, 11, 3)},
+                                                         {"CHAVE", 881},
+                                                         {"ESPECIE", "NF SAIDA"},
+                                                         {"DOCUMENTO", "100231"},
+                                                         {"DESCRICAO_ERRO", "Conta contábil inexistente"}});
     auto connection = connect();
     rows(*connection, "BEGIN  ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
     const Rows listed = rows(*connection,
@@ -154,8 +154,9 @@ TEST_F(PackagesTest, AccountingInconsistenciesAreRecordedAndReset) {
                              "from alvor_fis.inconsistencia_contabilizacao i order by i.data, i.especie");
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0][3].toString(), "NF SAIDA");
-    rows(*connection, "BEGIN  ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"
-                      "  DELETE ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+    rows(*connection,
+         "BEGIN  ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"
+         "  DELETE ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
     EXPECT_EQ(value(*connection, "SELECT COUNT(*) FROM ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO").toInt(), 0);
     rows(*connection, "BEGIN  ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
     EXPECT_EQ(value(*connection, "SELECT COUNT(*) FROM ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO").toInt(), 0)
@@ -166,7 +167,8 @@ TEST_F(PackagesTest, KeyTableAndSessionTableArePrivateToTheConnection) {
     auto host = connect();
     auto other = connect();
     rows(*host, "INSERT INTO ALVOR.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )",
-         {{"CHAVE", bound(Variant(1), FieldType::Integer)}, {"DADOS", bound(Variant(QString("4711")), FieldType::String)}});
+         {{"CHAVE", bound(Variant(1), FieldType::Integer)},
+          {"DADOS", bound(Variant(QString("4711")), FieldType::String)}});
     rows(*host, "insert into alvor.alvor_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 1)");
     EXPECT_EQ(value(*host, "SELECT COUNT(*) FROM ALVOR.CLAUSULA_IN WHERE CHAVE = 1").toInt(), 1);
     EXPECT_EQ(value(*other, "SELECT COUNT(*) FROM ALVOR.CLAUSULA_IN WHERE CHAVE = 1").toInt(), 0);
@@ -188,10 +190,12 @@ TEST_F(PackagesTest, SysdateFollowsTheClockOffset) {
 }
 
 TEST_F(PackagesTest, DateParameterGivenAsTextReadsWithTheSessionDateFormat) {
-    writer->insert("ALVOR_VEN.ROMANEIO", {{"SEQUENCIAL_ROMANEIO", 5}, {"DATA", DateTime::fromParts(2026, 9, 15, 7, 40)}});
+    writer->insert("ALVOR_VEN.ROMANEIO",
+                   {{"SEQUENCIAL_ROMANEIO", 5}, {"DATA", DateTime::fromParts(2026, 9, 15, 7, 40)}});
     auto connection = connect();
-    const QString sql = "SELECT t.sequencial_romaneio FROM alvor_ven.romaneio t "
-                        "WHERE trunc(t.data) BETWEEN :data_inicial AND :data_final";
+    const QString sql =
+        "SELECT t.sequencial_romaneio FROM alvor_ven.romaneio t "
+        "WHERE trunc(t.data) BETWEEN :data_inicial AND :data_final";
     EXPECT_EQ(rows(*connection, sql,
                    {{"DATA_INICIAL", bound(Variant(QString("15/09/2026")), FieldType::Date)},
                     {"DATA_FINAL", bound(Variant(QString("15/09/2026")), FieldType::Date)}})
@@ -204,8 +208,10 @@ TEST_F(PackagesTest, DateParameterGivenAsTextReadsWithTheSessionDateFormat) {
 }
 
 TEST_F(PackagesTest, ResultValuesCarryTheirTypes) {
-    writer->insert("ALVOR_MAT.NOTA_SAIDA", {{"SEQUENCIAL_NOTA_SAIDA", 1}, {"NOTA_SAIDA", 100231},
-                                            {"VALOR_TOTAL", 1234.5}, {"SITUACAO", "I"},
+    writer->insert("ALVOR_MAT.NOTA_SAIDA", {{"SEQUENCIAL_NOTA_SAIDA", 1},
+                                            {"NOTA_SAIDA", 100231},
+                                            {"VALOR_TOTAL", 1234.5},
+                                            {"SITUACAO", "I"},
                                             {"DATA_CANCELAMENTO", DateTime::fromParts(2026, 10, 2)}});
     auto connection = connect();
     auto cursor = connection->execute(
@@ -237,12 +243,14 @@ TEST_F(PackagesTest, FailingBlockUndoesItsEarlierSteps) {
 TEST_F(PackagesTest, OneSessionsInconsistencyCleanUpLeavesAnotherSessionsList) {
     auto first = connect();
     auto second = connect();
-    const QString record = "INSERT INTO ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, ESPECIE) "
-                           "VALUES (1, 'NF SAIDA')";
+    const QString record =
+        "INSERT INTO ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, ESPECIE) "
+        "VALUES (1, 'NF SAIDA')";
     rows(*first, record);
     rows(*second, record);
-    rows(*first, "BEGIN  ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"
-                 "  DELETE ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+    rows(*first,
+         "BEGIN  ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"
+         "  DELETE ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
     EXPECT_EQ(value(*first, "SELECT COUNT(*) FROM ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO").toInt(), 0);
     EXPECT_EQ(value(*second, "SELECT COUNT(*) FROM ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO").toInt(), 1);
 }

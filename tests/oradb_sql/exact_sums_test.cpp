@@ -13,8 +13,7 @@ namespace {
 // and 33.33 (336,900 in all) and one of 0.01.
 class ExactSums : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const char* fill =
             "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 100000) "
             "INSERT INTO \"ALVOR_VEN.ROMANEIO\" (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, VALOR_FRETE) "
@@ -27,8 +26,7 @@ protected:
 
     // The single value of a query, as the engine's own text of the stored
     // value (shortest round trip for a double), so no rounding hides noise.
-    std::string exactly(const char* sql)
-    {
+    std::string exactly(const char* sql) {
         const Outcome out = db.run(QString::fromUtf8(sql));
         return out.text.toStdString();
     }
@@ -36,24 +34,24 @@ protected:
     OraFixture db;
 };
 
-TEST_F(ExactSums, PlainGroupedAndWindowedSumsAreExactToTheCent)
-{
-    EXPECT_EQ(exactly("SELECT SUM(VALOR_FRETE), AVG(VALOR_FRETE) FROM ALVOR_VEN.ROMANEIO WHERE CODIGO_EMPRESA = 1"), "10000|0.1");
+TEST_F(ExactSums, PlainGroupedAndWindowedSumsAreExactToTheCent) {
+    EXPECT_EQ(exactly("SELECT SUM(VALOR_FRETE), AVG(VALOR_FRETE) FROM ALVOR_VEN.ROMANEIO WHERE CODIGO_EMPRESA = 1"),
+              "10000|0.1");
     EXPECT_EQ(exactly("SELECT SUM(VALOR_FRETE) FROM ALVOR_VEN.ROMANEIO"), "346900.01");
-    EXPECT_EQ(exactly("SELECT CODIGO_EMPRESA, SUM(VALOR_FRETE), COUNT(*) FROM ALVOR_VEN.ROMANEIO GROUP BY CODIGO_EMPRESA ORDER BY 1"),
+    EXPECT_EQ(exactly("SELECT CODIGO_EMPRESA, SUM(VALOR_FRETE), COUNT(*) FROM ALVOR_VEN.ROMANEIO GROUP BY "
+                      "CODIGO_EMPRESA ORDER BY 1"),
               "1|10000|100000;2|336900.01|30001");
     EXPECT_EQ(exactly("SELECT DISTINCT CODIGO_EMPRESA, SUM(VALOR_FRETE) OVER (PARTITION BY CODIGO_EMPRESA), "
                       "AVG(VALOR_FRETE) OVER (PARTITION BY CODIGO_EMPRESA) FROM ALVOR_VEN.ROMANEIO "
                       "WHERE SEQUENCIAL_ROMANEIO < 300000 ORDER BY 1"),
-                      "1|10000|0.1;2|336900|11.23");
+              "1|10000|0.1;2|336900|11.23");
     // A running total that never drifts: the last trip of company 1 sees the whole 10000.
     EXPECT_EQ(exactly("SELECT MAX(T) FROM (SELECT SUM(VALOR_FRETE) OVER (ORDER BY SEQUENCIAL_ROMANEIO) T "
                       "FROM ALVOR_VEN.ROMANEIO WHERE CODIGO_EMPRESA = 1)"),
               "10000");
 }
 
-TEST_F(ExactSums, WholeNumbersStayExactBeyondDoublePrecision)
-{
+TEST_F(ExactSums, WholeNumbersStayExactBeyondDoublePrecision) {
     EXPECT_EQ(exactly("SELECT 123456789012345678 + 1, SUM(X), AVG(X) FROM (SELECT 123456789012345678 X FROM DUAL "
                       "UNION ALL SELECT 123456789012345680 FROM DUAL)"),
               "123456789012345679|246913578024691358|123456789012345679");
@@ -63,8 +61,7 @@ TEST_F(ExactSums, WholeNumbersStayExactBeyondDoublePrecision)
               "0");
 }
 
-TEST_F(ExactSums, NullsAreLeftOutAndAnEmptySumIsNull)
-{
+TEST_F(ExactSums, NullsAreLeftOutAndAnEmptySumIsNull) {
     EXPECT_EQ(exactly("SELECT SUM(X), AVG(X), COUNT(X) FROM (SELECT 1 X FROM DUAL UNION ALL SELECT NULL FROM DUAL "
                       "UNION ALL SELECT 2 FROM DUAL)"),
               "3|1.5|2");

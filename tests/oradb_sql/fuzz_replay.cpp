@@ -10,8 +10,7 @@
 
 #include "fuzz_support.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(ALVOR_FUZZ_CORPUS);
     const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -22,8 +21,7 @@ int main(int argc, char** argv)
     int translated = 0;
     for (const QString& name : files) {
         QFile f(QDir(folder).filePath(name));
-        if (!f.open(QIODevice::ReadOnly))
-            return 1;
+        if (!f.open(QIODevice::ReadOnly)) return 1;
         const QByteArray bytes = f.readAll();
         try {
             translated += translateOnce(QString::fromUtf8(bytes)) ? 1 : 0;
@@ -31,13 +29,13 @@ int main(int argc, char** argv)
             // prefixes too (about two hundred per input): truncated
             // statements are the commonest trap
             const int step = std::max<int>(7, bytes.size() / 200);
-            for (int cut = 0; cut < bytes.size(); cut += step)
-                translateOnce(QString::fromUtf8(bytes.left(cut)));
+            for (int cut = 0; cut < bytes.size(); cut += step) translateOnce(QString::fromUtf8(bytes.left(cut)));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s: unexpected exception: %s\n", qPrintable(name), e.what());
             return 1;
         }
     }
-    std::printf("%lld inputs, %d translated, the rest refused with ORA- errors\n", static_cast<long long>(files.size()), translated);
+    std::printf("%lld inputs, %d translated, the rest refused with ORA- errors\n", static_cast<long long>(files.size()),
+                translated);
     return 0;
 }

@@ -1,20 +1,39 @@
 // Shared part of the fuzz target and the replay runner (see fuzz_support.h).
 #include "fuzz_support.h"
 
-#include "platform/oradb/sql/ora_error.h"
 #include "platform/oradb/sql/format_models.h"
+#include "platform/oradb/sql/ora_error.h"
 #include "platform/oradb/sql/translator.h"
 
 using namespace alvor::oradb;
 
 namespace {
 
-Catalog makeCatalog()
-{
+Catalog makeCatalog() {
     Catalog c;
-    c.addTable({"ALVOR_VEN", "ROMANEIO", {{"SEQUENCIAL_ROMANEIO", SqlType::Number}, {"DATA", SqlType::Date}, {"OBSERVACOES", SqlType::Varchar}, {"CODIGO_EMPRESA", SqlType::Number}}, "ALVOR_VEN.ROMANEIO", false});
-    c.addTable({"ALVOR_MAT", "NOTA_SAIDA", {{"SEQUENCIAL_NOTA_SAIDA", SqlType::Number}, {"SEQUENCIAL_ROMANEIO", SqlType::Number}, {"VALOR_TOTAL", SqlType::Number}}, "ALVOR_MAT.NOTA_SAIDA", false});
-    c.addTable({"ALVOR", "CLAUSULA_IN", {{"CHAVE", SqlType::Number}, {"NUMERO", SqlType::Number}, {"DATA", SqlType::Date}, {"CARACTER", SqlType::Varchar}}, "ALVOR.CLAUSULA_IN", true});
+    c.addTable({"ALVOR_VEN",
+                "ROMANEIO",
+                {{"SEQUENCIAL_ROMANEIO", SqlType::Number},
+                 {"DATA", SqlType::Date},
+                 {"OBSERVACOES", SqlType::Varchar},
+                 {"CODIGO_EMPRESA", SqlType::Number}},
+                "ALVOR_VEN.ROMANEIO",
+                false});
+    c.addTable({"ALVOR_MAT",
+                "NOTA_SAIDA",
+                {{"SEQUENCIAL_NOTA_SAIDA", SqlType::Number},
+                 {"SEQUENCIAL_ROMANEIO", SqlType::Number},
+                 {"VALOR_TOTAL", SqlType::Number}},
+                "ALVOR_MAT.NOTA_SAIDA",
+                false});
+    c.addTable({"ALVOR",
+                "CLAUSULA_IN",
+                {{"CHAVE", SqlType::Number},
+                 {"NUMERO", SqlType::Number},
+                 {"DATA", SqlType::Date},
+                 {"CARACTER", SqlType::Varchar}},
+                "ALVOR.CLAUSULA_IN",
+                true});
     c.addRoutine({"ALVOR", "PKG_ALVOR", "GET_EMPRESA", false, 0, 0, SqlType::Number, "get_empresa"});
     c.addRoutine({"ALVOR", "PKG_ALVOR", "SET_EMPRESA", true, 1, 1, SqlType::Unknown, "set_empresa"});
     return c;
@@ -22,8 +41,7 @@ Catalog makeCatalog()
 
 }  // namespace
 
-bool translateOnce(const QString& text)
-{
+bool translateOnce(const QString& text) {
     static const Catalog catalog = makeCatalog();
     Translator translator(catalog);  // a fresh cache each time: every input is compiled
     ParamTypes types{{"D", SqlType::Date}, {"N", SqlType::Number}, {"T", SqlType::Varchar}};
@@ -35,8 +53,7 @@ bool translateOnce(const QString& text)
     }
 }
 
-void convertOnce(const QString& text)
-{
+void convertOnce(const QString& text) {
     const int bar = text.indexOf('|');
     const QString value = bar < 0 ? text : text.left(bar);
     const QString model = bar < 0 ? QString() : text.mid(bar + 1);

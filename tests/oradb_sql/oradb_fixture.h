@@ -5,10 +5,10 @@
 // error), so a case reads as "Oracle text in, rows or error out".
 #pragma once
 
+#include <sqlite3.h>
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <sqlite3.h>
 #include <variant>
 
 #include "platform/oradb/sql/translator.h"

@@ -30,12 +30,12 @@ using alvor::report::testing::pdfText;
 namespace {
 
 struct SmallReport {
-    SmallReport()
-    {
+    SmallReport() {
         report.page.orientation = Orientation::Landscape;
         report.setDataPipeline(&pipeline);
         report.header().setHeight(8);
-        report.header().add<Label>("title", QRectF(0, 0, 150, 8), "Demonstrativo Fechamento de Viagem").font.pointSize = 14;
+        report.header().add<Label>("title", QRectF(0, 0, 150, 8), "Demonstrativo Fechamento de Viagem").font.pointSize =
+            14;
         report.detail().setHeight(5);
         auto& name = report.detail().add<DBText>("name", QRectF(0, 0, 60, 5), "NAME");
         name.font.family = "Device Font 10cpi";
@@ -52,8 +52,7 @@ struct SmallReport {
 
 }  // namespace
 
-TEST(Devices, PdfFileIsA4LandscapeWithTextAndEmbeddedFonts)
-{
+TEST(Devices, PdfFileIsA4LandscapeWithTextAndEmbeddedFonts) {
     QTemporaryDir dir;
     SmallReport small;
     small.report.deviceType = kDevicePdfFile;
@@ -79,8 +78,7 @@ TEST(Devices, PdfFileIsA4LandscapeWithTextAndEmbeddedFonts)
     }
 }
 
-TEST(Devices, PrinterWritesToTheFileChosenInThePrintDialog)
-{
+TEST(Devices, PrinterWritesToTheFileChosenInThePrintDialog) {
     QTemporaryDir dir;
     SmallReport small;
     small.report.deviceType = kDevicePrinter;
@@ -106,15 +104,13 @@ TEST(Devices, PrinterWritesToTheFileChosenInThePrintDialog)
     EXPECT_FALSE(QFile::exists(dir.filePath("cancelled.pdf")));
 }
 
-TEST(Devices, UnwritablePdfTargetIsAnErrorNotASilentSuccess)
-{
+TEST(Devices, UnwritablePdfTargetIsAnErrorNotASilentSuccess) {
     SmallReport small;
     EXPECT_THROW(small.report.printToPdf("/nonexistent-folder/x/out.pdf"), ReportError);
     EXPECT_THROW(small.report.printToPdf(""), ReportError);
 }
 
-TEST(Devices, TheScreenDeviceIsTheOneAttachedToTheReport)
-{
+TEST(Devices, TheScreenDeviceIsTheOneAttachedToTheReport) {
     SmallReport small;
     DocumentDevice screen;
     small.report.setScreenDevice(&screen);
@@ -127,16 +123,14 @@ TEST(Devices, TheScreenDeviceIsTheOneAttachedToTheReport)
 
 namespace {
 
-QProgressDialog* printProgress()
-{
+QProgressDialog* printProgress() {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->objectName() == "PrintProgress" && window->isVisible())
             return qobject_cast<QProgressDialog*>(window);
     return nullptr;
 }
 
-MemoryPipeline manyRows(int count)
-{
+MemoryPipeline manyRows(int count) {
     std::vector<std::vector<Variant>> rows;
     for (int row = 0; row < count; ++row)
         rows.push_back({Variant(QString("Cliente %1").arg(row)), Variant(double(row))});
@@ -148,8 +142,7 @@ MemoryPipeline manyRows(int count)
 // While printing, a dialog shows the pages sent; Cancel stops at the page
 // boundary, and a print to a file then leaves no file. An uncancelled print
 // closes the dialog and writes every page.
-TEST(Devices, PrintingShowsItsProgressAndCancellingLeavesNoFile)
-{
+TEST(Devices, PrintingShowsItsProgressAndCancellingLeavesNoFile) {
     for (const bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancelled" : "printed");
         QTemporaryDir dir;
@@ -165,11 +158,9 @@ TEST(Devices, PrintingShowsItsProgressAndCancellingLeavesNoFile)
         QString progressText;
         small.report.detail().beforePrint = [&] {
             QProgressDialog* progress = printProgress();
-            if (!progress || ++lines != 150)
-                return;
+            if (!progress || ++lines != 150) return;
             progressText = progress->labelText();
-            if (cancel)
-                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            if (cancel) QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
         };
         EXPECT_EQ(small.report.printToPrinter(), !cancel);
         EXPECT_TRUE(progressText.contains(QRegularExpression("Página \\d+ enviada"))) << progressText.toStdString();
@@ -185,8 +176,7 @@ TEST(Devices, PrintingShowsItsProgressAndCancellingLeavesNoFile)
 
 // The print dialog opens on the system's default printer (the CUPS queues are
 // listed), and "print to file" proposes a file in a folder that exists.
-TEST(Devices, ThePrintDialogOffersTheDefaultPrinterAndAFileInAFolderThatExists)
-{
+TEST(Devices, ThePrintDialogOffersTheDefaultPrinterAndAFileInAFolderThatExists) {
     QTemporaryDir dir;
     struct Case {
         QString textFileName;
@@ -208,11 +198,9 @@ TEST(Devices, ThePrintDialogOffersTheDefaultPrinterAndAFileInAFolderThatExists)
             ASSERT_NE(dialog, nullptr);
             if (auto* combo = dialog->findChild<QComboBox*>("printers")) {
                 printer = combo->currentText();
-                for (int index = 0; index < combo->count(); ++index)
-                    printers << combo->itemText(index);
+                for (int index = 0; index < combo->count(); ++index) printers << combo->itemText(index);
             }
-            if (auto* edit = dialog->findChild<QLineEdit*>("filename"))
-                fileName = edit->text();
+            if (auto* edit = dialog->findChild<QLineEdit*>("filename")) fileName = edit->text();
             dialog->reject();
         });
         EXPECT_FALSE(small.report.printToPrinter());
@@ -222,10 +210,8 @@ TEST(Devices, ThePrintDialogOffersTheDefaultPrinterAndAFileInAFolderThatExists)
             for (const QString& name : QPrinterInfo::availablePrinterNames())
                 EXPECT_TRUE(printers.contains(name)) << name.toStdString();
         }
-        if (!c.proposed.isEmpty())
-            EXPECT_EQ(fileName, c.proposed);
-        else
-            EXPECT_TRUE(fileName.endsWith("/Report.pdf")) << fileName.toStdString();
+        if (!c.proposed.isEmpty()) EXPECT_EQ(fileName, c.proposed);
+        else EXPECT_TRUE(fileName.endsWith("/Report.pdf")) << fileName.toStdString();
         EXPECT_TRUE(QFileInfo(fileName).absoluteDir().exists()) << fileName.toStdString();
     }
 }

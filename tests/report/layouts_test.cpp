@@ -5,12 +5,12 @@
 
 #include <QDir>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include "layout_data.h"
 #include "pdf_tools.h"
@@ -24,8 +24,7 @@ using Layout = AcertoPastaLayouts::Layout;
 
 namespace {
 
-QImage companyLogo()
-{
+QImage companyLogo() {
     QImage logo(120, 46, QImage::Format_RGB32);
     logo.fill(QColor(20, 60, 140));
     return logo;
@@ -43,23 +42,20 @@ struct Layouts {
     MemoryPipeline analytic = analyticPipeline();
     MemoryPipeline synthetic = syntheticPipeline();
 
-    Layouts()
-    {
+    Layouts() {
         layouts.setData(Layout::Analitico, &analytic);
         layouts.setData(Layout::Sintetico, &synthetic);
         for (Layout layout : {Layout::Analitico, Layout::Sintetico})
             layouts.report(layout).clock = [] { return QDateTime(QDate(2024, 4, 2), QTime(9, 30, 5)); };
     }
 
-    QString pdfOf(Layout layout, const QTemporaryDir& dir)
-    {
+    QString pdfOf(Layout layout, const QTemporaryDir& dir) {
         const QString file = dir.filePath(layout == Layout::Analitico ? "analitico.pdf" : "sintetico.pdf");
         layouts.report(layout).printToPdf(file);
         return file;
     }
 
-    Document documentOf(Layout layout)
-    {
+    Document documentOf(Layout layout) {
         DocumentDevice device;
         layouts.report(layout).printTo(device);
         return device.document();
@@ -69,18 +65,15 @@ struct Layouts {
 QString money(double value) { return alvor::data::formatFloat("#,0.00;-#,0.00", value); }
 
 // Lines of the text that hold every one of `parts` in order.
-int linesWith(const QString& text, const QStringList& parts)
-{
+int linesWith(const QString& text, const QStringList& parts) {
     QStringList escaped;
-    for (const QString& part : parts)
-        escaped << QRegularExpression::escape(part);
+    for (const QString& part : parts) escaped << QRegularExpression::escape(part);
     return static_cast<int>(text.split('\n').filter(QRegularExpression(escaped.join(".*"))).size());
 }
 
 }  // namespace
 
-TEST(AcertoPastaLayouts, AnalyticPdfReadsAsTheStatement)
-{
+TEST(AcertoPastaLayouts, AnalyticPdfReadsAsTheStatement) {
     QTemporaryDir dir;
     Layouts fixture;
     const QString file = fixture.pdfOf(Layout::Analitico, dir);
@@ -88,19 +81,37 @@ TEST(AcertoPastaLayouts, AnalyticPdfReadsAsTheStatement)
     const QString text = pdfText(file);
     SCOPED_TRACE(text.toStdString());
 
-    for (const char* expected :
-         {"Demonstrativo Fechamento de Viagem (Analítico)", "Empresa:", "1 - Frigorífico Modelo S/A", "Romaneio:",
-          "<Todos>", "01/03/2024 à 31/03/2024", "Transportadora:", "Placa:", "Motorista:", "Data Retorno:",
-          "Acerto Financeiro", "Sobra", "Devolução", "Esp.Cobrança", "Canhoto", "Reimp", "Diferença",
-          "QUELBRA - Software", "Usuário:", "VENDAS01", "Emissão:", "02/04/2024 09:30:05", "Página 1 de 1"})
+    for (const char* expected : {"Demonstrativo Fechamento de Viagem (Analítico)",
+                                 "Empresa:",
+                                 "1 - Frigorífico Modelo S/A",
+                                 "Romaneio:",
+                                 "<Todos>",
+                                 "01/03/2024 à 31/03/2024",
+                                 "Transportadora:",
+                                 "Placa:",
+                                 "Motorista:",
+                                 "Data Retorno:",
+                                 "Acerto Financeiro",
+                                 "Sobra",
+                                 "Devolução",
+                                 "Esp.Cobrança",
+                                 "Canhoto",
+                                 "Reimp",
+                                 "Diferença",
+                                 "QUELBRA - Software",
+                                 "Usuário:",
+                                 "VENDAS01",
+                                 "Emissão:",
+                                 "02/04/2024 09:30:05",
+                                 "Página 1 de 1"})
         EXPECT_TRUE(text.contains(expected)) << expected;
     // Each trip repeats the headings: the spanning ones above their columns
     // (long headings break over the two rows).
     EXPECT_EQ(linesWith(text, {"Devolução", "Acerto Financeiro", "Sobra"}), 4);
     EXPECT_EQ(linesWith(text, {"Nota", "Valor", "Tot."}), 4);
-    EXPECT_EQ(linesWith(text, {"Tipo", "Fiscal", "Cliente", "Razão Social", "Esp.Cobrança", "Reimp", "Nota",
-                               "Valor", "Romaneio", "Dinheiro", "Cheque", "Boleto", "Carteira", "Cheque",
-                               "Dinheiro", "Diferença", "Canhoto"}),
+    EXPECT_EQ(linesWith(text, {"Tipo", "Fiscal", "Cliente", "Razão Social", "Esp.Cobrança", "Reimp", "Nota", "Valor",
+                               "Romaneio", "Dinheiro", "Cheque", "Boleto", "Carteira", "Cheque", "Dinheiro",
+                               "Diferença", "Canhoto"}),
               4);
     EXPECT_FALSE(text.contains("Período:"));
 
@@ -110,8 +121,7 @@ TEST(AcertoPastaLayouts, AnalyticPdfReadsAsTheStatement)
     std::vector<QString> tripOrder;
     double grandTotal = 0, grandDifference = 0;
     for (const AnalyticLine& line : analyticLines()) {
-        if (!tripTotals.count(line.trip))
-            tripOrder.push_back(line.trip);
+        if (!tripTotals.count(line.trip)) tripOrder.push_back(line.trip);
         tripTotals[line.trip] += line.valorTotal;
         grandTotal += line.valorTotal;
         grandDifference += line.diferenca;
@@ -127,16 +137,14 @@ TEST(AcertoPastaLayouts, AnalyticPdfReadsAsTheStatement)
     EXPECT_EQ(linesWith(text, {"TOTAL", money(grandTotal), money(grandDifference)}), 1);
     EXPECT_GT(text.indexOf("TOTAL"), position);
     // Each invoice line is there with its values.
-    EXPECT_EQ(linesWith(text, {"F", "52001", "301", "Açougue Boi Gordo", "BOLETO", "1.520,35", "0,00", "1.520,35"}),
-              1);
+    EXPECT_EQ(linesWith(text, {"F", "52001", "301", "Açougue Boi Gordo", "BOLETO", "1.520,35", "0,00", "1.520,35"}), 1);
     EXPECT_EQ(linesWith(text, {"R", "52003", "Casa de Carnes", "DINHEIRO", "310,00", "310,00"}), 1);
     // A name wider than its column is cut at the column, in the file's text too.
     EXPECT_TRUE(text.contains("Frigorífico Centr"));
     EXPECT_FALSE(text.contains("Nordeste"));
 }
 
-TEST(AcertoPastaLayouts, SyntheticPdfReadsAsTheStatement)
-{
+TEST(AcertoPastaLayouts, SyntheticPdfReadsAsTheStatement) {
     QTemporaryDir dir;
     Layouts fixture;
     fixture.dateKind = QStringLiteral("Fechamento");
@@ -145,9 +153,9 @@ TEST(AcertoPastaLayouts, SyntheticPdfReadsAsTheStatement)
     const QString text = pdfText(file);
     SCOPED_TRACE(text.toStdString());
     EXPECT_TRUE(text.contains("Demonstrativo Fechamento de Viagem (Sintético)"));
-    EXPECT_EQ(linesWith(text, {"Romaneio", "Data", "Data Saída", "Transportadora", "Razão Social", "Motorista",
-                               "Placa", "Valor Frete", "Qtde Notas", "Valor Faturado", "Data Retorno",
-                               "Fechamento", "Visto", "Diferença"}),
+    EXPECT_EQ(linesWith(text, {"Romaneio", "Data", "Data Saída", "Transportadora", "Razão Social", "Motorista", "Placa",
+                               "Valor Frete", "Qtde Notas", "Valor Faturado", "Data Retorno", "Fechamento", "Visto",
+                               "Diferença"}),
               1);
     EXPECT_EQ(linesWith(text, {"Fechamento", "01/03/2024 à 31/03/2024"}), 1);
     EXPECT_EQ(linesWith(text, {"1001", "01/03/2024", "02/03/2024", "17", "Transportes", "José", "ABC1D23", "450,00",
@@ -159,8 +167,7 @@ TEST(AcertoPastaLayouts, SyntheticPdfReadsAsTheStatement)
     EXPECT_TRUE(text.contains("<Todos>"));
 }
 
-TEST(AcertoPastaLayouts, PeriodCaptionFollowsTheDateKindOnEveryPage)
-{
+TEST(AcertoPastaLayouts, PeriodCaptionFollowsTheDateKindOnEveryPage) {
     for (const QString& kind : {QStringLiteral("Emissão"), QStringLiteral("Fechamento")}) {
         Layouts fixture;
         fixture.dateKind = kind;
@@ -171,23 +178,20 @@ TEST(AcertoPastaLayouts, PeriodCaptionFollowsTheDateKindOnEveryPage)
             EXPECT_EQ(label.caption(), kind);
             int captions = 0;
             for (const Primitive& primitive : document.pages[0]->items)
-                if (const auto* text = std::get_if<TextPrimitive>(&primitive))
-                    captions += text->text == kind ? 1 : 0;
+                if (const auto* text = std::get_if<TextPrimitive>(&primitive)) captions += text->text == kind ? 1 : 0;
             EXPECT_GE(captions, 1) << kind.toStdString();
         }
     }
 }
 
-TEST(AcertoPastaLayouts, EachInvoiceGetsTheMarkOfItsBankSlipState)
-{
+TEST(AcertoPastaLayouts, EachInvoiceGetsTheMarkOfItsBankSlipState) {
     Layouts fixture;
     const Document document = fixture.documentOf(Layout::Analitico);
     // The marks on the page, top to bottom, read by their centre colour.
     std::vector<std::pair<double, QString>> marks;
     for (const Primitive& primitive : document.pages[0]->items) {
         const auto* image = std::get_if<ImagePrimitive>(&primitive);
-        if (!image || image->box.width() > 5)
-            continue;  // the logo
+        if (!image || image->box.width() > 5) continue;  // the logo
         EXPECT_NEAR(image->box.width(), 4.2, 1e-9);
         EXPECT_TRUE(image->stretch);
         const QRgb centre = image->image->pixel(20, 20);
@@ -200,11 +204,9 @@ TEST(AcertoPastaLayouts, EachInvoiceGetsTheMarkOfItsBankSlipState)
     std::sort(marks.begin(), marks.end());
     std::vector<QString> expected;
     for (const AnalyticLine& line : analyticLines())
-        if (!line.imprimeBoleto.isEmpty())
-            expected.push_back(line.imprimeBoleto == "N" ? "green" : "red");
+        if (!line.imprimeBoleto.isEmpty()) expected.push_back(line.imprimeBoleto == "N" ? "green" : "red");
     std::vector<QString> found;
-    for (const auto& mark : marks)
-        found.push_back(mark.second);
+    for (const auto& mark : marks) found.push_back(mark.second);
     EXPECT_EQ(found, expected);
 
     // The marks are the 40 x 40, 24-bit circles on white.
@@ -218,16 +220,15 @@ TEST(AcertoPastaLayouts, EachInvoiceGetsTheMarkOfItsBankSlipState)
     }
 }
 
-TEST(AcertoPastaLayouts, AnalyticPdfStoresEachPictureOnce)
-{
+TEST(AcertoPastaLayouts, AnalyticPdfStoresEachPictureOnce) {
     // Invoices without a mark, green and red in turn over several pages: every
     // switch must reuse the same prepared mark, so the file stores the logo
     // and the two marks (each with its transparency mask) once.
     std::vector<AnalyticLine> lines;
     const QString states[] = {"", "N", "S", "N", "", "S"};
     for (int line = 0; line < 150; ++line)
-        lines.push_back({QString::number(3000 + line / 5), "F", 70000 + line, "Cliente", "BOLETO", 10.0, 0, 10.0,
-                         0, states[line % 6], 1});
+        lines.push_back({QString::number(3000 + line / 5), "F", 70000 + line, "Cliente", "BOLETO", 10.0, 0, 10.0, 0,
+                         states[line % 6], 1});
     QTemporaryDir dir;
     Layouts fixture;
     MemoryPipeline many = analyticPipeline(lines);
@@ -242,8 +243,7 @@ TEST(AcertoPastaLayouts, AnalyticPdfStoresEachPictureOnce)
     int uses = 0;
     for (const QString& row : listing.split('\n').mid(2)) {
         const QStringList columns = row.simplified().split(' ');
-        if (columns.size() < 12)
-            continue;
+        if (columns.size() < 12) continue;
         ++uses;
         objectsByKind[columns[2] + ' ' + columns[3] + 'x' + columns[4]].insert(columns[10]);
         objects.insert(columns[10]);
@@ -254,8 +254,7 @@ TEST(AcertoPastaLayouts, AnalyticPdfStoresEachPictureOnce)
     EXPECT_LE(objects.size(), 5u);  // and at most the marks' two masks besides
 }
 
-TEST(AcertoPastaLayouts, LogoIsReadOncePerLayoutAndAnAbsentLogoIsNotAskedAgain)
-{
+TEST(AcertoPastaLayouts, LogoIsReadOncePerLayoutAndAnAbsentLogoIsNotAskedAgain) {
     Layouts fixture;
     fixture.documentOf(Layout::Analitico);
     fixture.documentOf(Layout::Analitico);
@@ -288,8 +287,7 @@ TEST(AcertoPastaLayouts, LogoIsReadOncePerLayoutAndAnAbsentLogoIsNotAskedAgain)
     EXPECT_EQ(hidden.layouts.ppImage1().tag(), 0);
 }
 
-TEST(AcertoPastaLayouts, ManyTripsBreakPagesWithHeadersFootersAndOneFooterPerTrip)
-{
+TEST(AcertoPastaLayouts, ManyTripsBreakPagesWithHeadersFootersAndOneFooterPerTrip) {
     std::vector<AnalyticLine> lines;
     for (int trip = 0; trip < 40; ++trip)
         for (int invoice = 0; invoice <= trip % 4; ++invoice)
@@ -306,8 +304,8 @@ TEST(AcertoPastaLayouts, ManyTripsBreakPagesWithHeadersFootersAndOneFooterPerTri
             if (const auto* text = std::get_if<TextPrimitive>(&primitive)) {
                 titles += text->text == "Demonstrativo Fechamento de Viagem (Analítico)" ? 1 : 0;
                 // The group footer's sums are the only bold text in the device font at the left money column.
-                footers += text->font.bold && text->font.family == "Device Font 10cpi"
-                                   && text->text != "TOTAL" && text->box.left() > 100 && text->box.left() < 115
+                footers += text->font.bold && text->font.family == "Device Font 10cpi" && text->text != "TOTAL" &&
+                                   text->box.left() > 100 && text->box.left() < 115
                                ? 1
                                : 0;
             }
@@ -320,8 +318,7 @@ TEST(AcertoPastaLayouts, ManyTripsBreakPagesWithHeadersFootersAndOneFooterPerTri
 namespace {
 
 // One trip of `count` invoice lines, then a one-line trip.
-std::vector<AnalyticLine> longTrip(int count)
-{
+std::vector<AnalyticLine> longTrip(int count) {
     std::vector<AnalyticLine> lines;
     for (int invoice = 0; invoice < count; ++invoice)
         lines.push_back({"3001", "F", 70000 + invoice, "Cliente", "BOLETO", 10.0, 0, 10.0, 0, "N", 1});
@@ -332,31 +329,26 @@ std::vector<AnalyticLine> longTrip(int count)
 // Texts of one page, bold or not, with their left edge.
 struct PageTexts {
     std::vector<const TextPrimitive*> texts;
-    explicit PageTexts(const Page& page)
-    {
+    explicit PageTexts(const Page& page) {
         for (const Primitive& primitive : page.items)
-            if (const auto* text = std::get_if<TextPrimitive>(&primitive))
-                texts.push_back(text);
+            if (const auto* text = std::get_if<TextPrimitive>(&primitive)) texts.push_back(text);
     }
-    int count(const std::function<bool(const TextPrimitive&)>& test) const
-    {
+    int count(const std::function<bool(const TextPrimitive&)>& test) const {
         return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](auto* t) { return test(*t); }));
     }
 };
 
 // The bold sums under "Valor Nota": one per trip footer, and the summary's.
-bool isSumUnderValorNota(const TextPrimitive& text)
-{
-    return text.font.bold && text.font.family == "Device Font 10cpi" && text.text != "TOTAL" &&
-           text.box.left() > 100 && text.box.left() < 115;
+bool isSumUnderValorNota(const TextPrimitive& text) {
+    return text.font.bold && text.font.family == "Device Font 10cpi" && text.text != "TOTAL" && text.box.left() > 100 &&
+           text.box.left() < 115;
 }
 
 }  // namespace
 
 // A trip that goes on to the next page shows its block and its column
 // headings at the top of that page, before its further lines.
-TEST(AcertoPastaLayouts, ATripGoingOnToTheNextPageRepeatsItsBlockAndHeadings)
-{
+TEST(AcertoPastaLayouts, ATripGoingOnToTheNextPageRepeatsItsBlockAndHeadings) {
     QTemporaryDir dir;
     Layouts fixture;
     MemoryPipeline lines = analyticPipeline(longTrip(60));
@@ -381,8 +373,7 @@ TEST(AcertoPastaLayouts, ATripGoingOnToTheNextPageRepeatsItsBlockAndHeadings)
 
 // Wherever the page ends, the summary shares its page with the last trip's
 // footer, and every page that lists invoices shows the trip block above them.
-TEST(AcertoPastaLayouts, TheSummaryNeverStandsAloneOnAPage)
-{
+TEST(AcertoPastaLayouts, TheSummaryNeverStandsAloneOnAPage) {
     for (int count = 26; count <= 40; ++count) {
         SCOPED_TRACE(count);
         Layouts fixture;
@@ -396,19 +387,16 @@ TEST(AcertoPastaLayouts, TheSummaryNeverStandsAloneOnAPage)
             const bool summary = texts.count([](const TextPrimitive& t) { return t.text == "TOTAL"; }) > 0;
             const bool invoices = texts.count([](const TextPrimitive& t) { return t.text.startsWith("700"); }) > 0;
             const int sums = texts.count(isSumUnderValorNota);
-            const int tripBlocks = texts.count(
-                [](const TextPrimitive& t) { return t.text == "Romaneio:" && t.font.bold; });
-            if (summary)
-                EXPECT_EQ(sums, 2) << "page " << page->number;  // the trip's footer and the summary
-            if (invoices)
-                EXPECT_EQ(tripBlocks, 1) << "page " << page->number;
+            const int tripBlocks =
+                texts.count([](const TextPrimitive& t) { return t.text == "Romaneio:" && t.font.bold; });
+            if (summary) EXPECT_EQ(sums, 2) << "page " << page->number;  // the trip's footer and the summary
+            if (invoices) EXPECT_EQ(tripBlocks, 1) << "page " << page->number;
         }
     }
 }
 
 // The PDF's document title is the layout's title.
-TEST(AcertoPastaLayouts, PdfTitleIsTheReportsTitle)
-{
+TEST(AcertoPastaLayouts, PdfTitleIsTheReportsTitle) {
     QTemporaryDir dir;
     Layouts fixture;
     for (Layout layout : {Layout::Analitico, Layout::Sintetico}) {
@@ -423,16 +411,15 @@ TEST(AcertoPastaLayouts, PdfTitleIsTheReportsTitle)
 
 // Writes the first page of each layout as a PNG into the build folder, so
 // anyone can look at them (report-pngs/).
-TEST(AcertoPastaLayouts, FirstPagesAsPng)
-{
+TEST(AcertoPastaLayouts, FirstPagesAsPng) {
     const QString folder = QStringLiteral(ALVOR_REPORT_PNG_DIR);
     QDir().mkpath(folder);
     Layouts fixture;
     for (Layout layout : {Layout::Analitico, Layout::Sintetico}) {
         const Document document = fixture.documentOf(layout);
         const QImage image = renderPageImage(*document.pages[0], 110, PaintContext{document.pageCount()});
-        const QString file = folder + (layout == Layout::Analitico ? "/ppRelatorioAnalitico.png"
-                                                                   : "/ppRelatorioSintetico.png");
+        const QString file =
+            folder + (layout == Layout::Analitico ? "/ppRelatorioAnalitico.png" : "/ppRelatorioSintetico.png");
         ASSERT_TRUE(image.save(file)) << file.toStdString();
         EXPECT_EQ(image.width(), qCeil(297 * 110 / 25.4));
     }
@@ -441,8 +428,7 @@ TEST(AcertoPastaLayouts, FirstPagesAsPng)
 // The PDF file device writes its own objects; the printer still draws with the
 // Qt painter. Both must give the same document: the same text, read back by
 // pdftotext, and the same look, each page rasterised by pdftoppm.
-TEST(AcertoPastaLayouts, PdfFileMatchesTheQtPainterInTextAndLook)
-{
+TEST(AcertoPastaLayouts, PdfFileMatchesTheQtPainterInTextAndLook) {
     QTemporaryDir dir;
     Layouts fixture;
     for (Layout layout : {Layout::Analitico, Layout::Sintetico}) {

@@ -10,11 +10,10 @@ namespace alvor::report::testing {
 
 class MemoryPipeline : public DataPipeline {
 public:
-    MemoryPipeline(QStringList fields, std::vector<std::vector<data::Variant>> rows)
-        : fields_(std::move(fields)), rows_(std::move(rows)) {}
+    MemoryPipeline(QStringList fields, std::vector<std::vector<data::Variant>> rows) :
+        fields_(std::move(fields)), rows_(std::move(rows)) {}
 
-    bool first() override
-    {
+    bool first() override {
         current_ = 0;
         return !rows_.empty();
     }

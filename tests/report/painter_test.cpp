@@ -4,8 +4,8 @@
 
 #include <QFontInfo>
 
-#include "platform/report/report.h"
 #include "platform/report/painter.h"
+#include "platform/report/report.h"
 
 using namespace alvor::report;
 
@@ -13,21 +13,18 @@ namespace {
 
 constexpr double kDpi = 254;  // 10 pixels per millimetre
 
-Page pageWith(std::vector<Primitive> items)
-{
+Page pageWith(std::vector<Primitive> items) {
     Page page;
     page.sizeMm = {60, 20};
     page.items = std::move(items);
     return page;
 }
 
-bool hasInk(const QImage& image, const QRect& area, QRgb* found = nullptr)
-{
+bool hasInk(const QImage& image, const QRect& area, QRgb* found = nullptr) {
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
             if (image.pixel(x, y) != qRgb(255, 255, 255)) {
-                if (found)
-                    *found = image.pixel(x, y);
+                if (found) *found = image.pixel(x, y);
                 return true;
             }
     return false;
@@ -35,8 +32,7 @@ bool hasInk(const QImage& image, const QRect& area, QRgb* found = nullptr)
 
 }  // namespace
 
-TEST(Painter, TextThatDoesNotFitIsClippedToItsBox)
-{
+TEST(Painter, TextThatDoesNotFitIsClippedToItsBox) {
     TextPrimitive text;
     text.box = QRectF(5, 5, 10, 5);
     text.text = "WWWWWWWWWWWWWWWWWWWWWWWW";
@@ -45,8 +41,8 @@ TEST(Painter, TextThatDoesNotFitIsClippedToItsBox)
         text.hAlign = alignment;
         const QImage image = renderPageImage(pageWith({text}), kDpi);
         EXPECT_TRUE(hasInk(image, QRect(50, 50, 100, 50)));
-        EXPECT_FALSE(hasInk(image, QRect(0, 0, 49, 200)));       // left of the box
-        EXPECT_FALSE(hasInk(image, QRect(151, 0, 449, 200)));    // right of the box
+        EXPECT_FALSE(hasInk(image, QRect(0, 0, 49, 200)));     // left of the box
+        EXPECT_FALSE(hasInk(image, QRect(151, 0, 449, 200)));  // right of the box
     }
 
     // Taller than the box: wrapped lines beyond its bottom, and a line in a
@@ -65,8 +61,7 @@ TEST(Painter, TextThatDoesNotFitIsClippedToItsBox)
     EXPECT_FALSE(hasInk(image, QRect(0, 66, 600, 134)));
 }
 
-TEST(Painter, StretchedPictureFillsItsBoxAndACentredOneKeepsItsSize)
-{
+TEST(Painter, StretchedPictureFillsItsBoxAndACentredOneKeepsItsSize) {
     auto red = std::make_shared<QImage>(4, 2, QImage::Format_RGB32);
     red->fill(qRgb(255, 0, 0));
     ImagePrimitive stretched;
@@ -88,15 +83,13 @@ TEST(Painter, StretchedPictureFillsItsBoxAndACentredOneKeepsItsSize)
     EXPECT_FALSE(hasInk(image, QRect(100, 50, 90, 100)));
 }
 
-TEST(Painter, ATransparentPictureLetsTheBackgroundThrough)
-{
+TEST(Painter, ATransparentPictureLetsTheBackgroundThrough) {
     // A green dot on white: the white (bottom-left colour) must not cover the
     // black bar drawn before it.
     QImage mark(40, 40, QImage::Format_RGB888);
     mark.fill(Qt::white);
     for (int y = 15; y < 25; ++y)
-        for (int x = 15; x < 25; ++x)
-            mark.setPixel(x, y, qRgb(0, 102, 0));
+        for (int x = 15; x < 25; ++x) mark.setPixel(x, y, qRgb(0, 102, 0));
     Image component("mark", QRectF(10, 5, 10, 10));
     component.stretch = true;
     component.setTransparent(true);
@@ -109,13 +102,12 @@ TEST(Painter, ATransparentPictureLetsTheBackgroundThrough)
     RenderContext context;
     component.render(context, QPointF(0, 0), 10, items);
     const QImage image = renderPageImage(pageWith(items), kDpi);
-    EXPECT_EQ(image.pixel(105, 100), qRgb(0, 0, 0));      // bar seen through the white
-    EXPECT_EQ(image.pixel(150, 100), qRgb(0, 102, 0));    // the mark itself
+    EXPECT_EQ(image.pixel(105, 100), qRgb(0, 0, 0));    // bar seen through the white
+    EXPECT_EQ(image.pixel(150, 100), qRgb(0, 102, 0));  // the mark itself
     EXPECT_EQ(image.pixel(105, 60), qRgb(255, 255, 255));
 }
 
-TEST(Painter, LayoutFontsMapToInstalledMetricCompatibleFaces)
-{
+TEST(Painter, LayoutFontsMapToInstalledMetricCompatibleFaces) {
     struct Case {
         QString family;
         double points;
@@ -142,8 +134,7 @@ TEST(Painter, LayoutFontsMapToInstalledMetricCompatibleFaces)
     EXPECT_NEAR(QFontMetricsF(qtFont(device)).horizontalAdvance("0123456789") / kFontUnitsPerMm, 25.4, 0.1);
 }
 
-TEST(Painter, UncheckedBoxIsAnOutlineAndACheckedOneHasATick)
-{
+TEST(Painter, UncheckedBoxIsAnOutlineAndACheckedOneHasATick) {
     CheckBoxPrimitive box;
     box.box = QRectF(10, 5, 5, 5);
     const QImage empty = renderPageImage(pageWith({box}), kDpi);
@@ -154,8 +145,7 @@ TEST(Painter, UncheckedBoxIsAnOutlineAndACheckedOneHasATick)
     EXPECT_TRUE(hasInk(ticked, QRect(110, 60, 30, 30)));
 }
 
-TEST(Painter, FiguresTooWideShrinkInsteadOfLosingDigitsAndOtherTextKeepsWhatFits)
-{
+TEST(Painter, FiguresTooWideShrinkInsteadOfLosingDigitsAndOtherTextKeepsWhatFits) {
     // A right-aligned figure in a box too narrow for it: with shrinkToFit it
     // is drawn whole inside the box; without, its leading digits are dropped.
     TextPrimitive figure;
@@ -166,7 +156,7 @@ TEST(Painter, FiguresTooWideShrinkInsteadOfLosingDigitsAndOtherTextKeepsWhatFits
     figure.hAlign = HAlign::Right;
     figure.shrinkToFit = true;
     QImage image = renderPageImage(pageWith({figure}), kDpi);
-    EXPECT_TRUE(hasInk(image, QRect(50, 50, 10, 50)));   // the first digit reaches the left of the box
+    EXPECT_TRUE(hasInk(image, QRect(50, 50, 10, 50)));  // the first digit reaches the left of the box
     EXPECT_FALSE(hasInk(image, QRect(0, 0, 49, 200)));
     EXPECT_FALSE(hasInk(image, QRect(171, 0, 429, 200)));
 

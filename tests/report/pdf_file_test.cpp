@@ -21,8 +21,7 @@ namespace {
 // A report of `rows` numbered lines in three faces (regular, bold and the
 // fixed-pitch device font) with "Página N de M" in the footer.
 struct NumberedReport {
-    explicit NumberedReport(int rows) : pipeline({"NAME", "VALUE"}, numbered(rows))
-    {
+    explicit NumberedReport(int rows) : pipeline({"NAME", "VALUE"}, numbered(rows)) {
         report.title = QStringLiteral("Relação de Linhas Numeradas");
         report.page.orientation = Orientation::Landscape;
         report.setDataPipeline(&pipeline);
@@ -41,8 +40,7 @@ struct NumberedReport {
         auto& page = report.footer().add<SystemVariable>("page", QRectF(230, 0, 54, 5), SystemVariableKind::PageNofM);
         page.alignment = HAlign::Right;
     }
-    static std::vector<std::vector<Variant>> numbered(int rows)
-    {
+    static std::vector<std::vector<Variant>> numbered(int rows) {
         std::vector<std::vector<Variant>> lines;
         for (int row = 1; row <= rows; ++row)
             lines.push_back({Variant(QStringLiteral("Linha %1 ação").arg(row)), Variant(row * 1.5)});
@@ -57,8 +55,7 @@ struct NumberedReport {
 class CancelAfterFirstPage : public PdfFileDevice {
 public:
     using PdfFileDevice::PdfFileDevice;
-    void addPage(PagePtr page) override
-    {
+    void addPage(PagePtr page) override {
         PdfFileDevice::addPage(std::move(page));
         cancel();
     }
@@ -66,8 +63,7 @@ public:
 
 }  // namespace
 
-TEST(PdfFile, IsValidWithEmbeddedSubsetFontsMappedToTextAndTheReportTitle)
-{
+TEST(PdfFile, IsValidWithEmbeddedSubsetFontsMappedToTextAndTheReportTitle) {
     QTemporaryDir dir;
     NumberedReport numbered(60);
     const QString file = dir.filePath("linhas.pdf");
@@ -80,8 +76,7 @@ TEST(PdfFile, IsValidWithEmbeddedSubsetFontsMappedToTextAndTheReportTitle)
     // name, type, encoding, embedded, subset, Unicode map.
     const QRegularExpression subsetRow(
         "^[A-Z]{6}\\+Liberation\\S+\\s+CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes\\s");
-    for (const QString& row : rows)
-        EXPECT_TRUE(subsetRow.match(row).hasMatch()) << row.toStdString();
+    for (const QString& row : rows) EXPECT_TRUE(subsetRow.match(row).hasMatch()) << row.toStdString();
 
     const QString info = pdfInfo(file);
     EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Relação de Linhas Numeradas\\n"))) << info.toStdString();
@@ -91,8 +86,7 @@ TEST(PdfFile, IsValidWithEmbeddedSubsetFontsMappedToTextAndTheReportTitle)
     EXPECT_TRUE(text.contains(QRegularExpression("Linha 60 ação\\s+90,00")));
 }
 
-TEST(PdfFile, LongReportShowsTheRightPageCountOnFirstAndLastPageInOnePass)
-{
+TEST(PdfFile, LongReportShowsTheRightPageCountOnFirstAndLastPageInOnePass) {
     QTemporaryDir dir;
     NumberedReport numbered(1200);
     const QString file = dir.filePath("longo.pdf");
@@ -110,8 +104,7 @@ TEST(PdfFile, LongReportShowsTheRightPageCountOnFirstAndLastPageInOnePass)
     EXPECT_EQ(qpdfProblems(file), QString());
 }
 
-TEST(PdfFile, CancelledOrFailedGenerationLeavesNoFileAndKeepsAnEarlierOne)
-{
+TEST(PdfFile, CancelledOrFailedGenerationLeavesNoFileAndKeepsAnEarlierOne) {
     QTemporaryDir dir;
     const QString file = dir.filePath("relatorio.pdf");
     NumberedReport numbered(400);

@@ -10,8 +10,7 @@
 
 namespace alvor::report::testing {
 
-inline QString runTool(const QString& program, const QStringList& arguments)
-{
+inline QString runTool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
@@ -20,50 +19,37 @@ inline QString runTool(const QString& program, const QStringList& arguments)
 }
 
 // The text of the PDF laid out as on the page; pages separated by form feeds.
-inline QString pdfText(const QString& file)
-{
+inline QString pdfText(const QString& file) {
     return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
 }
 
-inline QString pdfInfo(const QString& file)
-{
-    return runTool(QStringLiteral("pdfinfo"), {file});
-}
+inline QString pdfInfo(const QString& file) { return runTool(QStringLiteral("pdfinfo"), {file}); }
 
-inline QString pdfFonts(const QString& file)
-{
-    return runTool(QStringLiteral("pdffonts"), {file});
-}
+inline QString pdfFonts(const QString& file) { return runTool(QStringLiteral("pdffonts"), {file}); }
 
 // The pictures the PDF stores, one line per use on a page (pdfimages -list):
 // a picture shown on many pages repeats with the same object number.
-inline QString pdfImages(const QString& file)
-{
+inline QString pdfImages(const QString& file) {
     return runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
 }
 
 // The text of pages `first` to `last` (1-based) in reading order.
-inline QString pdfPagesText(const QString& file, int first, int last)
-{
+inline QString pdfPagesText(const QString& file, int first, int last) {
     return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(first), QStringLiteral("-l"),
                                                  QString::number(last), file, QStringLiteral("-")});
 }
 
 // qpdf's structural check: empty when the file passes, else its complaints.
-inline QString qpdfProblems(const QString& file)
-{
+inline QString qpdfProblems(const QString& file) {
     QProcess process;
     process.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
-    if (!process.waitForFinished(60000))
-        return QStringLiteral("qpdf did not finish");
-    if (process.exitCode() == 0)
-        return {};
+    if (!process.waitForFinished(60000)) return QStringLiteral("qpdf did not finish");
+    if (process.exitCode() == 0) return {};
     return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
 }
 
 // One page rasterised by poppler, in grey levels.
-inline QImage pdfPageImage(const QString& file, int page, int dpi)
-{
+inline QImage pdfPageImage(const QString& file, int page, int dpi) {
     const QString stem = file + QStringLiteral("-page%1").arg(page);
     runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi),
                                          QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
@@ -76,10 +62,8 @@ inline QImage pdfPageImage(const QString& file, int page, int dpi)
 // The share of pixels of `a` that differ from `b`: no pixel of `b` at most
 // one pixel away (either way, diagonals too) is within a quarter of the grey
 // scale. 1 when the sizes differ.
-inline double unmatchedShare(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 1;
+inline double unmatchedShare(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return 1;
     qint64 unmatched = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
@@ -99,8 +83,7 @@ inline double unmatchedShare(const QImage& a, const QImage& b)
 
 // How far two renderings of a page differ: the larger unmatched share of
 // either against the other.
-inline double differingShare(const QImage& a, const QImage& b)
-{
+inline double differingShare(const QImage& a, const QImage& b) {
     return std::max(unmatchedShare(a, b), unmatchedShare(b, a));
 }
 

@@ -14,8 +14,7 @@ using alvor::report::testing::MemoryPipeline;
 namespace {
 
 // Every text on a page, in drawing order, page counts resolved with `pageCount`.
-QStringList textsOf(const Page& page, int pageCount)
-{
+QStringList textsOf(const Page& page, int pageCount) {
     QStringList texts;
     for (const Primitive& primitive : page.items)
         if (const auto* text = std::get_if<TextPrimitive>(&primitive))
@@ -23,20 +22,17 @@ QStringList textsOf(const Page& page, int pageCount)
     return texts;
 }
 
-const TextPrimitive* findText(const Page& page, const QString& text)
-{
+const TextPrimitive* findText(const Page& page, const QString& text) {
     for (const Primitive& primitive : page.items)
-        if (const auto* item = std::get_if<TextPrimitive>(&primitive); item && item->text == text)
-            return item;
+        if (const auto* item = std::get_if<TextPrimitive>(&primitive); item && item->text == text) return item;
     return nullptr;
 }
 
 // A report of trips: the trip number heads each group, its footer sums the
 // amounts, the summary sums everything, the page footer numbers the pages.
 struct TripReport {
-    explicit TripReport(std::vector<std::vector<Variant>> rows)
-        : pipeline({"TRIP", "INVOICE", "AMOUNT"}, std::move(rows))
-    {
+    explicit TripReport(std::vector<std::vector<Variant>> rows) :
+        pipeline({"TRIP", "INVOICE", "AMOUNT"}, std::move(rows)) {
         report.page.orientation = Orientation::Landscape;
         report.setDataPipeline(&pipeline);
         report.clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); };
@@ -56,26 +52,21 @@ struct TripReport {
         amount.displayFormat = "#,0.00;-#,0.00";
         report.summary().setHeight(5);
         report.summary().add<Label>("total", QRectF(0, 0, 30, 5), "TOTAL");
-        report.summary().add<DBCalc>("grandSum", QRectF(100, 0, 40, 5), "AMOUNT").displayFormat =
-            "#,0.00;-#,0.00";
+        report.summary().add<DBCalc>("grandSum", QRectF(100, 0, 40, 5), "AMOUNT").displayFormat = "#,0.00;-#,0.00";
         report.footer().setHeight(6);
         report.footer().add<SystemVariable>("pages", QRectF(200, 0, 80, 5), SystemVariableKind::PageNofM);
-        report.footer().add<SystemVariable>("printed", QRectF(0, 0, 80, 5),
-                                            SystemVariableKind::PrintDateTime);
+        report.footer().add<SystemVariable>("printed", QRectF(0, 0, 80, 5), SystemVariableKind::PrintDateTime);
         report.footer().add<DBText>("lastTrip", QRectF(100, 0, 80, 5), "TRIP");
     }
 
-    const Document& generate()
-    {
+    const Document& generate() {
         report.printTo(device);
         return device.document();
     }
 
-    QStringList allTexts()
-    {
+    QStringList allTexts() {
         QStringList texts;
-        for (const PagePtr& page : device.document().pages)
-            texts << textsOf(*page, device.document().pageCount());
+        for (const PagePtr& page : device.document().pages) texts << textsOf(*page, device.document().pageCount());
         return texts;
     }
 
@@ -84,27 +75,23 @@ struct TripReport {
     DocumentDevice device;
 };
 
-std::vector<std::vector<Variant>> tripRows(const QString& trip, int count, double amount)
-{
+std::vector<std::vector<Variant>> tripRows(const QString& trip, int count, double amount) {
     std::vector<std::vector<Variant>> rows;
     for (int i = 0; i < count; ++i)
-        rows.push_back({trip.isEmpty() ? Variant::null() : Variant(trip), Variant(QString::number(i + 1)),
-                        Variant(amount)});
+        rows.push_back(
+            {trip.isEmpty() ? Variant::null() : Variant(trip), Variant(QString::number(i + 1)), Variant(amount)});
     return rows;
 }
 
-std::vector<std::vector<Variant>> concat(std::initializer_list<std::vector<std::vector<Variant>>> parts)
-{
+std::vector<std::vector<Variant>> concat(std::initializer_list<std::vector<std::vector<Variant>>> parts) {
     std::vector<std::vector<Variant>> rows;
-    for (const auto& part : parts)
-        rows.insert(rows.end(), part.begin(), part.end());
+    for (const auto& part : parts) rows.insert(rows.end(), part.begin(), part.end());
     return rows;
 }
 
 }  // namespace
 
-TEST(ReportGeneration, EveryGroupGetsOneFooterWithItsOwnSumAndTheSummaryComesOnceAtTheEnd)
-{
+TEST(ReportGeneration, EveryGroupGetsOneFooterWithItsOwnSumAndTheSummaryComesOnceAtTheEnd) {
     // A trip of three lines, a one-line trip, and lines with no trip at the end.
     TripReport trips(concat({tripRows("101", 3, 0.1), tripRows("102", 1, 1234.5), tripRows("", 2, -0.35)}));
     trips.generate();
@@ -135,8 +122,7 @@ TEST(ReportGeneration, EveryGroupGetsOneFooterWithItsOwnSumAndTheSummaryComesOnc
     EXPECT_LT(texts.lastIndexOf("end of trip"), texts.indexOf("TOTAL"));
 }
 
-TEST(ReportGeneration, LongReportsBreakPagesWithHeaderAndFooterOnEachAndPageNofM)
-{
+TEST(ReportGeneration, LongReportsBreakPagesWithHeaderAndFooterOnEachAndPageNofM) {
     // 60 lines of 5 mm on a landscape A4 (210 mm high, 6.35 mm margins, a 10 mm
     // header and a 6 mm footer) cannot fit on one page.
     TripReport trips(concat({tripRows("7", 40, 1.0), tripRows("8", 20, 2.0)}));
@@ -156,8 +142,8 @@ TEST(ReportGeneration, LongReportsBreakPagesWithHeaderAndFooterOnEachAndPageNofM
         for (const Primitive& primitive : page->items) {
             const auto* text = std::get_if<TextPrimitive>(&primitive);
             if (text && text->box.top() >= bodyBottom - 1e-6) {
-                EXPECT_TRUE(text->text.contains("2024") || text->text.startsWith("Página") || text->text == "7"
-                            || text->text == "8")
+                EXPECT_TRUE(text->text.contains("2024") || text->text.startsWith("Página") || text->text == "7" ||
+                            text->text == "8")
                     << text->text.toStdString();
             }
         }
@@ -170,8 +156,7 @@ TEST(ReportGeneration, LongReportsBreakPagesWithHeaderAndFooterOnEachAndPageNofM
     EXPECT_TRUE(textsOf(*document.pages.back(), document.pageCount()).contains("TOTAL"));
 }
 
-TEST(ReportGeneration, AReportWithoutRowsPrintsOnePageWithHeaderSummaryAndFooter)
-{
+TEST(ReportGeneration, AReportWithoutRowsPrintsOnePageWithHeaderSummaryAndFooter) {
     TripReport trips({});
     const Document& document = trips.generate();
     ASSERT_EQ(document.pageCount(), 1);
@@ -182,8 +167,7 @@ TEST(ReportGeneration, AReportWithoutRowsPrintsOnePageWithHeaderSummaryAndFooter
     EXPECT_TRUE(texts.contains("0,00"));
 }
 
-TEST(ReportGeneration, DevicesThatCannotWaitGetTheFinalPageCountOnEveryPage)
-{
+TEST(ReportGeneration, DevicesThatCannotWaitGetTheFinalPageCountOnEveryPage) {
     // A document device resolves the count at the end (placeholder on the
     // page); a device that cannot wait gets a counting pass first.
     struct EagerDevice : DocumentDevice {
@@ -201,8 +185,7 @@ TEST(ReportGeneration, DevicesThatCannotWaitGetTheFinalPageCountOnEveryPage)
               nullptr);
 }
 
-TEST(ReportGeneration, BeforePrintFiresOnTheReportOnceAndOnEachBandForEachPrint)
-{
+TEST(ReportGeneration, BeforePrintFiresOnTheReportOnceAndOnEachBandForEachPrint) {
     TripReport trips(concat({tripRows("1", 2, 1.0), tripRows("2", 1, 1.0)}));
     int reportEvents = 0, headerEvents = 0, detailEvents = 0, groupFooterEvents = 0, summaryEvents = 0;
     trips.report.beforePrint = [&] { ++reportEvents; };
@@ -230,8 +213,7 @@ TEST(ReportGeneration, BeforePrintFiresOnTheReportOnceAndOnEachBandForEachPrint)
     EXPECT_EQ(trips.allTexts().count("2"), 2);
 }
 
-TEST(ReportGeneration, AnInvisibleBandIsNotPrintedAndTakesNoSpace)
-{
+TEST(ReportGeneration, AnInvisibleBandIsNotPrintedAndTakesNoSpace) {
     TripReport trips(tripRows("1", 1, 1.0));
     trips.report.groups()[0]->header().setVisible(false);
     const Document& document = trips.generate();
@@ -240,22 +222,17 @@ TEST(ReportGeneration, AnInvisibleBandIsNotPrintedAndTakesNoSpace)
     EXPECT_DOUBLE_EQ(invoice->box.top(), 6.35 + 10);  // right below the page header
 }
 
-TEST(ReportGeneration, DisplayFormatsAndDefaultTextForms)
-{
+TEST(ReportGeneration, DisplayFormatsAndDefaultTextForms) {
     struct Case {
         Variant value;
         QString format;
         QString expected;
     };
     const std::vector<Case> cases = {
-        {Variant(1234.5), "#,0.00;-#,0.00", "1.234,50"},
-        {Variant(-1234567.891), "#,0.00;-#,0.00", "-1.234.567,89"},
-        {Variant(-0.004), "#,0.00;-#,0.00", "0,00"},
-        {Variant(std::int32_t(12345)), "#,0;-#,0", "12.345"},
-        {Variant(2.675), "#,0.00;-#,0.00", "2,68"},
-        {Variant(DateTime::fromParts(2024, 2, 29)), "", "29/02/2024"},
-        {Variant::null(), "#,0.00;-#,0.00", ""},
-        {Variant("ACME LTDA"), "", "ACME LTDA"},
+        {Variant(1234.5), "#,0.00;-#,0.00", "1.234,50"}, {Variant(-1234567.891), "#,0.00;-#,0.00", "-1.234.567,89"},
+        {Variant(-0.004), "#,0.00;-#,0.00", "0,00"},     {Variant(std::int32_t(12345)), "#,0;-#,0", "12.345"},
+        {Variant(2.675), "#,0.00;-#,0.00", "2,68"},      {Variant(DateTime::fromParts(2024, 2, 29)), "", "29/02/2024"},
+        {Variant::null(), "#,0.00;-#,0.00", ""},         {Variant("ACME LTDA"), "", "ACME LTDA"},
     };
     for (const Case& c : cases) {
         MemoryPipeline pipeline({"V"}, {{c.value}});
@@ -269,8 +246,7 @@ TEST(ReportGeneration, DisplayFormatsAndDefaultTextForms)
     }
 }
 
-TEST(ReportGeneration, AMemoStretchesItsBandAndPushesTheNextLineDown)
-{
+TEST(ReportGeneration, AMemoStretchesItsBandAndPushesTheNextLineDown) {
     const QString longText = QString("palavra ").repeated(60);
     MemoryPipeline pipeline({"NOTE"}, {{Variant(longText)}, {Variant("short")}});
     Report report;
@@ -293,8 +269,7 @@ TEST(ReportGeneration, AMemoStretchesItsBandAndPushesTheNextLineDown)
     EXPECT_NEAR(line->to.y() - line->from.y(), memo->box.height(), 0.01);
 }
 
-TEST(ReportGeneration, CheckBoxIsCheckedOnlyForOne)
-{
+TEST(ReportGeneration, CheckBoxIsCheckedOnlyForOne) {
     MemoryPipeline pipeline({"FLAG"}, {{Variant("1")}, {Variant("0")}, {Variant::null()}});
     Report report;
     report.setDataPipeline(&pipeline);
@@ -311,8 +286,7 @@ TEST(ReportGeneration, CheckBoxIsCheckedOnlyForOne)
     EXPECT_EQ(checked, (std::vector<bool>{true, false, false}));
 }
 
-TEST(ReportGeneration, UnknownFieldsAndDevicesAreReportedWithWhatToDo)
-{
+TEST(ReportGeneration, UnknownFieldsAndDevicesAreReportedWithWhatToDo) {
     MemoryPipeline pipeline({"A"}, {{Variant(1)}});
     Report report("r");
     report.setDataPipeline(&pipeline);
@@ -330,8 +304,7 @@ TEST(ReportGeneration, UnknownFieldsAndDevicesAreReportedWithWhatToDo)
     EXPECT_THROW(report.printToDevices(), ReportError);
 }
 
-TEST(ReportGeneration, CancellingTheDeviceStopsAtThePageBoundary)
-{
+TEST(ReportGeneration, CancellingTheDeviceStopsAtThePageBoundary) {
     struct CancelAfterTwo : DocumentDevice {
         bool cancelled() const override { return document().pageCount() >= 2; }
     };

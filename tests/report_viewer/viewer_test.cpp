@@ -1,5 +1,6 @@
 // The page viewer as the screen device of a real report: paging while and
 // after generating, status text, zoom, the scroll box, printing, cancelling.
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QPrinter>
 #include <QScrollBar>
@@ -8,7 +9,6 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "platform/report/viewer.h"
 #include "tests/report_viewer/paged_report.h"
@@ -155,8 +155,8 @@ TEST_F(ViewerTest, PagesAreDrawnWithTheReportsPainter) {
     const int margin = qRound(6.35 * viewer.pixelsPerMm());
     for (int y = 0; y < 30 && !inked; ++y)
         for (int x = 0; x < 200 && !inked; ++x)
-            inked = shown.pixelColor(Viewer::kPageSpacing + margin + x, Viewer::kPageSpacing + margin + y)
-                        .lightness() < 128;
+            inked = shown.pixelColor(Viewer::kPageSpacing + margin + x, Viewer::kPageSpacing + margin + y).lightness() <
+                    128;
     EXPECT_TRUE(inked);
 }
 

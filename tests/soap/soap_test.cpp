@@ -1,9 +1,9 @@
 // The SOAP client declarations as the registry holds them, the requests they
 // would send read back with Qt's XML reader, and `alvor soap`.
+#include <gtest/gtest.h>
 #include <QLibrary>
 #include <QProcess>
 #include <QXmlStreamReader>
-#include <gtest/gtest.h>
 
 #include "platform/soap/envelope.h"
 #include "platform/soap/remotable.h"
@@ -71,12 +71,24 @@ TEST(SoapDeclarations, EachInterfaceOffersItsOperations) {
         std::vector<const char*> someOperations;
     };
     const Case cases[] = {
-        {"ICargas", 101, BindingStyle::Document, {"GerarEncaixeRetira", "BuscarCargasPorTransportadorV2", "AtualizarPrevisaoEntrega"}},
+        {"ICargas",
+         101,
+         BindingStyle::Document,
+         {"GerarEncaixeRetira", "BuscarCargasPorTransportadorV2", "AtualizarPrevisaoEntrega"}},
         {"ICTe", 42, BindingStyle::Document, {"BuscarAverbacaoCTes", "QuitarTituloCTe", "EnviarCTe"}},
-        {"INFe", 34, BindingStyle::Document, {"BuscarNotasFiscaisVinculadas", "SolicitarCancelamentoDoPedido", "VincularNotaFiscal"}},
+        {"INFe",
+         34,
+         BindingStyle::Document,
+         {"BuscarNotasFiscaisVinculadas", "SolicitarCancelamentoDoPedido", "VincularNotaFiscal"}},
         {"IMDFe", 11, BindingStyle::Document, {"BuscarMDFes", "AtualizarSituacaoMDFeAquaviario"}},
-        {"SiviraFullWebServiceSoap", 27, BindingStyle::Document, {"sgrImportarProgramacao", "GravarLog", "CancelarViagemPlanejada"}},
-        {"SiviraFullWebServiceHttpGet", 11, BindingStyle::HttpGet, {"sgrCancelaProgramacao", "CancelarViagemPlanejada"}},
+        {"SiviraFullWebServiceSoap",
+         27,
+         BindingStyle::Document,
+         {"sgrImportarProgramacao", "GravarLog", "CancelarViagemPlanejada"}},
+        {"SiviraFullWebServiceHttpGet",
+         11,
+         BindingStyle::HttpGet,
+         {"sgrCancelaProgramacao", "CancelarViagemPlanejada"}},
         {"SiviraFullWebServiceHttpPost", 11, BindingStyle::HttpPost, {"Autenticar", "ConsultarPlacaDisponivel"}},
         {"LeitorCarnesWS", 1, BindingStyle::Document, {"xml"}},
         {"WS_CEPPort", 9, BindingStyle::Rpc, {"ConsultaCep", "ConsultaEndereco", "AS_ApplyUpdates", "AS_Execute"}},
@@ -121,8 +133,8 @@ TEST(SoapDeclarations, SoapActionsAndResultNames) {
     EXPECT_EQ(quitar.returnName, "QuitarTituloCTeResult");
     EXPECT_TRUE(quitar.resultNillable);
     EXPECT_EQ(quitar.result.typeName, "RetornoOfboolean2");
-    EXPECT_TRUE(operation("ICTe", "BuscarCTes").parameters.at(0).nillable);           // structured
-    EXPECT_FALSE(operation("ICTe", "BuscarCTes").parameters.at(1).nillable);          // enumerated
+    EXPECT_TRUE(operation("ICTe", "BuscarCTes").parameters.at(0).nillable);   // structured
+    EXPECT_FALSE(operation("ICTe", "BuscarCTes").parameters.at(1).nillable);  // enumerated
     EXPECT_FALSE(operation("SiviraFullWebServiceSoap", "GravarLog").hasResult);
     EXPECT_EQ(operation("SiviraFullWebServiceSoap", "ImportarViagem").parameters.at(1).name, "Senha");
 }
@@ -136,9 +148,9 @@ TEST(SoapDeclarations, UnitsRegisterInOrderInterfacesBeforeTypes) {
     for (const Registration& r : registry().log())
         if (r.unit == "WSCTe" && (cte.empty() || cte.back() != r.kind)) cte.push_back(r.kind);
     const std::vector<Registration::Kind> expected = {
-        Registration::Interface, Registration::SoapAction, Registration::DocumentOption, Registration::OperationDetails,
-        Registration::Array,     Registration::Class,      Registration::ItemName,       Registration::Class,
-        Registration::Enumeration};
+        Registration::Interface,        Registration::SoapAction, Registration::DocumentOption,
+        Registration::OperationDetails, Registration::Array,      Registration::Class,
+        Registration::ItemName,         Registration::Class,      Registration::Enumeration};
     EXPECT_EQ(cte, expected);
     // Registering again changes nothing.
     const std::size_t before = registry().log().size();
@@ -157,7 +169,8 @@ TEST(SoapTypes, OptionalPropertiesAreWrittenOnlyOnceSetAndRequiredOnesAlways) {
     EXPECT_THROW(dados->setText("Inexistente", "x"), std::invalid_argument);
 
     const InterfaceInfo& cte = service("ICTe");
-    OperationInfo sample{"Amostra", {{"dados", {ValueKind::Object, "DadosBancarios2"}, {}, true, {}}}, true, {}, {}, {}, false};
+    OperationInfo sample{"Amostra", {{"dados", {ValueKind::Object, "DadosBancarios2"}, {}, true, {}}}, true, {}, {}, {},
+                         false};
     Arguments arguments;
     arguments.objects["dados"] = dados.get();
     const auto written = elementsOf(requestFor(cte, sample, arguments));
@@ -168,7 +181,8 @@ TEST(SoapTypes, OptionalPropertiesAreWrittenOnlyOnceSetAndRequiredOnesAlways) {
 
     auto cep = Remotable::create("CepStruct");
     cep->setText("cep", "01001000");
-    OperationInfo cepSample{"Amostra", {{"endereco", {ValueKind::Object, "CepStruct"}, {}, false, {}}}, true, {}, {}, {}, false};
+    OperationInfo cepSample{
+        "Amostra", {{"endereco", {ValueKind::Object, "CepStruct"}, {}, false, {}}}, true, {}, {}, {}, false};
     Arguments cepArguments;
     cepArguments.objects["endereco"] = cep.get();
     const auto cepWritten = elementsOf(requestFor(service("WS_CEPPort"), cepSample, cepArguments));
@@ -190,9 +204,9 @@ TEST(SoapTypes, AnOwnerFreesItsObjectsAndArrayElements) {
     dados->setObject("Banco", Remotable::create("Banco2"));  // replacing frees the first one
     EXPECT_EQ(envelope->object("Objeto")->items("Itens").size(), 3u);
 
-    const auto written = elementsOf(requestFor(service("ICTe"),
-                                              {"Amostra", {{"r", {ValueKind::Object, "x"}, {}, true, {}}}, true, {}, {}, {}, false},
-                                              {{}, {{"r", envelope.get()}}}));
+    const auto written = elementsOf(requestFor(
+        service("ICTe"), {"Amostra", {{"r", {ValueKind::Object, "x"}, {}, true, {}}}, true, {}, {}, {}, false},
+        {{}, {{"r", envelope.get()}}}));
     int items = 0;
     for (const Element& e : written) items += e.path == "Envelope/Body/Amostra/r/Objeto/Itens/CTe";
     EXPECT_EQ(items, 3);  // the array's items carry their registered element name
@@ -206,8 +220,9 @@ TEST(SoapRequests, EachStyleWritesItsOwnRequest) {
     const Element* body = find(document, "Envelope/Body/BuscarCTes");
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->ns, "http://tempuri.org/");
-    EXPECT_EQ(find(document, "Envelope/Body/BuscarCTes/protocolo")->attributes.value(
-                  "http://www.w3.org/2001/XMLSchema-instance", "nil"), QString("true"));
+    EXPECT_EQ(find(document, "Envelope/Body/BuscarCTes/protocolo")
+                  ->attributes.value("http://www.w3.org/2001/XMLSchema-instance", "nil"),
+              QString("true"));
     EXPECT_EQ(find(document, "Envelope/Body/BuscarCTes/limite")->text, "?");
 
     // RPC: encoding style on the operation, typed parameters.
@@ -218,8 +233,9 @@ TEST(SoapRequests, EachStyleWritesItsOwnRequest) {
     EXPECT_EQ(call->ns, "urn:ActionWebService");
     EXPECT_EQ(call->attributes.value("http://schemas.xmlsoap.org/soap/envelope/", "encodingStyle"),
               QString("http://schemas.xmlsoap.org/soap/encoding/"));
-    EXPECT_EQ(find(rpc, "Envelope/Body/ConsultaEndereco/limit")->attributes.value(
-                  "http://www.w3.org/2001/XMLSchema-instance", "type"), QString("xsd:int"));
+    EXPECT_EQ(find(rpc, "Envelope/Body/ConsultaEndereco/limit")
+                  ->attributes.value("http://www.w3.org/2001/XMLSchema-instance", "type"),
+              QString("xsd:int"));
 
     // Plain HTTP GET: a request line with the parameters in the query.
     EXPECT_EQ(requestFor(service("SiviraFullWebServiceHttpGet"), operation("SiviraFullWebServiceHttpGet", "Autenticar"),
@@ -246,7 +262,8 @@ TEST(SoapCommand, ListsTheServicesAndShowsAnOperation) {
     };
     const auto [listed, listing, listErrors] = run({"soap"});
     EXPECT_EQ(listed, 0) << listErrors.toStdString();
-    for (const char* name : {"WSCargas", "ICargas (document/literal, 101 operations)", "WS_CEP", "RetornarNFsEntregues"})
+    for (const char* name :
+         {"WSCargas", "ICargas (document/literal, 101 operations)", "WS_CEP", "RetornarNFsEntregues"})
         EXPECT_TRUE(listing.contains(name)) << name;
 
     const auto [shown, shownText, shownErrors] = run({"soap", "show", "QuitarTituloCTe"});

@@ -51,8 +51,8 @@ TEST(TripClosingStatementsOnDemoData, SyntheticCountsEachAnalyticInvoiceOnce) {
     for (const TextRow& row : fetchRows(ExecutaAcertoPasta(escolha, {valida, analitico, sintetico}).relatorio)) {
         const QString trip = row["SEQUENCIAL_ROMANEIO"];
         if (trip.isEmpty() || analyticOnly.contains(row["SEQUENCIAL_NOTA_SAIDA"])) continue;
-        const QString invoice = trip + '|' + row["TIPO"] + '|' + row["SEQUENCIAL_NOTA_SAIDA"] + '|' +
-                                row["SEQUENCIAL_PEDIDO"];
+        const QString invoice =
+            trip + '|' + row["TIPO"] + '|' + row["SEQUENCIAL_NOTA_SAIDA"] + '|' + row["SEQUENCIAL_PEDIDO"];
         if (seen.contains(invoice)) continue;
         seen << invoice;
         fromAnalytic[trip].invoices += 1;

@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinterInfo>
-#include <QRegularExpression>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include "../report/pdf_tools.h"
@@ -56,12 +56,13 @@ TEST_F(StatementCommand, WritesEachLayoutsRowsAsCsv) {
     const QStringList lines = sintetico.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0].split(',').size(), 18);
-    EXPECT_TRUE(lines[1].startsWith("100,03/03/2025 08:15:00,03/03/2025,3,Transportes Rápidos,7 - JOAO MOTORISTA,"
-                                    "ABC1D23,3,1420,05/03/2025,ANA,BRUNO,315,250,"))
+    EXPECT_TRUE(
+        lines[1].startsWith("100,03/03/2025 08:15:00,03/03/2025,3,Transportes Rápidos,7 - JOAO MOTORISTA,"
+                            "ABC1D23,3,1420,05/03/2025,ANA,BRUNO,315,250,"))
         << lines[1].toStdString();
 
-    const ProgramRun analitico = alvor({"--layout", "analitico", "--from", "01/03/2025", "--to", "31/03/2025",
-                                        "--company", "2", "--csv", "-"});
+    const ProgramRun analitico =
+        alvor({"--layout", "analitico", "--from", "01/03/2025", "--to", "31/03/2025", "--company", "2", "--csv", "-"});
     ASSERT_EQ(analitico.exitCode, 0) << analitico.err.toStdString();
     const QStringList rows = analitico.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 3);  // trip 200's two invoices; trip 100's re-invoiced one is company 1's
@@ -69,8 +70,8 @@ TEST_F(StatementCommand, WritesEachLayoutsRowsAsCsv) {
 }
 
 TEST_F(StatementCommand, RefusedRunPrintsTheMessageAndFails) {
-    const ProgramRun run = alvor({"--layout", "analitico", "--from", "01/03/2025", "--to", "31/03/2025",
-                                  "--date-kind", "F", "--romaneio", "400", "--csv", "-"});
+    const ProgramRun run = alvor({"--layout", "analitico", "--from", "01/03/2025", "--to", "31/03/2025", "--date-kind",
+                                  "F", "--romaneio", "400", "--csv", "-"});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_EQ(run.err, "Romaneio (400) não cadastrado no periodo!\n");
     EXPECT_TRUE(run.out.isEmpty());
@@ -103,8 +104,8 @@ TEST_F(StatementCommand, WritesTheRowsAsAWorkbookWithoutQuestions) {
     EXPECT_EQ(sheet.at(1, 2).format, 14);
     EXPECT_EQ(sheet.at(1, 4).value, QString::fromUtf8("Transportes Rápidos"));
 
-    const ProgramRun refused = alvor({"--layout", "sintetico", "--from", "01/03/2025", "--to", "31/03/2025",
-                                      "--xlsx", QDir(dir_.path()).filePath("nao/existe.xlsx")});
+    const ProgramRun refused = alvor({"--layout", "sintetico", "--from", "01/03/2025", "--to", "31/03/2025", "--xlsx",
+                                      QDir(dir_.path()).filePath("nao/existe.xlsx")});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QString::fromUtf8("não existe"))) << refused.err.toStdString();
 }
@@ -115,8 +116,8 @@ TEST_F(StatementCommand, WritesTheRowsAsAWorkbookWithoutQuestions) {
 TEST_F(StatementCommand, AStatementWithoutRowsStillShowsWhatWasAskedFor) {
     for (const QString layout : {"sintetico", "analitico"}) {
         const QString pdf = QDir(dir_.path()).filePath(layout + "-vazio.pdf");
-        const ProgramRun run = alvor({"--layout", layout, "--from", "01/04/2025", "--to", "30/04/2025",
-                                      "--company", "2", "--pdf", pdf});
+        const ProgramRun run =
+            alvor({"--layout", layout, "--from", "01/04/2025", "--to", "30/04/2025", "--company", "2", "--pdf", pdf});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const QString text = pdfText(pdf);
         SCOPED_TRACE(text.toStdString());
@@ -137,8 +138,8 @@ TEST_F(StatementCommand, PrintsOnACupsQueue) {
     QDir out("/var/spool/cups-pdf/" + queue);
     for (const QString& old : out.entryList({"*.pdf"}, QDir::Files)) out.remove(old);
 
-    const ProgramRun run = alvor({"--layout", "sintetico", "--from", "01/03/2025", "--to", "31/03/2025",
-                                  "--print", queue});
+    const ProgramRun run =
+        alvor({"--layout", "sintetico", "--from", "01/03/2025", "--to", "31/03/2025", "--print", queue});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     // The queue writes the file once the job has gone through the filters.
     QString pdf;
@@ -154,7 +155,8 @@ TEST_F(StatementCommand, PrintsOnACupsQueue) {
     const QString text = pdfText(pdf);
     SCOPED_TRACE(text.toStdString());
     EXPECT_TRUE(text.contains(QString::fromUtf8("Demonstrativo Fechamento de Viagem (Sintético)")));
-    EXPECT_TRUE(text.contains(QRegularExpression("100\\s+03/03/2025\\s+03/03/2025.*ABC1D23\\s+250,00\\s+3\\s+1.420,00")));
+    EXPECT_TRUE(
+        text.contains(QRegularExpression("100\\s+03/03/2025\\s+03/03/2025.*ABC1D23\\s+250,00\\s+3\\s+1.420,00")));
     // Each trip's freight once: 250 + 100 + 75.
     EXPECT_TRUE(text.contains(QRegularExpression("TOTAL\\s+425,00\\s+7\\s+2.100,00\\s+500,00")));
     EXPECT_TRUE(pdfInfo(pdf).contains(QRegularExpression("Page size:\\s+(842 x 595|595 x 842) pts \\(A4\\)")));

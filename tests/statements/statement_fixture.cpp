@@ -57,26 +57,28 @@ void writeMasterData(ErpDatabaseWriter& db) {
 }
 
 void writeTrips(ErpDatabaseWriter& db) {
-    Table romaneio{db, "ALVOR_VEN.ROMANEIO",
-                   {"SEQUENCIAL_ROMANEIO", "CODIGO_EMPRESA", "DATA", "DATA_SAIDA", "DATA_RETORNO",
-                    "DATA_FINANCEIRO", "PLACA_VEICULO", "CODIGO_MOTORISTA", "SEQUENCIAL_TRANSPORTADORA",
-                    "USUARIO_BAIXA", "USUARIO_VISTO_FECHAMENTO", "VALOR_FRETE"}};
+    Table romaneio{db,
+                   "ALVOR_VEN.ROMANEIO",
+                   {"SEQUENCIAL_ROMANEIO", "CODIGO_EMPRESA", "DATA", "DATA_SAIDA", "DATA_RETORNO", "DATA_FINANCEIRO",
+                    "PLACA_VEICULO", "CODIGO_MOTORISTA", "SEQUENCIAL_TRANSPORTADORA", "USUARIO_BAIXA",
+                    "USUARIO_VISTO_FECHAMENTO", "VALOR_FRETE"}};
     romaneio({100, 1, day(3, 3, 2025, 8, 15), day(3, 3), day(5, 3), day(10, 3), "ABC1D23", 7, 3, "ANA", "BRUNO", 250});
     romaneio({200, 2, day(15, 3), day(15, 3), null, null, "XYZ9K88", 7, null, null, null, 100});
     romaneio({300, 150, day(20, 3), day(20, 3), day(21, 3), day(25, 3), "QWE4R56", 7, 3, "ANA", "BRUNO", 75});
     romaneio({400, 1, day(28, 2), day(28, 2), day(1, 3), day(2, 3), "ABC1D23", 7, 3, "ANA", "BRUNO", 30});
     romaneio({500, 1, day(7, 4), day(7, 4), null, null, "ABC1D23", 7, 3, null, null, 45});
 
-    Table pedido{db, "ALVOR_VEN.PEDIDO",
-                 {"SEQUENCIAL_PEDIDO", "CODIGO_EMPRESA", "SEQUENCIAL_ROMANEIO", "CODIGO_CLIENTE",
-                  "ID_ESPECIE_COBRANCA", "SEQUENCIAL_CATEGORIA_PEDIDO"}};
+    Table pedido{db,
+                 "ALVOR_VEN.PEDIDO",
+                 {"SEQUENCIAL_PEDIDO", "CODIGO_EMPRESA", "SEQUENCIAL_ROMANEIO", "CODIGO_CLIENTE", "ID_ESPECIE_COBRANCA",
+                  "SEQUENCIAL_CATEGORIA_PEDIDO"}};
     pedido({1001, 1, 100, 10, 1, 1});
     pedido({1002, 1, 100, 11, 3, 1});
     pedido({1003, 1, 100, 12, 4, 1});
-    pedido({1005, 1, 100, 10, 4, 1});    // nothing left to invoice
+    pedido({1005, 1, 100, 10, 4, 1});  // nothing left to invoice
     pedido({2001, 2, 200, 10, 2, 1});
     pedido({2002, 2, 200, 11, 5, 1});
-    pedido({3001, 2, null, 12, 2, 1});   // re-invoices goods returned from 1001
+    pedido({3001, 2, null, 12, 2, 1});  // re-invoices goods returned from 1001
     pedido({3002, 150, 300, 12, 2, 1});
     pedido({4001, 1, 400, 10, 4, 1});
     pedido({5001, 1, 500, 11, 4, 1});
@@ -88,30 +90,32 @@ void writeTrips(ErpDatabaseWriter& db) {
 }
 
 void writeInvoices(ErpDatabaseWriter& db) {
-    Table nota{db, "ALVOR_MAT.NOTA_SAIDA",
-               {"SEQUENCIAL_NOTA_SAIDA", "CODIGO_EMPRESA", "NOTA_SAIDA", "SEQUENCIAL_PEDIDO",
-                "SEQUENCIAL_ROMANEIO", "VALOR_TOTAL", "SITUACAO", "ORIGEM", "DATA_CANCELAMENTO"}};
+    Table nota{db,
+               "ALVOR_MAT.NOTA_SAIDA",
+               {"SEQUENCIAL_NOTA_SAIDA", "CODIGO_EMPRESA", "NOTA_SAIDA", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_ROMANEIO",
+                "VALOR_TOTAL", "SITUACAO", "ORIGEM", "DATA_CANCELAMENTO"}};
     nota({5001, 1, 9001, 1001, 100, 1000, "I", "V", null});
     nota({5002, 1, 9002, 1002, 100, 200, null, null, null});
     nota({5003, 1, 9003, 1003, 100, 300, "C", null, day(11, 3)});  // cancelled after the closing
     nota({5004, 1, 9004, 1003, 100, 70, "C", null, day(9, 3)});    // cancelled before it
     nota({5005, 1, 9005, 1003, 100, 80, "R", null, day(10, 3)});   // on the closing day
     nota({5006, 1, 9006, 1003, 100, 90, "I", "M", null});
-    nota({5007, 1, 9007, 1003, 100, 40, "I", null, null});         // no settlement row
+    nota({5007, 1, 9007, 1003, 100, 40, "I", null, null});  // no settlement row
     nota({5008, 1, 9008, 1005, 100, 55, "I", null, null});
     nota({6001, 2, 9101, 2001, 200, 500, "I", null, null});
     nota({6002, 2, 9102, 2002, 200, 80, "I", null, null});
-    nota({6003, 2, 9103, 2002, 200, 65, "C", null, day(20, 3)});   // trip not closed
+    nota({6003, 2, 9103, 2002, 200, 65, "C", null, day(20, 3)});  // trip not closed
     nota({7001, 2, 9201, 3001, null, 120, "I", null, null});
     nota({8001, 150, 9301, 3002, 300, 60, "I", null, null});
     nota({9401, 1, 9401, 4001, 400, 10, "I", null, null});
-    nota({9501, 1, 9501, 5001, 500, 25, "I", null, null});         // trip 500 not settled at all
+    nota({9501, 1, 9501, 5001, 500, 25, "I", null, null});  // trip 500 not settled at all
     nota({9502, 1, 9502, 5001, 500, 35, "I", null, null});
 
-    Table acerto{db, "ALVOR_VEN.ROMANEIO_ACERTO_PASTA",
-                 {"ID_ROMANEIO_ACERTO_PASTA", "SEQUENCIAL_ROMANEIO", "SEQUENCIAL_NOTA_SAIDA",
-                  "VALOR_ACERTO_BOLETO", "VALOR_ACERTO_CARTEIRA", "VALOR_ACERTO_CHEQUE",
-                  "VALOR_ACERTO_DINHEIRO", "VALOR_SOBRA_DINHEIRO", "VALOR_SOBRA_CHEQUE"}};
+    Table acerto{db,
+                 "ALVOR_VEN.ROMANEIO_ACERTO_PASTA",
+                 {"ID_ROMANEIO_ACERTO_PASTA", "SEQUENCIAL_ROMANEIO", "SEQUENCIAL_NOTA_SAIDA", "VALOR_ACERTO_BOLETO",
+                  "VALOR_ACERTO_CARTEIRA", "VALOR_ACERTO_CHEQUE", "VALOR_ACERTO_DINHEIRO", "VALOR_SOBRA_DINHEIRO",
+                  "VALOR_SOBRA_CHEQUE"}};
     acerto({1, 100, 5001, 0, 0, 0, 0, null, null});
     acerto({2, 100, 5002, 0, 0, 150, 0, null, 20});
     acerto({3, 100, 5003, 0, 0, 0, 300, null, null});
@@ -127,12 +131,15 @@ void writeInvoices(ErpDatabaseWriter& db) {
 }
 
 void writeReturns(ErpDatabaseWriter& db) {
-    Table entrada{db, "ALVOR_MAT.NOTA_ENTRADA", {"SEQUENCIAL_NOTA_ENTRADA", "CODIGO_EMPRESA", "DATA_ENTRADA", "VALOR_TOTAL"}};
+    Table entrada{
+        db, "ALVOR_MAT.NOTA_ENTRADA", {"SEQUENCIAL_NOTA_ENTRADA", "CODIGO_EMPRESA", "DATA_ENTRADA", "VALOR_TOTAL"}};
     entrada({1, 1, day(6, 3), 50});
     entrada({2, 1, day(8, 3), 30});
     entrada({3, 1, day(12, 3), 999});  // entered after the closing
     entrada({4, 1, day(6, 3), 5});     // same day as the first
-    Table boletim{db, "ALVOR_VEN.BOLETIM_OCORRENCIA_DEV", {"ID_BOLETIM_OCORRENCIA_DEV", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_NOTA_ENTRADA"}};
+    Table boletim{db,
+                  "ALVOR_VEN.BOLETIM_OCORRENCIA_DEV",
+                  {"ID_BOLETIM_OCORRENCIA_DEV", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_NOTA_ENTRADA"}};
     boletim({1, 1001, 1});
     boletim({2, 1001, 2});
     boletim({3, 1001, 3});
@@ -143,24 +150,30 @@ void writeReturns(ErpDatabaseWriter& db) {
 }
 
 void writeReceivables(ErpDatabaseWriter& db) {
-    Table titulo{db, "ALVOR_FIN.TITULO_RECEBER",
+    Table titulo{db,
+                 "ALVOR_FIN.TITULO_RECEBER",
                  {"SEQUENCIAL_TITULO_RECEBER", "CODIGO_EMPRESA", "CODIGO_CLIENTE", "SEQUENCIAL_ROMANEIO", "VALOR"}};
     titulo({1, 1, 10, null, 1000});
     titulo({3, 1, 12, null, 300});
     titulo({4, 2, 10, null, 500});
     titulo({9, 1, 10, 100, 60});  // refund charged to trip 100
-    Table baixa{db, "ALVOR_FIN.BAIXA_TITULO_RECEBER",
+    Table baixa{db,
+                "ALVOR_FIN.BAIXA_TITULO_RECEBER",
                 {"SEQUENCIAL_BAIXA_TITULO_RECEBER", "SEQUENCIAL_TITULO_RECEBER", "DATA_BAIXA", "VALOR_BAIXA"}};
     baixa({1, 1, day(5, 3), 300});
     baixa({2, 1, day(10, 3), 100});  // on the closing day itself
     baixa({3, 4, day(16, 3), 100});
-    Table relacao{db, "ALVOR_FIN.RELACIONAMENTO_TITULO_RECEBER",
-                  {"ID_RELACIONAMENTO_TITULO_RECEBER", "SEQUENCIAL_TITULO_RECEBER", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIAL_PEDIDO"}};
+    Table relacao{db,
+                  "ALVOR_FIN.RELACIONAMENTO_TITULO_RECEBER",
+                  {"ID_RELACIONAMENTO_TITULO_RECEBER", "SEQUENCIAL_TITULO_RECEBER", "SEQUENCIAL_NOTA_SAIDA",
+                   "SEQUENCIAL_PEDIDO"}};
     relacao({1, 1, 5001, 1001});
     relacao({2, 3, 5003, 1003});
     relacao({3, 4, 6001, 2001});
-    db.insert("ALVOR_FIN.TITULO_RECEBER_BOLETO", {{"ID_TITULO_RECEBER_BOLETO", 1}, {"SEQUENCIAL_TITULO_RECEBER", 1},
-                                                  {"DATA_CRIACAO", day(4, 3, 2025, 14, 30)}, {"NOSSO_NUMERO", "0001"}});
+    db.insert("ALVOR_FIN.TITULO_RECEBER_BOLETO", {{"ID_TITULO_RECEBER_BOLETO", 1},
+                                                  {"SEQUENCIAL_TITULO_RECEBER", 1},
+                                                  {"DATA_CRIACAO", day(4, 3, 2025, 14, 30)},
+                                                  {"NOSSO_NUMERO", "0001"}});
 }
 
 void writeSurpluses(ErpDatabaseWriter& db) {
@@ -168,15 +181,18 @@ void writeSurpluses(ErpDatabaseWriter& db) {
     credito({1, 1, 15});
     credito({2, 1, 1000});
     credito({3, 1, 25});
-    Table adto{db, "ALVOR_VEN.ROMANEIO_ACERTO_PASTA_ADTO",
-               {"ID_ROMANEIO_ACERTO_PASTA_ADTO", "SEQUENCIAL_ROMANEIO", "ID_CREDITO_INDEFINIDO", "SEQUENCIAL_CHEQUE_PRE", "TIPO"}};
+    Table adto{db,
+               "ALVOR_VEN.ROMANEIO_ACERTO_PASTA_ADTO",
+               {"ID_ROMANEIO_ACERTO_PASTA_ADTO", "SEQUENCIAL_ROMANEIO", "ID_CREDITO_INDEFINIDO",
+                "SEQUENCIAL_CHEQUE_PRE", "TIPO"}};
     adto({1, 100, 1, 77, "C"});
     adto({2, 100, 2, null, "C"});  // a cheque advance without a pre-dated cheque is no surplus
     adto({3, 100, 3, null, "D"});
     Table movimento{db, "ALVOR_FIN.MOVIMENTO_BANCARIO", {"SEQUENCIAL_MOVIMENTO_BANCARIO", "CODIGO_EMPRESA", "VALOR"}};
     movimento({1, 1, 10});
     movimento({2, 1, 500});
-    Table relaciona{db, "ALVOR_FIN.RELACIONA_MOVTO_BANCARIO",
+    Table relaciona{db,
+                    "ALVOR_FIN.RELACIONA_MOVTO_BANCARIO",
                     {"ID_RELACIONA_MOVTO_BANCARIO", "SEQUENCIAL_MOVIMENTO_BANCARIO", "SEQUENCIAL_ROMANEIO", "TIPO"}};
     relaciona({1, 1, 100, "D"});
     relaciona({2, 2, 100, "C"});
@@ -238,8 +254,7 @@ QString cellText(alvor::data::Field field) {
         if (text.endsWith(".00")) text.chop(3);
         return text == "-0" ? "0" : text;
     }
-    default:
-        return field.asString();
+    default: return field.asString();
     }
 }
 

@@ -20,24 +20,71 @@ namespace {
 
 DateTime day(int d, int m, int y = 2025) { return DateTime::fromParts(y, m, d); }
 
-const QStringList kAnaliticoColumns = {
-    "TIPO", "ID_ROMANEIO_ACERTO_PASTA", "VALOR_ABERTO_TITULO", "POSSUI_TITULO", "SEQUENCIAL_ROMANEIO",
-    "NOTA_SAIDA", "CODIGO_CLIENTE", "RAZAO_SOCIAL", "DESCRICAO_ESPECIE", "VALOR_TOTAL", "TIPO_ESPECE",
-    "VALOR_NF_DEVOLUCAO", "SEQUENCIAL_PEDIDO", "DATA_DEVOLUCAO", "SOBRA_DINHEIRO", "SOBRA_CHEQUE",
-    "TOTAL_ROMANEIO", "VALOR_NOTA_BOLETO", "VALOR_NOTA_CARTEIRA", "VALOR_NOTA_CHEQUE",
-    "VALOR_NOTA_DINHEIRO", "VALOR_ACERTO_BOLETO", "VALOR_ACERTO_CARTEIRA", "VALOR_ACERTO_CHEQUE",
-    "VALOR_ACERTO_DINHEIRO", "IMPRIME_BOLETO", "POSSUI_CANHOTO", "SEQUENCIAL_NOTA_SAIDA", "DATA_SAIDA",
-    "DATA", "PLACA_VEICULO", "DATA_RETORNO", "TRANSPORTADORA", "MOTORISTA", "VALOR_FECHAMENTO",
-    "DIFERENCA", "TOTAL_NOTA_BOLETO", "TOTAL_NOTA_CARTEIRA", "TOTAL_NOTA_CHEQUE", "TOTAL_NOTA_DINHEIRO",
-    "TOTAL_ACERTO_BOLETO", "TOTAL_ACERTO_CARTEIRA", "TOTAL_ACERTO_CHEQUE", "TOTAL_ACERTO_DINHEIRO",
-    "TOTAL_DEVOLUCAO", "TOTAL_REFATURAMENTO", "TOTAL_FATURADO", "TOTAL_RECEBIDO",
-    "DIFERENCAO_FATURADO_RECEBIDO", "TOTAL_SOBRA_CHEQUE", "TOTAL_SOBRA_DINHEIRO", "TOTAL_RESSARCIMENTO",
-    "DINHEIRO_JA_INSERIDO", "TOTAL_DIFERENCA", "USUARIO", "P_PERIODO", "P_EMPRESA", "P_ROMANEIO"};
+const QStringList kAnaliticoColumns = {"TIPO",
+                                       "ID_ROMANEIO_ACERTO_PASTA",
+                                       "VALOR_ABERTO_TITULO",
+                                       "POSSUI_TITULO",
+                                       "SEQUENCIAL_ROMANEIO",
+                                       "NOTA_SAIDA",
+                                       "CODIGO_CLIENTE",
+                                       "RAZAO_SOCIAL",
+                                       "DESCRICAO_ESPECIE",
+                                       "VALOR_TOTAL",
+                                       "TIPO_ESPECE",
+                                       "VALOR_NF_DEVOLUCAO",
+                                       "SEQUENCIAL_PEDIDO",
+                                       "DATA_DEVOLUCAO",
+                                       "SOBRA_DINHEIRO",
+                                       "SOBRA_CHEQUE",
+                                       "TOTAL_ROMANEIO",
+                                       "VALOR_NOTA_BOLETO",
+                                       "VALOR_NOTA_CARTEIRA",
+                                       "VALOR_NOTA_CHEQUE",
+                                       "VALOR_NOTA_DINHEIRO",
+                                       "VALOR_ACERTO_BOLETO",
+                                       "VALOR_ACERTO_CARTEIRA",
+                                       "VALOR_ACERTO_CHEQUE",
+                                       "VALOR_ACERTO_DINHEIRO",
+                                       "IMPRIME_BOLETO",
+                                       "POSSUI_CANHOTO",
+                                       "SEQUENCIAL_NOTA_SAIDA",
+                                       "DATA_SAIDA",
+                                       "DATA",
+                                       "PLACA_VEICULO",
+                                       "DATA_RETORNO",
+                                       "TRANSPORTADORA",
+                                       "MOTORISTA",
+                                       "VALOR_FECHAMENTO",
+                                       "DIFERENCA",
+                                       "TOTAL_NOTA_BOLETO",
+                                       "TOTAL_NOTA_CARTEIRA",
+                                       "TOTAL_NOTA_CHEQUE",
+                                       "TOTAL_NOTA_DINHEIRO",
+                                       "TOTAL_ACERTO_BOLETO",
+                                       "TOTAL_ACERTO_CARTEIRA",
+                                       "TOTAL_ACERTO_CHEQUE",
+                                       "TOTAL_ACERTO_DINHEIRO",
+                                       "TOTAL_DEVOLUCAO",
+                                       "TOTAL_REFATURAMENTO",
+                                       "TOTAL_FATURADO",
+                                       "TOTAL_RECEBIDO",
+                                       "DIFERENCAO_FATURADO_RECEBIDO",
+                                       "TOTAL_SOBRA_CHEQUE",
+                                       "TOTAL_SOBRA_DINHEIRO",
+                                       "TOTAL_RESSARCIMENTO",
+                                       "DINHEIRO_JA_INSERIDO",
+                                       "TOTAL_DIFERENCA",
+                                       "USUARIO",
+                                       "P_PERIODO",
+                                       "P_EMPRESA",
+                                       "P_ROMANEIO"};
 
 const QStringList kSinteticoColumns = {
-    "SEQUENCIAL_ROMANEIO", "DATA", "DATA_SAIDA", "SEQUENCIAL_TRANSPORTADORA", "TRANSPORTADORA",
-    "MOTORISTA", "PLACA_VEICULO", "QTDE_NOTAS", "VALOR_TOTAL", "DATA_RETORNO", "USUARIO_BAIXA",
-    "USUARIO_VISTO", "DIFERENCA", "VALOR_FRETE", "USUARIO", "P_PERIODO", "P_EMPRESA", "P_ROMANEIO"};
+    "SEQUENCIAL_ROMANEIO", "DATA",         "DATA_SAIDA",    "SEQUENCIAL_TRANSPORTADORA",
+    "TRANSPORTADORA",      "MOTORISTA",    "PLACA_VEICULO", "QTDE_NOTAS",
+    "VALOR_TOTAL",         "DATA_RETORNO", "USUARIO_BAIXA", "USUARIO_VISTO",
+    "DIFERENCA",           "VALOR_FRETE",  "USUARIO",       "P_PERIODO",
+    "P_EMPRESA",           "P_ROMANEIO"};
 
 class TripClosingStatements : public ::testing::Test {
 protected:
@@ -87,8 +134,7 @@ protected:
 
 // Rows of equal sort keys (one invoice, several return dates) come in no
 // fixed order: compare the sort keys in order, then the rows as a set.
-void expectRowsInOrder(const std::vector<QStringList>& actual, std::vector<QStringList> expected,
-                       int sortKeyCount) {
+void expectRowsInOrder(const std::vector<QStringList>& actual, std::vector<QStringList> expected, int sortKeyCount) {
     auto keys = [&](const std::vector<QStringList>& rows) {
         std::vector<QStringList> out;
         for (const QStringList& row : rows) out.push_back(row.mid(0, sortKeyCount));
@@ -113,18 +159,25 @@ TEST_F(TripClosingStatements, ResultColumnsInTheLayoutsOrder) {
 // reached through two bulletins prints once, Null situation passes, the
 // invoice without a settlement row goes last without a trip number.
 TEST_F(TripClosingStatements, AnalyticRowsOfTheMonth) {
-    const QStringList columns = {"SEQUENCIAL_ROMANEIO", "TIPO", "NOTA_SAIDA", "DATA_DEVOLUCAO",
-                                 "VALOR_NF_DEVOLUCAO", "VALOR_ABERTO_TITULO", "POSSUI_TITULO",
-                                 "TOTAL_ROMANEIO", "VALOR_ACERTO_BOLETO", "VALOR_ACERTO_CARTEIRA",
-                                 "VALOR_ACERTO_CHEQUE", "VALOR_ACERTO_DINHEIRO", "IMPRIME_BOLETO",
-                                 "POSSUI_CANHOTO", "TRANSPORTADORA", "DIFERENCA", "DINHEIRO_JA_INSERIDO"};
+    const QStringList columns = {"SEQUENCIAL_ROMANEIO", "TIPO",
+                                 "NOTA_SAIDA",          "DATA_DEVOLUCAO",
+                                 "VALOR_NF_DEVOLUCAO",  "VALOR_ABERTO_TITULO",
+                                 "POSSUI_TITULO",       "TOTAL_ROMANEIO",
+                                 "VALOR_ACERTO_BOLETO", "VALOR_ACERTO_CARTEIRA",
+                                 "VALOR_ACERTO_CHEQUE", "VALOR_ACERTO_DINHEIRO",
+                                 "IMPRIME_BOLETO",      "POSSUI_CANHOTO",
+                                 "TRANSPORTADORA",      "DIFERENCA",
+                                 "DINHEIRO_JA_INSERIDO"};
     const QString carrier = "3 - Transportes Rápidos";
     expectRowsInOrder(
         project(run(marco(1)), columns),
         {
-            {"100", "F", "9001", "06/03/2025", "55", "700", "1", "945", "700", "0", "0", "0", "S", "1", carrier, "245", "0"},
-            {"100", "F", "9001", "08/03/2025", "30", "700", "1", "970", "700", "0", "0", "0", "S", "1", carrier, "270", "0"},
-            {"100", "F", "9001", "12/03/2025", "0", "700", "1", "1000", "700", "0", "0", "0", "N", "1", carrier, "300", "0"},
+            {"100", "F", "9001", "06/03/2025", "55", "700", "1", "945", "700", "0", "0", "0", "S", "1", carrier, "245",
+             "0"},
+            {"100", "F", "9001", "08/03/2025", "30", "700", "1", "970", "700", "0", "0", "0", "S", "1", carrier, "270",
+             "0"},
+            {"100", "F", "9001", "12/03/2025", "0", "700", "1", "1000", "700", "0", "0", "0", "N", "1", carrier, "300",
+             "0"},
             {"100", "F", "9002", "", "0", "200", "0", "200", "0", "0", "350", "0", "", "0", carrier, "-130", "0"},
             {"100", "F", "9003", "", "0", "300", "1", "300", "0", "0", "0", "300", "", "0", carrier, "0", "1"},
             {"100", "R", "9201", "", "0", "120", "0", "120", "120", "0", "0", "0", "N", "0", carrier, "0", "0"},
@@ -148,14 +201,14 @@ TEST_F(TripClosingStatements, SyntheticRowsOfTheMonth) {
     const QString periodo = "01/03/2025 à 31/03/2025";
     EXPECT_EQ(project(rows, columns),
               (std::vector<QStringList>{
-                  {"100", "03/03/2025 08:15:00", "03/03/2025", "3", "Transportes Rápidos", motorista[0], "ABC1D23",
-                   "3", "1420", "05/03/2025", "ANA", "BRUNO", "315", "250", periodo, "<Todas>", "<Todos>"},
-                  {"200", "15/03/2025", "15/03/2025", "", "", motorista[0], "XYZ9K88",
-                   "2", "580", "", "", "", "185", "100", periodo, "<Todas>", "<Todos>"},
-                  {"300", "20/03/2025", "20/03/2025", "3", "Transportes Rápidos", motorista[0], "QWE4R56",
-                   "1", "60", "21/03/2025", "ANA", "BRUNO", "0", "75", periodo, "<Todas>", "<Todos>"},
-                  {"", "03/03/2025 08:15:00", "03/03/2025", "3", "Transportes Rápidos", motorista[0], "ABC1D23",
-                   "1", "40", "05/03/2025", "ANA", "BRUNO", "0", "0", periodo, "<Todas>", "<Todos>"},
+                  {"100", "03/03/2025 08:15:00", "03/03/2025", "3", "Transportes Rápidos", motorista[0], "ABC1D23", "3",
+                   "1420", "05/03/2025", "ANA", "BRUNO", "315", "250", periodo, "<Todas>", "<Todos>"},
+                  {"200", "15/03/2025", "15/03/2025", "", "", motorista[0], "XYZ9K88", "2", "580", "", "", "", "185",
+                   "100", periodo, "<Todas>", "<Todos>"},
+                  {"300", "20/03/2025", "20/03/2025", "3", "Transportes Rápidos", motorista[0], "QWE4R56", "1", "60",
+                   "21/03/2025", "ANA", "BRUNO", "0", "75", periodo, "<Todas>", "<Todos>"},
+                  {"", "03/03/2025 08:15:00", "03/03/2025", "3", "Transportes Rápidos", motorista[0], "ABC1D23", "1",
+                   "40", "05/03/2025", "ANA", "BRUNO", "0", "0", periodo, "<Todas>", "<Todos>"},
               }));
     Query user("Data_Base");
     user.setSql("SELECT USER U FROM DUAL");
@@ -168,14 +221,25 @@ TEST_F(TripClosingStatements, SyntheticRowsOfTheMonth) {
 TEST_F(TripClosingStatements, AnalyticTotalsAndSurpluses) {
     AcertoPastaEscolha escolha = marco(1);
     escolha.romaneios = {"200"};
-    const QStringList totals = {"TOTAL_NOTA_BOLETO", "TOTAL_NOTA_CARTEIRA", "TOTAL_NOTA_CHEQUE",
-                                "TOTAL_NOTA_DINHEIRO", "TOTAL_ACERTO_BOLETO", "TOTAL_ACERTO_CARTEIRA",
-                                "TOTAL_ACERTO_CHEQUE", "TOTAL_ACERTO_DINHEIRO", "TOTAL_DEVOLUCAO",
-                                "TOTAL_REFATURAMENTO", "TOTAL_FATURADO", "TOTAL_RECEBIDO",
-                                "DIFERENCAO_FATURADO_RECEBIDO", "TOTAL_SOBRA_CHEQUE",
-                                "TOTAL_SOBRA_DINHEIRO", "TOTAL_RESSARCIMENTO", "TOTAL_DIFERENCA"};
-    const QStringList expected = {"0", "500", "0", "0", "0", "400", "0", "0", "0", "0",
-                                  "500", "400", "-100", "0", "0", "0", "-100"};
+    const QStringList totals = {"TOTAL_NOTA_BOLETO",
+                                "TOTAL_NOTA_CARTEIRA",
+                                "TOTAL_NOTA_CHEQUE",
+                                "TOTAL_NOTA_DINHEIRO",
+                                "TOTAL_ACERTO_BOLETO",
+                                "TOTAL_ACERTO_CARTEIRA",
+                                "TOTAL_ACERTO_CHEQUE",
+                                "TOTAL_ACERTO_DINHEIRO",
+                                "TOTAL_DEVOLUCAO",
+                                "TOTAL_REFATURAMENTO",
+                                "TOTAL_FATURADO",
+                                "TOTAL_RECEBIDO",
+                                "DIFERENCAO_FATURADO_RECEBIDO",
+                                "TOTAL_SOBRA_CHEQUE",
+                                "TOTAL_SOBRA_DINHEIRO",
+                                "TOTAL_RESSARCIMENTO",
+                                "TOTAL_DIFERENCA"};
+    const QStringList expected = {"0", "500", "0",   "0",    "0", "400", "0", "0",   "0",
+                                  "0", "500", "400", "-100", "0", "0",   "0", "-100"};
     const std::vector<TextRow> rows = run(escolha);
     ASSERT_EQ(rows.size(), 2u);
     for (const TextRow& row : rows) EXPECT_EQ(row.project(totals), expected);
@@ -325,17 +389,42 @@ TEST_F(TripClosingStatements, RunRefusesWithTheDialogsMessages) {
     };
     const auto info = AcertoPastaIcone::Informacao;
     const std::vector<Case> cases = {
-        {DateTime(0), day(31, 3), "E", {}, "Informar a Data Inicial e Final para emissão do relatório", info,
+        {DateTime(0),
+         day(31, 3),
+         "E",
+         {},
+         "Informar a Data Inicial e Final para emissão do relatório",
+         info,
          AcertoPastaControle::edtDataInicial},
-        {day(1, 3), DateTime(-1), "E", {}, "Informar a Data Inicial e Final para emissão do relatório", info,
+        {day(1, 3),
+         DateTime(-1),
+         "E",
+         {},
+         "Informar a Data Inicial e Final para emissão do relatório",
+         info,
          AcertoPastaControle::edtDataInicial},
-        {day(31, 3), day(1, 3), "E", {}, "Data Inicial é maior que a Data Final", info,
+        {day(31, 3),
+         day(1, 3),
+         "E",
+         {},
+         "Data Inicial é maior que a Data Final",
+         info,
          AcertoPastaControle::edtDataFinal},
         // validated by emission date even when the period is by closing date
-        {day(1, 3), day(31, 3), "F", {"400"}, "Romaneio (400) não cadastrado no periodo!",
-         AcertoPastaIcone::Erro, AcertoPastaControle::edtRomaneio},
-        {day(1, 3), day(31, 3), "E", {"100", " 999 "}, "Romaneio ( 999 ) não cadastrado no periodo!",
-         AcertoPastaIcone::Erro, AcertoPastaControle::edtRomaneio},
+        {day(1, 3),
+         day(31, 3),
+         "F",
+         {"400"},
+         "Romaneio (400) não cadastrado no periodo!",
+         AcertoPastaIcone::Erro,
+         AcertoPastaControle::edtRomaneio},
+        {day(1, 3),
+         day(31, 3),
+         "E",
+         {"100", " 999 "},
+         "Romaneio ( 999 ) não cadastrado no periodo!",
+         AcertoPastaIcone::Erro,
+         AcertoPastaControle::edtRomaneio},
     };
     for (const Case& c : cases) {
         AcertoPastaEscolha escolha = marco(1);

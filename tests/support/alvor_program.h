@@ -4,17 +4,17 @@
 // write, or a changed environment.
 #pragma once
 
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <fcntl.h>
-#include <pty.h>
-#include <sys/resource.h>
 #include <csignal>
 #include <map>
 #include <thread>
-#include <unistd.h>
 
 namespace alvor_program {
 
@@ -26,7 +26,7 @@ struct ProgramRun {
 };
 
 struct RunOptions {
-    std::map<QString, QString> setEnv;   // added or replaced
+    std::map<QString, QString> setEnv;  // added or replaced
     QStringList unsetEnv;
     bool stderrOnTerminal = false;
     qint64 fileSizeLimit = 0;            // bytes; 0: none
@@ -72,10 +72,8 @@ inline ProgramRun runAlvor(const QStringList& args, const RunOptions& options = 
             for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) terminal.append(buffer, n);
         });
     }
-    if (options.launcher.isEmpty())
-        process.start(ALVOR_BINARY, args);
-    else
-        process.start(options.launcher.first(), options.launcher.mid(1) + QStringList{ALVOR_BINARY} + args);
+    if (options.launcher.isEmpty()) process.start(ALVOR_BINARY, args);
+    else process.start(options.launcher.first(), options.launcher.mid(1) + QStringList{ALVOR_BINARY} + args);
     if (slave >= 0) ::close(slave);  // the child holds its own copy
     ProgramRun run;
     run.finished = process.waitForFinished(300000);

@@ -8,11 +8,11 @@
 //   3: -0.25  | "x"               | "12,5"  | 01/03/1900 | 31/12/2026 23:59 | 23:59:59       | null
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "platform/data/database.h"

@@ -17,21 +17,17 @@ struct Scope {
     bool aggregatesAllowed = false;
 };
 
-QString quotedName(const QStringList& parts)
-{
+QString quotedName(const QStringList& parts) {
     QStringList q;
-    for (const QString& p : parts)
-        q << '"' + p + '"';
+    for (const QString& p : parts) q << '"' + p + '"';
     return q.join('.');
 }
 
-[[noreturn]] void invalidIdentifier(const QStringList& parts, SourcePos pos)
-{
+[[noreturn]] void invalidIdentifier(const QStringList& parts, SourcePos pos) {
     raise(Ora::InvalidIdentifier, pos, quotedName(parts));
 }
 
-bool isAggregateCall(const Expr& e)
-{
+bool isAggregateCall(const Expr& e) {
     const auto* f = e.as<FunctionExpr>();
     return f && f->builtin && f->builtin->aggregate && !f->over;
 }
@@ -39,58 +35,55 @@ bool isAggregateCall(const Expr& e)
 bool containsAggregate(Expr& e) { return anyNode(e, isAggregateCall); }
 
 // Structural equality of two bound expressions (GROUP BY matching).
-bool sameExpr(const Expr* a, const Expr* b)
-{
-    if (!a || !b)
-        return a == b;
-    if (a->kind != b->kind)
-        return false;
+bool sameExpr(const Expr* a, const Expr* b) {
+    if (!a || !b) return a == b;
+    if (a->kind != b->kind) return false;
     switch (a->kind) {
     case ExprKind::Literal:
-        return a->as<LiteralExpr>()->value == b->as<LiteralExpr>()->value && a->as<LiteralExpr>()->text == b->as<LiteralExpr>()->text;
-    case ExprKind::Param:
-        return a->as<ParamExpr>()->name == b->as<ParamExpr>()->name;
+        return a->as<LiteralExpr>()->value == b->as<LiteralExpr>()->value &&
+               a->as<LiteralExpr>()->text == b->as<LiteralExpr>()->text;
+    case ExprKind::Param: return a->as<ParamExpr>()->name == b->as<ParamExpr>()->name;
     case ExprKind::Column: {
         const auto *x = a->as<ColumnExpr>(), *y = b->as<ColumnExpr>();
         return x->binding == y->binding && x->source == y->source && x->column == y->column;
     }
     case ExprKind::Unary:
-        return a->as<UnaryExpr>()->op == b->as<UnaryExpr>()->op && sameExpr(a->as<UnaryExpr>()->operand.get(), b->as<UnaryExpr>()->operand.get());
+        return a->as<UnaryExpr>()->op == b->as<UnaryExpr>()->op &&
+               sameExpr(a->as<UnaryExpr>()->operand.get(), b->as<UnaryExpr>()->operand.get());
     case ExprKind::Binary: {
         const auto *x = a->as<BinaryExpr>(), *y = b->as<BinaryExpr>();
         return x->op == y->op && sameExpr(x->left.get(), y->left.get()) && sameExpr(x->right.get(), y->right.get());
     }
     case ExprKind::Function: {
         const auto *x = a->as<FunctionExpr>(), *y = b->as<FunctionExpr>();
-        if (x->name != y->name || x->args.size() != y->args.size() || x->distinct != y->distinct || x->starArg != y->starArg || x->over || y->over)
+        if (x->name != y->name || x->args.size() != y->args.size() || x->distinct != y->distinct ||
+            x->starArg != y->starArg || x->over || y->over)
             return false;
         for (size_t k = 0; k < x->args.size(); ++k)
-            if (!sameExpr(x->args[k].get(), y->args[k].get()))
-                return false;
+            if (!sameExpr(x->args[k].get(), y->args[k].get())) return false;
         return true;
     }
     case ExprKind::Case: {
         const auto *x = a->as<CaseExpr>(), *y = b->as<CaseExpr>();
-        if (x->whens.size() != y->whens.size() || x->matchNulls != y->matchNulls || !sameExpr(x->operand.get(), y->operand.get())
-            || !sameExpr(x->elseResult.get(), y->elseResult.get()))
+        if (x->whens.size() != y->whens.size() || x->matchNulls != y->matchNulls ||
+            !sameExpr(x->operand.get(), y->operand.get()) || !sameExpr(x->elseResult.get(), y->elseResult.get()))
             return false;
         for (size_t k = 0; k < x->whens.size(); ++k)
-            if (!sameExpr(x->whens[k].condition.get(), y->whens[k].condition.get()) || !sameExpr(x->whens[k].result.get(), y->whens[k].result.get()))
+            if (!sameExpr(x->whens[k].condition.get(), y->whens[k].condition.get()) ||
+                !sameExpr(x->whens[k].result.get(), y->whens[k].result.get()))
                 return false;
         return true;
     }
     case ExprKind::IsNull:
-        return a->as<IsNullExpr>()->negated == b->as<IsNullExpr>()->negated && sameExpr(a->as<IsNullExpr>()->value.get(), b->as<IsNullExpr>()->value.get());
-    default:
-        return false;
+        return a->as<IsNullExpr>()->negated == b->as<IsNullExpr>()->negated &&
+               sameExpr(a->as<IsNullExpr>()->value.get(), b->as<IsNullExpr>()->value.get());
+    default: return false;
     }
 }
 
-SqlType firstKnown(std::initializer_list<SqlType> types)
-{
+SqlType firstKnown(std::initializer_list<SqlType> types) {
     for (SqlType t : types)
-        if (t != SqlType::Unknown)
-            return t;
+        if (t != SqlType::Unknown) return t;
     return SqlType::Unknown;
 }
 
@@ -98,8 +91,7 @@ class Binder {
 public:
     Binder(const Catalog& catalog, const BindTypes& paramTypes) : catalog_(catalog), paramTypes_(paramTypes) {}
 
-    void statement(Statement& s)
-    {
+    void statement(Statement& s) {
         switch (s.type) {
         case StatementType::Select: query(*static_cast<SelectStatement&>(s).query, nullptr); break;
         case StatementType::Insert: insert(static_cast<InsertStatement&>(s)); break;
@@ -116,25 +108,21 @@ public:
             for (auto& inner : static_cast<BlockStatement&>(s).body) statement(*inner);
             break;
         case StatementType::SetRole:
-        case StatementType::Null:
-            break;
+        case StatementType::Null: break;
         }
     }
 
 private:
     // ---- sources ----
-    QString allocateAlias(const QString& wanted)
-    {
+    QString allocateAlias(const QString& wanted) {
         QString base = wanted.isEmpty() ? QStringLiteral("V") : wanted;
         QString candidate = base;
-        for (int n = 2; usedAliases_.contains(candidate.toUpper()); ++n)
-            candidate = QString("%1_%2").arg(base).arg(n);
+        for (int n = 2; usedAliases_.contains(candidate.toUpper()); ++n) candidate = QString("%1_%2").arg(base).arg(n);
         usedAliases_.insert(candidate.toUpper());
         return candidate;
     }
 
-    void bindTable(TableRef& ref)
-    {
+    void bindTable(TableRef& ref) {
         if (const CommonTable* named = ref.nameParts.size() == 1 ? visibleCommonTable(ref.nameParts[0]) : nullptr) {
             if (named->columns.empty())  // it names itself with no column list
                 raise(Ora::RecursiveWithNeedsColumns, ref.pos);
@@ -155,35 +143,28 @@ private:
             }
             raise(Ora::TableNotFound, ref.pos);
         }
-        for (const CatalogColumn& c : ref.table->columns)
-            ref.columns.push_back({c.name, c.type});
+        for (const CatalogColumn& c : ref.table->columns) ref.columns.push_back({c.name, c.type});
         ref.sqlAlias = allocateAlias(ref.referenceName());
     }
 
-    TableRef* dmlTarget(TableRef& ref)
-    {
+    TableRef* dmlTarget(TableRef& ref) {
         bindTable(ref);
-        if (ref.isDual)
-            raise(Ora::InsufficientPrivileges, ref.pos);
+        if (ref.isDual) raise(Ora::InsufficientPrivileges, ref.pos);
         return &ref;
     }
 
     // ---- WITH ----
-    const CommonTable* visibleCommonTable(const QString& name) const
-    {
+    const CommonTable* visibleCommonTable(const QString& name) const {
         for (auto it = commonTables_.rbegin(); it != commonTables_.rend(); ++it)
-            if ((*it)->name == name)
-                return *it;
+            if ((*it)->name == name) return *it;
         return nullptr;
     }
 
     // A named query is visible from its own body on (a recursive WITH reads
     // the rows its anchor and earlier rounds gave) and to the rest of the query.
-    void defineCommonTable(CommonTable& t, const Scope* outer)
-    {
+    void defineCommonTable(CommonTable& t, const Scope* outer) {
         t.sqlName = allocateAlias(t.name);
-        for (const QString& name : t.columnNames)
-            t.columns.push_back({name, SqlType::Unknown});
+        for (const QString& name : t.columnNames) t.columns.push_back({name, SqlType::Unknown});
         commonTables_.push_back(&t);
         query(*t.query, outer);
         const std::vector<OutputColumn>& produced = t.query->columns;
@@ -193,51 +174,41 @@ private:
             raise(Ora::WithColumnCountMismatch, t.pos);
         } else {
             for (size_t k = 0; k < produced.size(); ++k)
-                if (t.columns[k].type == SqlType::Unknown)
-                    t.columns[k].type = produced[k].type;
+                if (t.columns[k].type == SqlType::Unknown) t.columns[k].type = produced[k].type;
         }
     }
 
     // The anchor of a recursive WITH gives the types its recursive member reads.
-    void typeFromAnchor(const QueryExpr& compound)
-    {
+    void typeFromAnchor(const QueryExpr& compound) {
         for (CommonTable* t : commonTables_)
             if (t->query.get() == &compound && t->columns.size() == compound.left->columns.size())
                 for (size_t k = 0; k < t->columns.size(); ++k)
-                    if (t->columns[k].type == SqlType::Unknown)
-                        t->columns[k].type = compound.left->columns[k].type;
+                    if (t->columns[k].type == SqlType::Unknown) t->columns[k].type = compound.left->columns[k].type;
     }
 
     // OFFSET n ROWS, FETCH FIRST n ROWS ONLY: numbers known before the query runs.
-    void bindRowCount(ExprPtr& count, const Scope* outer)
-    {
-        if (!count)
-            return;
+    void bindRowCount(ExprPtr& count, const Scope* outer) {
+        if (!count) return;
         Scope scope;
         scope.parent = outer;
         bindValue(count, scope);
-        if (count->type == SqlType::Date)
-            raise(Ora::InconsistentTypes, count->pos, "expected NUMBER got DATE");
+        if (count->type == SqlType::Date) raise(Ora::InconsistentTypes, count->pos, "expected NUMBER got DATE");
     }
 
     // ---- queries ----
-    void query(QueryExpr& q, const Scope* outer)
-    {
+    void query(QueryExpr& q, const Scope* outer) {
         const size_t visible = commonTables_.size();
-        for (auto& t : q.with)
-            defineCommonTable(*t, outer);
+        for (auto& t : q.with) defineCommonTable(*t, outer);
         if (q.core) {
             core(*q.core, outer, q);
         } else {
             query(*q.left, outer);
             typeFromAnchor(q);
             query(*q.right, outer);
-            if (q.left->columns.size() != q.right->columns.size())
-                raise(Ora::QueryBlockColumnsMismatch, q.right->pos);
+            if (q.left->columns.size() != q.right->columns.size()) raise(Ora::QueryBlockColumnsMismatch, q.right->pos);
             q.columns = q.left->columns;
             for (size_t k = 0; k < q.columns.size(); ++k)
-                if (q.columns[k].type == SqlType::Unknown)
-                    q.columns[k].type = q.right->columns[k].type;
+                if (q.columns[k].type == SqlType::Unknown) q.columns[k].type = q.right->columns[k].type;
         }
         orderBy(q, outer);
         bindRowCount(q.offset, outer);
@@ -245,8 +216,7 @@ private:
         commonTables_.resize(visible);
     }
 
-    void core(SelectCore& c, const Scope* outer, QueryExpr& owner)
-    {
+    void core(SelectCore& c, const Scope* outer, QueryExpr& owner) {
         Scope scope;
         scope.parent = outer;
         for (auto& ref : c.from) {
@@ -261,8 +231,7 @@ private:
         }
         for (auto& ref : c.from)
             if (ref->on) {
-                if (hasOuterJoinMark(*ref->on))
-                    raise(Ora::OldStyleOuterJoinWithAnsi, ref->on->pos);
+                if (hasOuterJoinMark(*ref->on)) raise(Ora::OldStyleOuterJoinWithAnsi, ref->on->pos);
                 bindCondition(ref->on, scope);
             }
         if (c.where) bindCondition(c.where, scope);
@@ -280,8 +249,7 @@ private:
         checkGrouping(c);
     }
 
-    void expandStars(SelectCore& c, Scope& scope)
-    {
+    void expandStars(SelectCore& c, Scope& scope) {
         std::vector<SelectItem> expanded;
         for (SelectItem& item : c.items) {
             if (!item.star) {
@@ -290,8 +258,7 @@ private:
             }
             bool matched = false;
             for (TableRef* src : scope.sources) {
-                if (!item.starQualifier.isEmpty() && !refersTo(*src, item.starQualifier))
-                    continue;
+                if (!item.starQualifier.isEmpty() && !refersTo(*src, item.starQualifier)) continue;
                 matched = true;
                 for (const OutputColumn& col : src->columns) {
                     SelectItem one;
@@ -307,49 +274,38 @@ private:
                     expanded.push_back(std::move(one));
                 }
             }
-            if (!matched)
-                invalidIdentifier(item.starQualifier, item.pos);
+            if (!matched) invalidIdentifier(item.starQualifier, item.pos);
         }
         c.items = std::move(expanded);
     }
 
     // How Oracle names an item: its alias, the column's name, or the
     // expression's text upper-cased without blanks.
-    static QString outputName(const SelectItem& item)
-    {
-        if (item.aliasGiven)
-            return item.alias;
-        if (const auto* col = item.expr->as<ColumnExpr>())
-            return col->parts.last();
-        if (const auto* f = item.expr->as<FunctionExpr>(); f && !f->parenthesised)
-            return f->name.last();
+    static QString outputName(const SelectItem& item) {
+        if (item.aliasGiven) return item.alias;
+        if (const auto* col = item.expr->as<ColumnExpr>()) return col->parts.last();
+        if (const auto* f = item.expr->as<FunctionExpr>(); f && !f->parenthesised) return f->name.last();
         QString name;
         for (QChar ch : item.sourceText)
-            if (!ch.isSpace())
-                name += ch;
+            if (!ch.isSpace()) name += ch;
         return name.toUpper();
     }
 
-    static bool refersTo(const TableRef& src, const QStringList& qualifier)
-    {
-        if (qualifier.size() == 1)
-            return src.referenceName() == qualifier[0];
+    static bool refersTo(const TableRef& src, const QStringList& qualifier) {
+        if (qualifier.size() == 1) return src.referenceName() == qualifier[0];
         // SCHEMA.TABLE: only a table written without alias
-        return qualifier.size() == 2 && src.table && src.alias.isEmpty() && src.table->schema == qualifier[0]
-               && src.table->name == qualifier[1];
+        return qualifier.size() == 2 && src.table && src.alias.isEmpty() && src.table->schema == qualifier[0] &&
+               src.table->name == qualifier[1];
     }
 
-    void orderBy(QueryExpr& q, const Scope* outer)
-    {
-        if (q.orderBy.empty())
-            return;
+    void orderBy(QueryExpr& q, const Scope* outer) {
+        if (q.orderBy.empty()) return;
         for (OrderItem& item : q.orderBy) {
             // ORDER BY n
             if (auto* lit = item.expr->as<LiteralExpr>(); lit && lit->value == LiteralExpr::Value::Number) {
                 bool ok = false;
                 const int n = lit->text.toInt(&ok);
-                if (!ok || n < 1 || n > int(q.columns.size()))
-                    raise(Ora::OrderByItemOutOfRange, lit->pos);
+                if (!ok || n < 1 || n > int(q.columns.size())) raise(Ora::OrderByItemOutOfRange, lit->pos);
                 item.position = n - 1;
                 continue;
             }
@@ -360,15 +316,12 @@ private:
                         item.position = int(k);
                         break;
                     }
-                if (item.position >= 0)
-                    continue;
+                if (item.position >= 0) continue;
             }
-            if (!q.core)
-                raise(Ora::OrderByItemOutOfRange, item.expr->pos);
+            if (!q.core) raise(Ora::OrderByItemOutOfRange, item.expr->pos);
             Scope scope;
             scope.parent = outer;
-            for (auto& ref : q.core->from)
-                scope.sources.push_back(ref.get());
+            for (auto& ref : q.core->from) scope.sources.push_back(ref.get());
             scope.aggregatesAllowed = true;
             bindValue(item.expr, scope);
         }
@@ -377,49 +330,41 @@ private:
     // Oracle: in a grouped query every column outside an aggregate must be
     // a GROUP BY expression (ORA-00979), or with no GROUP BY at all, none
     // may appear (ORA-00937).
-    void checkGrouping(SelectCore& c)
-    {
+    void checkGrouping(SelectCore& c) {
         bool hasAggregate = !c.groupBy.empty() || c.having;
-        for (SelectItem& item : c.items)
-            hasAggregate = hasAggregate || containsAggregate(*item.expr);
+        for (SelectItem& item : c.items) hasAggregate = hasAggregate || containsAggregate(*item.expr);
         c.grouped = hasAggregate;
-        if (!hasAggregate)
-            return;
-        for (SelectItem& item : c.items)
-            checkGrouped(*item.expr, c);
-        if (c.having)
-            checkGrouped(*c.having, c);
+        if (!hasAggregate) return;
+        for (SelectItem& item : c.items) checkGrouped(*item.expr, c);
+        if (c.having) checkGrouped(*c.having, c);
     }
 
-    void checkGrouped(Expr& e, const SelectCore& c)
-    {
+    void checkGrouped(Expr& e, const SelectCore& c) {
         for (const ExprPtr& g : c.groupBy)
-            if (sameExpr(&e, g.get()))
-                return;
-        if (isAggregateCall(e) || e.kind == ExprKind::Subquery || e.kind == ExprKind::Exists || e.kind == ExprKind::InSubquery)
+            if (sameExpr(&e, g.get())) return;
+        if (isAggregateCall(e) || e.kind == ExprKind::Subquery || e.kind == ExprKind::Exists ||
+            e.kind == ExprKind::InSubquery)
             return;
-        if (auto* col = e.as<ColumnExpr>(); col && (col->binding == ColumnBinding::TableColumn || col->binding == ColumnBinding::Rowid)) {
+        if (auto* col = e.as<ColumnExpr>();
+            col && (col->binding == ColumnBinding::TableColumn || col->binding == ColumnBinding::Rowid)) {
             if (isLocalSource(col->source, c)) {
-                if (c.groupBy.empty())
-                    raise(Ora::NotSingleGroup, col->pos);
+                if (c.groupBy.empty()) raise(Ora::NotSingleGroup, col->pos);
                 raise(Ora::NotGroupBy, col->pos);
             }
             return;
         }
-        forEachChild(e, [&](ExprPtr& child) { checkGrouped(*child, c); }, [](QueryExpr&) {});
+        forEachChild(
+            e, [&](ExprPtr& child) { checkGrouped(*child, c); }, [](QueryExpr&) {});
     }
 
-    static bool isLocalSource(const TableRef* src, const SelectCore& c)
-    {
+    static bool isLocalSource(const TableRef* src, const SelectCore& c) {
         for (const auto& ref : c.from)
-            if (ref.get() == src)
-                return true;
+            if (ref.get() == src) return true;
         return false;
     }
 
     // ---- DML and calls ----
-    void insert(InsertStatement& s)
-    {
+    void insert(InsertStatement& s) {
         TableRef* target = dmlTarget(*s.target);
         std::vector<OutputColumn> columns;
         if (s.columns.empty()) {
@@ -427,92 +372,81 @@ private:
         } else {
             for (auto& [name, pos] : s.columns) {
                 const CatalogColumn* col = target->table->column(name);
-                if (!col)
-                    invalidIdentifier({name}, pos);
+                if (!col) invalidIdentifier({name}, pos);
                 columns.push_back({col->name, col->type});
             }
         }
         s.columns.clear();
-        for (const OutputColumn& c : columns)
-            s.columns.emplace_back(c.name, s.pos);
+        for (const OutputColumn& c : columns) s.columns.emplace_back(c.name, s.pos);
         const size_t given = s.query ? 0 : s.values.size();
         if (s.query) {
             query(*s.query, nullptr);
             if (s.query->columns.size() != columns.size())
-                raise(s.query->columns.size() < columns.size() ? Ora::NotEnoughValues : Ora::TooManyValues, s.query->pos);
+                raise(s.query->columns.size() < columns.size() ? Ora::NotEnoughValues : Ora::TooManyValues,
+                      s.query->pos);
             return;
         }
-        if (given != columns.size())
-            raise(given < columns.size() ? Ora::NotEnoughValues : Ora::TooManyValues, s.pos);
+        if (given != columns.size()) raise(given < columns.size() ? Ora::NotEnoughValues : Ora::TooManyValues, s.pos);
         Scope scope;
-        for (ExprPtr& v : s.values)
-            bindValue(v, scope);
+        for (ExprPtr& v : s.values) bindValue(v, scope);
     }
 
-    void update(UpdateStatement& s)
-    {
+    void update(UpdateStatement& s) {
         Scope scope;
         scope.sources.push_back(dmlTarget(*s.target));
         for (auto& a : s.assignments) {
-            if (!s.target->table->column(a.column))
-                invalidIdentifier({a.column}, a.pos);
+            if (!s.target->table->column(a.column)) invalidIdentifier({a.column}, a.pos);
             bindValue(a.value, scope);
         }
         if (s.where) bindCondition(s.where, scope);
     }
 
-    void call(CallStatement& s)
-    {
+    void call(CallStatement& s) {
         s.routine = catalog_.findRoutine(s.name);
         const QString written = s.name.join('.');
         if (!s.routine)
             raise(Ora::PlSqlCompilation, s.pos, QString("PLS-00201: identifier '%1' must be declared").arg(written));
         if (!s.routine->isProcedure)
-            raise(Ora::PlSqlCompilation, s.pos, QString("PLS-00221: '%1' is not a procedure or is undefined").arg(s.name.last()));
+            raise(Ora::PlSqlCompilation, s.pos,
+                  QString("PLS-00221: '%1' is not a procedure or is undefined").arg(s.name.last()));
         checkArgumentCount(*s.routine, int(s.args.size()), s.pos);
         Scope scope;
-        for (ExprPtr& a : s.args)
-            bindValue(a, scope);
+        for (ExprPtr& a : s.args) bindValue(a, scope);
     }
 
-    static void checkArgumentCount(const CatalogRoutine& r, int count, SourcePos pos)
-    {
+    static void checkArgumentCount(const CatalogRoutine& r, int count, SourcePos pos) {
         if (count < r.minArgs || count > r.maxArgs)
-            raise(Ora::PlSqlCompilation, pos, QString("PLS-00306: wrong number or types of arguments in call to '%1'").arg(r.name));
+            raise(Ora::PlSqlCompilation, pos,
+                  QString("PLS-00306: wrong number or types of arguments in call to '%1'").arg(r.name));
     }
 
     // ---- expressions ----
-    void bindCondition(ExprPtr& e, const Scope& scope)
-    {
+    void bindCondition(ExprPtr& e, const Scope& scope) {
         Scope s = scope;
         s.aggregatesAllowed = false;
         bindExpr(e, s);
     }
     void bindValue(ExprPtr& e, const Scope& scope) { bindExpr(e, scope); }
 
-    void bindExpr(ExprPtr& e, const Scope& scope)
-    {
+    void bindExpr(ExprPtr& e, const Scope& scope) {
         switch (e->kind) {
-        case ExprKind::Column:
-            bindColumn(e, scope);
-            return;
-        case ExprKind::Function:
-            bindFunction(e, scope);
-            return;
-        default:
-            break;
+        case ExprKind::Column: bindColumn(e, scope); return;
+        case ExprKind::Function: bindFunction(e, scope); return;
+        default: break;
         }
-        forEachChild(*e, [&](ExprPtr& child) { bindExpr(child, scope); }, [&](QueryExpr& q) { query(q, &scope); });
+        forEachChild(
+            *e, [&](ExprPtr& child) { bindExpr(child, scope); }, [&](QueryExpr& q) { query(q, &scope); });
         inferType(*e);
     }
 
-    void inferType(Expr& e)
-    {
+    void inferType(Expr& e) {
         switch (e.kind) {
         case ExprKind::Literal: {
             const auto v = e.as<LiteralExpr>()->value;
-            e.type = v == LiteralExpr::Value::Number ? SqlType::Number : v == LiteralExpr::Value::String ? SqlType::Varchar
-                   : v == LiteralExpr::Value::Null ? SqlType::Unknown : SqlType::Date;
+            e.type = v == LiteralExpr::Value::Number   ? SqlType::Number
+                     : v == LiteralExpr::Value::String ? SqlType::Varchar
+                     : v == LiteralExpr::Value::Null   ? SqlType::Unknown
+                                                       : SqlType::Date;
             break;
         }
         case ExprKind::Param: {
@@ -525,28 +459,23 @@ private:
         case ExprKind::Unary:
             e.type = e.as<UnaryExpr>()->op == UnaryExpr::Op::Not ? SqlType::Unknown : SqlType::Number;
             break;
-        case ExprKind::Binary:
-            e.type = binaryType(*e.as<BinaryExpr>());
-            break;
+        case ExprKind::Binary: e.type = binaryType(*e.as<BinaryExpr>()); break;
         case ExprKind::Case: {
             auto* c = e.as<CaseExpr>();
             SqlType t = SqlType::Unknown;
-            for (auto& w : c->whens)
-                t = firstKnown({t, w.result->type});
+            for (auto& w : c->whens) t = firstKnown({t, w.result->type});
             e.type = firstKnown({t, c->elseResult ? c->elseResult->type : SqlType::Unknown});
             break;
         }
         case ExprKind::Subquery: {
             auto& q = *e.as<SubqueryExpr>()->query;
-            if (q.columns.size() != 1)
-                raise(Ora::TooManyValues, e.pos);
+            if (q.columns.size() != 1) raise(Ora::TooManyValues, e.pos);
             e.type = q.columns[0].type;
             break;
         }
         case ExprKind::InSubquery: {
             auto& q = *e.as<InSubqueryExpr>()->query;
-            if (q.columns.size() != 1)
-                raise(Ora::TooManyValues, e.pos);
+            if (q.columns.size() != 1) raise(Ora::TooManyValues, e.pos);
             e.type = SqlType::Unknown;
             break;
         }
@@ -558,36 +487,29 @@ private:
 
     // Dates take and give days: date ± number is a date, date − date a
     // number of days; anything else mixing a date is Oracle's ORA-00932/00975.
-    static SqlType binaryType(const BinaryExpr& b)
-    {
+    static SqlType binaryType(const BinaryExpr& b) {
         const SqlType l = b.left->type, r = b.right->type;
         switch (b.op) {
         case BinaryOp::Concat: return SqlType::Varchar;
         case BinaryOp::Add:
-            if (l == SqlType::Date && r == SqlType::Date)
-                raise(Ora::DatePlusDate, b.pos);
+            if (l == SqlType::Date && r == SqlType::Date) raise(Ora::DatePlusDate, b.pos);
             return (l == SqlType::Date || r == SqlType::Date) ? SqlType::Date : SqlType::Number;
         case BinaryOp::Sub:
-            if (l == SqlType::Date)
-                return r == SqlType::Date ? SqlType::Number : SqlType::Date;
-            if (r == SqlType::Date)
-                raise(Ora::InconsistentTypes, b.pos, "expected NUMBER got DATE");
+            if (l == SqlType::Date) return r == SqlType::Date ? SqlType::Number : SqlType::Date;
+            if (r == SqlType::Date) raise(Ora::InconsistentTypes, b.pos, "expected NUMBER got DATE");
             return SqlType::Number;
         case BinaryOp::Mul:
         case BinaryOp::Div:
             if (l == SqlType::Date || r == SqlType::Date)
                 raise(Ora::InconsistentTypes, b.pos, "expected NUMBER got DATE");
             return SqlType::Number;
-        default:
-            return SqlType::Unknown;  // comparisons and logic
+        default: return SqlType::Unknown;  // comparisons and logic
         }
     }
 
-    void bindColumn(ExprPtr& e, const Scope& scope)
-    {
+    void bindColumn(ExprPtr& e, const Scope& scope) {
         auto* c = e->as<ColumnExpr>();
-        if (resolveColumn(*c, scope))
-            return;
+        if (resolveColumn(*c, scope)) return;
         // A package function called without parentheses.
         if (const CatalogRoutine* r = catalog_.findRoutine(c->parts); r && !r->isProcedure) {
             auto f = std::make_unique<FunctionExpr>(c->pos, c->parts);
@@ -601,19 +523,16 @@ private:
         invalidIdentifier(c->parts, c->pos);
     }
 
-    bool resolveColumn(ColumnExpr& c, const Scope& scope)
-    {
+    bool resolveColumn(ColumnExpr& c, const Scope& scope) {
         const QStringList& p = c.parts;
-        if (p.size() > 3)
-            return false;
+        if (p.size() > 3) return false;
         for (const Scope* s = &scope; s; s = s->parent) {
             if (p.size() == 1) {
                 TableRef* found = nullptr;
                 for (TableRef* src : s->sources)
                     for (const OutputColumn& col : src->columns)
                         if (col.name == p[0]) {
-                            if (found)
-                                raise(Ora::ColumnAmbiguous, c.pos);
+                            if (found) raise(Ora::ColumnAmbiguous, c.pos);
                             found = src;
                             c.type = col.type;
                         }
@@ -627,8 +546,7 @@ private:
             }
             const QStringList qualifier = p.mid(0, p.size() - 1);
             for (TableRef* src : s->sources) {
-                if (!refersTo(*src, qualifier))
-                    continue;
+                if (!refersTo(*src, qualifier)) continue;
                 for (const OutputColumn& col : src->columns)
                     if (col.name == p.last()) {
                         c.binding = ColumnBinding::TableColumn;
@@ -644,13 +562,11 @@ private:
                 invalidIdentifier(p, c.pos);
             }
         }
-        if (p.size() == 1 && !c.quoted[0])
-            return bindPseudoColumn(c, scope);
+        if (p.size() == 1 && !c.quoted[0]) return bindPseudoColumn(c, scope);
         return false;
     }
 
-    bool bindPseudoColumn(ColumnExpr& c, const Scope& scope)
-    {
+    bool bindPseudoColumn(ColumnExpr& c, const Scope& scope) {
         const QString& name = c.parts[0];
         if (name == "SYSDATE") {
             c.binding = ColumnBinding::Sysdate;
@@ -670,61 +586,49 @@ private:
         if (name == "ROWID") {
             TableRef* only = nullptr;
             for (TableRef* src : scope.sources) {
-                if (!src->table)
-                    continue;
-                if (only)
-                    raise(Ora::ColumnAmbiguous, c.pos);
+                if (!src->table) continue;
+                if (only) raise(Ora::ColumnAmbiguous, c.pos);
                 only = src;
             }
-            if (!only)
-                return false;
+            if (!only) return false;
             bindRowid(c, only);
             return true;
         }
         return false;
     }
 
-    static void bindRowid(ColumnExpr& c, TableRef* src)
-    {
+    static void bindRowid(ColumnExpr& c, TableRef* src) {
         c.binding = ColumnBinding::Rowid;
         c.source = src;
         c.column = "ROWID";
         c.type = SqlType::Rowid;
     }
 
-    void bindFunction(ExprPtr& e, const Scope& scope)
-    {
+    void bindFunction(ExprPtr& e, const Scope& scope) {
         auto* f = e->as<FunctionExpr>();
-        if (f->name.size() == 1)
-            f->builtin = findBuiltin(f->name[0]);
+        if (f->name.size() == 1) f->builtin = findBuiltin(f->name[0]);
         if (!f->builtin) {
             f->routine = catalog_.findRoutine(f->name);
-            if (!f->routine || f->routine->isProcedure)
-                invalidIdentifier(f->name, f->pos);
+            if (!f->routine || f->routine->isProcedure) invalidIdentifier(f->name, f->pos);
             checkArgumentCount(*f->routine, int(f->args.size()), f->pos);
         } else {
             const FunctionSpec& signature = *f->builtin;
             const int n = int(f->args.size()) + (f->starArg ? 1 : 0);
-            if (n < signature.minArgs)
-                raise(Ora::NotEnoughArguments, f->pos);
-            if (signature.maxArgs >= 0 && n > signature.maxArgs)
-                raise(Ora::TooManyArguments, f->pos);
-            if (f->starArg && !(signature.forms & StarArgument))
-                raise(Ora::MissingExpression, f->pos);
+            if (n < signature.minArgs) raise(Ora::NotEnoughArguments, f->pos);
+            if (signature.maxArgs >= 0 && n > signature.maxArgs) raise(Ora::TooManyArguments, f->pos);
+            if (f->starArg && !(signature.forms & StarArgument)) raise(Ora::MissingExpression, f->pos);
             if (signature.aggregate && !f->over && !scope.aggregatesAllowed)
                 raise(Ora::GroupFunctionNotAllowed, f->pos);
         }
         Scope argScope = scope;
         if (f->builtin && f->builtin->aggregate && !f->over)
             argScope.aggregatesAllowed = false;  // no aggregate inside an aggregate (a window over one is fine)
-        for (ExprPtr& a : f->args)
-            bindExpr(a, argScope);
+        for (ExprPtr& a : f->args) bindExpr(a, argScope);
         if (!f->withinGroup.empty() && !(f->builtin && (f->builtin->forms & WithinGroup)))
             raise(Ora::NotProperlyEnded, f->pos);
         if (f->overflow && !(f->builtin && (f->builtin->forms & WithinGroup)))
             raise(Ora::MissingRightParenthesis, f->overflow->pos);
-        for (auto& o : f->withinGroup)
-            bindExpr(o.first, argScope);
+        for (auto& o : f->withinGroup) bindExpr(o.first, argScope);
         if (f->over) {
             for (ExprPtr& p : f->over->partitionBy) bindExpr(p, scope);
             for (auto& o : f->over->orderBy) bindExpr(o.first, scope);
@@ -735,33 +639,25 @@ private:
 
     // Oracle's rules for analytic calls: ranking and offset functions need
     // OVER with ORDER BY, a frame needs ORDER BY, a RANGE offset one key.
-    void checkWindow(FunctionExpr& f, const Scope& scope)
-    {
+    void checkWindow(FunctionExpr& f, const Scope& scope) {
         const WindowUse use = f.builtin ? f.builtin->window : WindowUse::Optional;
         if (!f.over) {
-            if (use != WindowUse::Optional)
-                raise(Ora::MissingWindowSpecification, f.pos);
+            if (use != WindowUse::Optional) raise(Ora::MissingWindowSpecification, f.pos);
             return;
         }
-        if (f.routine || (f.builtin && (f.builtin->forms & WithinGroup)))
-            raise(Ora::NotProperlyEnded, f.pos);
+        if (f.routine || (f.builtin && (f.builtin->forms & WithinGroup))) raise(Ora::NotProperlyEnded, f.pos);
         if (f.over->orderBy.empty() && (use == WindowUse::RequiredOrdered || f.over->frame))
             raise(Ora::MissingWindowOrderBy, f.pos);
-        if (!f.over->frame)
-            return;
+        if (!f.over->frame) return;
         for (FrameBound* b : {&f.over->frame->start, &f.over->frame->end}) {
-            if (!b->offset)
-                continue;
+            if (!b->offset) continue;
             bindExpr(b->offset, scope);
-            if (!f.over->frame->rows && f.over->orderBy.size() != 1)
-                raise(Ora::InvalidWindowFrame, b->pos);
+            if (!f.over->frame->rows && f.over->orderBy.size() != 1) raise(Ora::InvalidWindowFrame, b->pos);
         }
     }
 
-    static SqlType functionType(const FunctionExpr& f)
-    {
-        if (f.routine)
-            return f.routine->returnType;
+    static SqlType functionType(const FunctionExpr& f) {
+        if (f.routine) return f.routine->returnType;
         const FunctionSpec& signature = *f.builtin;
         const SqlType first = f.args.empty() ? SqlType::Unknown : f.args[0]->type;
         switch (signature.returnRule) {
@@ -770,8 +666,7 @@ private:
             return size_t(signature.resultArg) < f.args.size() ? f.args[signature.resultArg]->type : SqlType::Unknown;
         case ReturnRule::KnownArgType: {
             for (size_t k = signature.resultArg; k < f.args.size(); ++k)
-                if (f.args[k]->type != SqlType::Unknown)
-                    return f.args[k]->type;
+                if (f.args[k]->type != SqlType::Unknown) return f.args[k]->type;
             return SqlType::Unknown;
         }
         case ReturnRule::DateOrNumber: return first == SqlType::Date ? SqlType::Date : SqlType::Number;
@@ -787,8 +682,7 @@ private:
 
 }  // namespace
 
-void bindStatement(Statement& statement, const Catalog& catalog, const BindTypes& paramTypes)
-{
+void bindStatement(Statement& statement, const Catalog& catalog, const BindTypes& paramTypes) {
     Binder(catalog, paramTypes).statement(statement);
 }
 

@@ -4,72 +4,52 @@
 
 namespace alvor::oradb {
 
-const CatalogColumn* CatalogTable::column(const QString& upperName) const
-{
+const CatalogColumn* CatalogTable::column(const QString& upperName) const {
     for (const CatalogColumn& c : columns)
-        if (c.name == upperName)
-            return &c;
+        if (c.name == upperName) return &c;
     return nullptr;
 }
 
-void Catalog::addTable(CatalogTable table)
-{
-    tables_.push_back(std::move(table));
-}
+void Catalog::addTable(CatalogTable table) { tables_.push_back(std::move(table)); }
 
-void Catalog::addRoutine(CatalogRoutine routine)
-{
-    routines_.push_back(std::move(routine));
-}
+void Catalog::addRoutine(CatalogRoutine routine) { routines_.push_back(std::move(routine)); }
 
-const CatalogTable* Catalog::findTable(const QString& schema, const QString& name) const
-{
+const CatalogTable* Catalog::findTable(const QString& schema, const QString& name) const {
     const QString upperName = name.toUpper();
     const QString upperSchema = schema.isEmpty() ? defaultSchema.toUpper() : schema.toUpper();
     for (const CatalogTable& t : tables_)
-        if (t.schema == upperSchema && t.name == upperName)
-            return &t;
-    if (!schema.isEmpty())
-        return nullptr;
+        if (t.schema == upperSchema && t.name == upperName) return &t;
+    if (!schema.isEmpty()) return nullptr;
     // Unqualified and not in the default schema: the name stands for the one
     // table of that name in any schema, as a public synonym would.
     const CatalogTable* found = nullptr;
     for (const CatalogTable& t : tables_) {
-        if (t.name != upperName)
-            continue;
-        if (found)
-            return nullptr;
+        if (t.name != upperName) continue;
+        if (found) return nullptr;
         found = &t;
     }
     return found;
 }
 
-const CatalogRoutine* Catalog::findRoutine(const QStringList& parts) const
-{
+const CatalogRoutine* Catalog::findRoutine(const QStringList& parts) const {
     QStringList upper;
-    for (const QString& p : parts)
-        upper << p.toUpper();
+    for (const QString& p : parts) upper << p.toUpper();
     const QString defSchema = defaultSchema.toUpper();
-    auto matches = [](const CatalogRoutine& r, const QString& schema, const QString& package,
-                      const QString& name) {
+    auto matches = [](const CatalogRoutine& r, const QString& schema, const QString& package, const QString& name) {
         return r.schema == schema && r.package == package && r.name == name;
     };
     for (const CatalogRoutine& r : routines_) {
         switch (upper.size()) {
         case 1:
-            if (matches(r, defSchema, QString(), upper[0]))
-                return &r;
+            if (matches(r, defSchema, QString(), upper[0])) return &r;
             break;
         case 2:  // SCHEMA.NAME, or PACKAGE.NAME in the default schema
-            if (matches(r, upper[0], QString(), upper[1]) || matches(r, defSchema, upper[0], upper[1]))
-                return &r;
+            if (matches(r, upper[0], QString(), upper[1]) || matches(r, defSchema, upper[0], upper[1])) return &r;
             break;
         case 3:
-            if (matches(r, upper[0], upper[1], upper[2]))
-                return &r;
+            if (matches(r, upper[0], upper[1], upper[2])) return &r;
             break;
-        default:
-            return nullptr;
+        default: return nullptr;
         }
     }
     return nullptr;

@@ -15,16 +15,16 @@ namespace alvor::oradb {
 enum class SqlType { Unknown, Number, Varchar, Date, Blob, Rowid };
 
 struct CatalogColumn {
-    QString name;          // upper case
+    QString name;  // upper case
     SqlType type = SqlType::Unknown;
     bool notNull = false;
 };
 
 struct CatalogTable {
-    QString schema;        // upper case, e.g. "ALVOR_VEN"
-    QString name;          // upper case, e.g. "ROMANEIO"
+    QString schema;  // upper case, e.g. "ALVOR_VEN"
+    QString name;    // upper case, e.g. "ROMANEIO"
     std::vector<CatalogColumn> columns;
-    QString sqliteName;    // the table's name in SQLite, e.g. "ALVOR_VEN.ROMANEIO" quoted by the generator
+    QString sqliteName;      // the table's name in SQLite, e.g. "ALVOR_VEN.ROMANEIO" quoted by the generator
     bool temporary = false;  // private to the connection (TEMP table)
 
     const CatalogColumn* column(const QString& upperName) const;
@@ -35,14 +35,14 @@ struct CatalogTable {
 // SCHEMA.NAME (any letter case), with or without parentheses when it takes no
 // arguments.
 struct CatalogRoutine {
-    QString schema;        // upper case
-    QString package;       // upper case, empty for a stand-alone routine
-    QString name;          // upper case
+    QString schema;   // upper case
+    QString package;  // upper case, empty for a stand-alone routine
+    QString name;     // upper case
     bool isProcedure = false;
     int minArgs = 0;
     int maxArgs = 0;
     SqlType returnType = SqlType::Unknown;  // Unknown for procedures
-    QString sqliteName;    // SQLite function name, e.g. "alvor_pkg_alvor_get_empresa"
+    QString sqliteName;                     // SQLite function name, e.g. "alvor_pkg_alvor_get_empresa"
 };
 
 class Catalog {

@@ -13,10 +13,10 @@
 namespace alvor::oradb::sql {
 
 enum class ReturnRule {
-    Fixed,           // FunctionSpec::returns
-    ArgType,         // the type of argument FunctionSpec::resultArg (MAX, MIN, GREATEST)
-    KnownArgType,    // the first known type from argument resultArg on (COALESCE, NVL2)
-    DateOrNumber,    // a date for a date argument, else a number (TRUNC, ROUND)
+    Fixed,         // FunctionSpec::returns
+    ArgType,       // the type of argument FunctionSpec::resultArg (MAX, MIN, GREATEST)
+    KnownArgType,  // the first known type from argument resultArg on (COALESCE, NVL2)
+    DateOrNumber,  // a date for a date argument, else a number (TRUNC, ROUND)
 };
 
 // What a call may carry besides its arguments.
@@ -41,12 +41,12 @@ struct FunctionSpec {
     bool aggregate;
     ReturnRule returnRule;
     SqlType returns;
-    std::vector<ArgRule> args;     // the last rule repeats for further arguments
-    const char* sqlite;            // the SQLite function
-    const char* sqliteForDate;     // when the first argument is a date (or null)
-    const char* sqliteForText;     // when the first argument is text (or null)
-    int resultArg = 0;             // for ArgType and KnownArgType
-    unsigned forms = PlainCall;    // CallForm flags
+    std::vector<ArgRule> args;   // the last rule repeats for further arguments
+    const char* sqlite;          // the SQLite function
+    const char* sqliteForDate;   // when the first argument is a date (or null)
+    const char* sqliteForText;   // when the first argument is text (or null)
+    int resultArg = 0;           // for ArgType and KnownArgType
+    unsigned forms = PlainCall;  // CallForm flags
     WindowUse window = WindowUse::Optional;
 };
 

@@ -15,9 +15,9 @@ namespace alvor::oradb::sql {
 struct ExactSum {
     __int128 coefficient;  // the sum is coefficient / 10^scale
     int scale;
-    bool inexact;          // a value beyond 38 digits: the sum goes on in binary
-    long double binary;    // kept alongside, for the inexact case
-    qint64 count;          // values added and not removed (NULLs are never added)
+    bool inexact;        // a value beyond 38 digits: the sum goes on in binary
+    long double binary;  // kept alongside, for the inexact case
+    qint64 count;        // values added and not removed (NULLs are never added)
 
     void add(qint64 value);
     void add(double value);

@@ -13,16 +13,16 @@
 namespace alvor::oradb::sql {
 namespace {
 
-
 constexpr qint64 kMsPerDay = 86400000;
 const qint64 kSerialEpochJulian = QDate(1899, 12, 30).toJulianDay();
 
 // Month and day names of the session's date language (Brazilian Portuguese,
 // the ERP's).
-const char* const kMonths[] = {"JANEIRO", "FEVEREIRO", "MARÇO", "ABRIL", "MAIO", "JUNHO",
-                               "JULHO", "AGOSTO", "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
+const char* const kMonths[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",   "MAIO",     "JUNHO",
+                               "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
 const char* const kMonthAbbrev[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
-const char* const kDays[] = {"DOMINGO", "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA", "QUINTA-FEIRA", "SEXTA-FEIRA", "SÁBADO"};
+const char* const kDays[] = {"DOMINGO",      "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA",
+                             "QUINTA-FEIRA", "SEXTA-FEIRA",   "SÁBADO"};
 const char* const kDayAbbrev[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
 
 // ---- decimal digits of a double, without binary noise ----
@@ -35,8 +35,7 @@ struct Decimal {
 
 // |value| rounded half away from zero to `frac` decimals, from its 15
 // significant digits (what the value was meant to be).
-Decimal toDecimal(double value, int frac)
-{
+Decimal toDecimal(double value, int frac) {
     Decimal d;
     d.negative = value < 0;
     char buf[64];
@@ -52,8 +51,7 @@ Decimal toDecimal(double value, int frac)
         all = QString(-pointPos, '0') + all;
         pointPos = 0;
     }
-    if (all.size() < pointPos + frac + 1)
-        all += QString(pointPos + frac + 1 - all.size(), '0');
+    if (all.size() < pointPos + frac + 1) all += QString(pointPos + frac + 1 - all.size(), '0');
     QString kept = all.left(pointPos + frac);
     const bool roundUp = all[pointPos + frac] >= '5';
     if (roundUp) {
@@ -72,8 +70,7 @@ Decimal toDecimal(double value, int frac)
         }
     }
     d.intDigits = kept.left(pointPos);
-    while (d.intDigits.startsWith('0'))
-        d.intDigits.remove(0, 1);
+    while (d.intDigits.startsWith('0')) d.intDigits.remove(0, 1);
     d.fracDigits = kept.mid(pointPos);
     if (d.intDigits.isEmpty() && !d.fracDigits.contains(QRegularExpression("[1-9]")))
         d.negative = false;  // never "-0,00"
@@ -83,32 +80,44 @@ Decimal toDecimal(double value, int frac)
 // ---- number format models ----
 
 struct NumberModel {
-    bool fillMode = false;      // FM
-    bool leadingSign = false;   // S at the start
-    bool trailingSign = false;  // S at the end
-    bool trailingMinus = false; // MI
+    bool fillMode = false;       // FM
+    bool leadingSign = false;    // S at the start
+    bool trailingSign = false;   // S at the end
+    bool trailingMinus = false;  // MI
     bool dollar = false;
-    QString intPart;    // 9, 0, G and ',' before the decimal marker
+    QString intPart;  // 9, 0, G and ',' before the decimal marker
     bool hasDecimal = false;
     QChar decimalMarker;  // 'D' or '.'
-    QString fracPart;   // 9 and 0 after it
-    int width = 0;      // characters of the model proper
+    QString fracPart;     // 9 and 0 after it
+    int width = 0;        // characters of the model proper
 };
 
-NumberModel parseNumberModel(const QString& model)
-{
+NumberModel parseNumberModel(const QString& model) {
     NumberModel m;
     QString rest = model.toUpper();
-    if (rest.startsWith("FM")) { m.fillMode = true; rest.remove(0, 2); }
-    if (rest.startsWith('$')) { m.dollar = true; rest.remove(0, 1); }
-    if (rest.startsWith('S')) { m.leadingSign = true; rest.remove(0, 1); }
-    if (rest.endsWith("MI")) { m.trailingMinus = true; rest.chop(2); }
-    else if (rest.endsWith('S')) { m.trailingSign = true; rest.chop(1); }
+    if (rest.startsWith("FM")) {
+        m.fillMode = true;
+        rest.remove(0, 2);
+    }
+    if (rest.startsWith('$')) {
+        m.dollar = true;
+        rest.remove(0, 1);
+    }
+    if (rest.startsWith('S')) {
+        m.leadingSign = true;
+        rest.remove(0, 1);
+    }
+    if (rest.endsWith("MI")) {
+        m.trailingMinus = true;
+        rest.chop(2);
+    } else if (rest.endsWith('S')) {
+        m.trailingSign = true;
+        rest.chop(1);
+    }
     m.width = rest.size() + (m.dollar ? 1 : 0);
     for (QChar c : rest) {
         if (c == 'D' || c == '.') {
-            if (m.hasDecimal)
-                raise(Ora::InvalidNumberFormatModel);
+            if (m.hasDecimal) raise(Ora::InvalidNumberFormatModel);
             m.hasDecimal = true;
             m.decimalMarker = c;
         } else if (c == '9' || c == '0') {
@@ -122,16 +131,14 @@ NumberModel parseNumberModel(const QString& model)
     return m;
 }
 
-QString formatWithModel(double value, const NumberModel& m, const NlsSettings& nls)
-{
+QString formatWithModel(double value, const NumberModel& m, const NlsSettings& nls) {
     const bool explicitSign = m.leadingSign || m.trailingSign || m.trailingMinus;
     const int overflowWidth = m.width + (explicitSign ? 0 : 1);
     Decimal d = toDecimal(value, m.fracPart.size());
     int digitSlots = 0;
     for (QChar c : m.intPart)
         if (c == '9' || c == '0') ++digitSlots;
-    if (d.intDigits.size() > digitSlots)
-        return QString(overflowWidth, '#');
+    if (d.intDigits.size() > digitSlots) return QString(overflowWidth, '#');
 
     // integer part, right to left
     const int firstZero = m.intPart.indexOf('0');
@@ -156,18 +163,15 @@ QString formatWithModel(double value, const NumberModel& m, const NlsSettings& n
         }
     }
     // Zero with no fraction shows one 0 in the last place.
-    if (!anyDigit && m.fracPart.isEmpty() && !intText.isEmpty())
-        intText[intText.size() - 1] = '0';
+    if (!anyDigit && m.fracPart.isEmpty() && !intText.isEmpty()) intText[intText.size() - 1] = '0';
 
     QString fracText = d.fracDigits;
     if (m.fillMode) {  // FM drops trailing zeros that only 9s asked for
         const int lastZero = m.fracPart.lastIndexOf('0');
-        while (fracText.size() > lastZero + 1 && fracText.endsWith('0'))
-            fracText.chop(1);
+        while (fracText.size() > lastZero + 1 && fracText.endsWith('0')) fracText.chop(1);
     }
     QString body = intText;
-    if (m.hasDecimal)
-        body += (m.decimalMarker == 'D' ? nls.decimalChar : QChar('.')) + fracText;
+    if (m.hasDecimal) body += (m.decimalMarker == 'D' ? nls.decimalChar : QChar('.')) + fracText;
     if (m.dollar) {
         const int firstNonBlank = body.indexOf(QRegularExpression("[^ ]"));
         body.insert(firstNonBlank < 0 ? body.size() : firstNonBlank, '$');
@@ -175,39 +179,36 @@ QString formatWithModel(double value, const NumberModel& m, const NlsSettings& n
     if (m.leadingSign || !explicitSign) {
         const QChar sign = d.negative ? QChar('-') : (m.leadingSign ? QChar('+') : QChar(' '));
         int firstNonBlank = body.indexOf(QRegularExpression("[^ ]"));
-        if (firstNonBlank < 0)
-            firstNonBlank = body.size();
+        if (firstNonBlank < 0) firstNonBlank = body.size();
         body = QString(firstNonBlank, ' ') + sign + body.mid(firstNonBlank);
     } else if (m.trailingSign) {
         body += d.negative ? '-' : '+';
     } else if (m.trailingMinus) {
         body += d.negative ? '-' : ' ';
     }
-    if (m.fillMode)
-        body = body.trimmed();
+    if (m.fillMode) body = body.trimmed();
     return body;
 }
 
 // ---- date format models ----
 
 struct DateElement {
-    QString token;    // upper-cased element, or literal text
+    QString token;  // upper-cased element, or literal text
     bool literal = false;
     QString written;  // as written (for the case of names)
 };
 
-const char* const kDateTokens[] = {"SYYYY", "YYYY", "RRRR", "HH24", "HH12", "MONTH", "MON", "YYY", "DDD", "DAY", "YY", "RR",
-                                   "MM", "DD", "DY", "HH", "MI", "SS", "AM", "PM", "FM", "FX", "D", "Y", "Q", "J"};
+const char* const kDateTokens[] = {"SYYYY", "YYYY", "RRRR", "HH24", "HH12", "MONTH", "MON", "YYY", "DDD",
+                                   "DAY",   "YY",   "RR",   "MM",   "DD",   "DY",    "HH",  "MI",  "SS",
+                                   "AM",    "PM",   "FM",   "FX",   "D",    "Y",     "Q",   "J"};
 
-std::vector<DateElement> parseDateModel(const QString& model)
-{
+std::vector<DateElement> parseDateModel(const QString& model) {
     std::vector<DateElement> out;
     const QString upper = model.toUpper();
     for (int i = 0; i < model.size();) {
         if (model[i] == '"') {
             const int end = model.indexOf('"', i + 1);
-            if (end < 0)
-                raise(Ora::LiteralDoesNotMatchFormat);
+            if (end < 0) raise(Ora::LiteralDoesNotMatchFormat);
             out.push_back({model.mid(i + 1, end - i - 1), true, {}});
             i = end + 1;
             continue;
@@ -222,10 +223,8 @@ std::vector<DateElement> parseDateModel(const QString& model)
                 break;
             }
         }
-        if (matched)
-            continue;
-        if (model[i].isLetterOrNumber())
-            raise(Ora::DateFormatNotRecognized);
+        if (matched) continue;
+        if (model[i].isLetterOrNumber()) raise(Ora::DateFormatNotRecognized);
         out.push_back({QString(model[i]), true, {}});
         ++i;
     }
@@ -233,32 +232,25 @@ std::vector<DateElement> parseDateModel(const QString& model)
 }
 
 // "MON" gives "JAN", "Mon" "Jan", "mon" "jan".
-QString caseLike(const QString& written, const QString& upperName)
-{
+QString caseLike(const QString& written, const QString& upperName) {
     if (written.size() > 1 && written[0].isUpper() && written[1].isLower())
         return upperName.left(1) + upperName.mid(1).toLower();
-    if (written[0].isLower())
-        return upperName.toLower();
+    if (written[0].isLower()) return upperName.toLower();
     return upperName;
 }
 
-int longest(const char* const* names, int n)
-{
+int longest(const char* const* names, int n) {
     int w = 0;
-    for (int k = 0; k < n; ++k)
-        w = std::max<int>(w, QString::fromUtf8(names[k]).size());
+    for (int k = 0; k < n; ++k) w = std::max<int>(w, QString::fromUtf8(names[k]).size());
     return w;
 }
 
-QString zeroPad(int value, int width, bool fill)
-{
+QString zeroPad(int value, int width, bool fill) {
     return fill ? QString::number(value) : QString("%1").arg(value, width, 10, QChar('0'));
 }
 
-int readNumber(const QString& text, int& pos, int maxDigits)
-{
-    while (pos < text.size() && text[pos] == ' ')
-        ++pos;
+int readNumber(const QString& text, int& pos, int maxDigits) {
+    while (pos < text.size() && text[pos] == ' ') ++pos;
     int sign = 1;
     if (pos < text.size() && (text[pos] == '-' || text[pos] == '+') && maxDigits >= 4) {
         sign = text[pos] == '-' ? -1 : 1;
@@ -268,21 +260,25 @@ int readNumber(const QString& text, int& pos, int maxDigits)
     int value = 0;
     while (pos < text.size() && pos - start < maxDigits && text[pos].isDigit())
         value = value * 10 + text[pos++].digitValue();
-    if (pos == start)
-        raise(Ora::NonNumericCharacter);
+    if (pos == start) raise(Ora::NonNumericCharacter);
     return sign * value;
 }
 
-int readName(const QString& text, int& pos, const char* const* full, const char* const* abbrev, int n, Ora error)
-{
+int readName(const QString& text, int& pos, const char* const* full, const char* const* abbrev, int n, Ora error) {
     const QString rest = text.mid(pos).toUpper();
     for (int k = 0; k < n; ++k) {
         const QString f = QString::fromUtf8(full[k]);
-        if (rest.startsWith(f)) { pos += f.size(); return k; }
+        if (rest.startsWith(f)) {
+            pos += f.size();
+            return k;
+        }
     }
     for (int k = 0; k < n; ++k) {
         const QString a = QString::fromUtf8(abbrev[k]);
-        if (rest.startsWith(a)) { pos += a.size(); return k; }
+        if (rest.startsWith(a)) {
+            pos += a.size();
+            return k;
+        }
     }
     raise(error);
 }
@@ -291,25 +287,22 @@ int readName(const QString& text, int& pos, const char* const* full, const char*
 
 // ---- serial days ----
 
-double serialFromParts(int year, int month, int day, int hour, int minute, int second)
-{
+double serialFromParts(int year, int month, int day, int hour, int minute, int second) {
     return alvor::data::DateTime::fromParts(year, month, day, hour, minute, second).days;
 }
 
-DateParts partsFromSerial(double serial)
-{
+DateParts partsFromSerial(double serial) {
     const alvor::data::DateTime value(serial);
     const QDate date = value.date();
     const QTime time = value.time();
     return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
 }
 
-int weekdayFromName(const QString& name)
-{
+int weekdayFromName(const QString& name) {
     const QString wanted = name.trimmed().toUpper();
     for (int day = 0; day < 7; ++day)
-        if (wanted == QString::fromUtf8(kDays[day]) || wanted == QString::fromUtf8(kDayAbbrev[day])
-            || QString::fromUtf8(kDays[day]).startsWith(wanted + '-'))
+        if (wanted == QString::fromUtf8(kDays[day]) || wanted == QString::fromUtf8(kDayAbbrev[day]) ||
+            QString::fromUtf8(kDays[day]).startsWith(wanted + '-'))
             return day;
     raise(Ora::InvalidDayOfWeek);
 }
@@ -324,15 +317,14 @@ struct DateUnit {
     const char* names;  // spellings, separated by blanks
     double (*start)(double serial, const DateParts& p);
     double (*roundsUpFrom)(double start, const DateParts& p);  // null: start + halfLength
-    double halfLength;   // days
+    double halfLength;                                         // days
 };
 
 double dayOf(const DateParts& p) { return serialFromParts(p.year, p.month, p.day); }
 int dayOfYear(const DateParts& p) { return QDate(p.year, p.month, p.day).dayOfYear(); }
 int weekdaySunday0(const DateParts& p) { return QDate(p.year, p.month, p.day).dayOfWeek() % 7; }
 int centuryStartYear(int year) { return (year - 1) / 100 * 100 + 1; }
-QDate isoYearStart(int year)
-{
+QDate isoYearStart(int year) {
     const QDate jan4(year, 1, 4);
     return jan4.addDays(1 - jan4.dayOfWeek());
 }
@@ -343,66 +335,63 @@ const DateUnit kDateUnits[] = {
      [](double, const DateParts& p) { return serialFromParts(centuryStartYear(p.year) + 50, 1, 1); }, 0},
     {"SYYYY YYYY YEAR SYEAR YYY YY Y RRRR RR", [](double, const DateParts& p) { return serialFromParts(p.year, 1, 1); },
      [](double, const DateParts& p) { return serialFromParts(p.year, 7, 1); }, 0},
-    {"IYYY IYY IY I", [](double, const DateParts& p) {
+    {"IYYY IYY IY I",
+     [](double, const DateParts& p) {
          const QDate d(p.year, p.month, p.day);
          const QDate next = isoYearStart(p.year + 1);
-         return serialOf(d >= next ? next : d >= isoYearStart(p.year) ? isoYearStart(p.year) : isoYearStart(p.year - 1));
+         return serialOf(d >= next                   ? next
+                         : d >= isoYearStart(p.year) ? isoYearStart(p.year)
+                                                     : isoYearStart(p.year - 1));
      },
      [](double start, const DateParts&) {
          const DateParts s = partsFromSerial(start + 7);  // a day inside the ISO year
-         return serialOf(isoYearStart(s.year).addDays((isoYearStart(s.year + 1).toJulianDay() - isoYearStart(s.year).toJulianDay()) / 2));
-     }, 0},
+         return serialOf(isoYearStart(s.year).addDays(
+             (isoYearStart(s.year + 1).toJulianDay() - isoYearStart(s.year).toJulianDay()) / 2));
+     },
+     0},
     {"Q", [](double, const DateParts& p) { return serialFromParts(p.year, (p.month - 1) / 3 * 3 + 1, 1); },
      [](double, const DateParts& p) { return serialFromParts(p.year, (p.month - 1) / 3 * 3 + 2, 16); }, 0},
     {"MONTH MON MM RM", [](double, const DateParts& p) { return serialFromParts(p.year, p.month, 1); },
      [](double, const DateParts& p) { return serialFromParts(p.year, p.month, 16); }, 0},
     {"WW", [](double, const DateParts& p) { return dayOf(p) - (dayOfYear(p) - 1) % 7; }, nullptr, 3.5},
-    {"IW", [](double, const DateParts& p) { return dayOf(p) - (QDate(p.year, p.month, p.day).dayOfWeek() - 1); }, nullptr, 3.5},
+    {"IW", [](double, const DateParts& p) { return dayOf(p) - (QDate(p.year, p.month, p.day).dayOfWeek() - 1); },
+     nullptr, 3.5},
     {"W", [](double, const DateParts& p) { return dayOf(p) - (p.day - 1) % 7; }, nullptr, 3.5},
     {"DDD DD J", [](double, const DateParts& p) { return dayOf(p); }, nullptr, 0.5},
     {"DAY DY D", [](double, const DateParts& p) { return dayOf(p) - weekdaySunday0(p); }, nullptr, 3.5},
-    {"HH HH12 HH24", [](double, const DateParts& p) { return serialFromParts(p.year, p.month, p.day, p.hour); }, nullptr, 1.0 / 48},
-    {"MI", [](double, const DateParts& p) { return serialFromParts(p.year, p.month, p.day, p.hour, p.minute); }, nullptr, 1.0 / 2880},
+    {"HH HH12 HH24", [](double, const DateParts& p) { return serialFromParts(p.year, p.month, p.day, p.hour); },
+     nullptr, 1.0 / 48},
+    {"MI", [](double, const DateParts& p) { return serialFromParts(p.year, p.month, p.day, p.hour, p.minute); },
+     nullptr, 1.0 / 2880},
 };
 
-const DateUnit& dateUnit(const QString& unit)
-{
+const DateUnit& dateUnit(const QString& unit) {
     const QString u = unit.isEmpty() ? QString("DD") : unit.trimmed().toUpper();
     for (const DateUnit& d : kDateUnits)
-        if (QString::fromLatin1(d.names).split(' ').contains(u))
-            return d;
+        if (QString::fromLatin1(d.names).split(' ').contains(u)) return d;
     raise(Ora::BadPrecision);
 }
 
 }  // namespace
 
-double truncDate(double serial, const QString& unit)
-{
-    return dateUnit(unit).start(serial, partsFromSerial(serial));
-}
+double truncDate(double serial, const QString& unit) { return dateUnit(unit).start(serial, partsFromSerial(serial)); }
 
-double roundDate(double serial, const QString& unit)
-{
+double roundDate(double serial, const QString& unit) {
     const DateUnit& u = dateUnit(unit);
-    if (!u.roundsUpFrom)
-        return truncDate(serial + u.halfLength, unit);
+    if (!u.roundsUpFrom) return truncDate(serial + u.halfLength, unit);
     const DateParts p = partsFromSerial(serial);
     const double start = u.start(serial, p);
-    if (serial < u.roundsUpFrom(start, p))
-        return start;
+    if (serial < u.roundsUpFrom(start, p)) return start;
     // The next period starts after this one's last day.
     double next = start + 1;
-    while (u.start(next, partsFromSerial(next)) == start)
-        next += 1;
+    while (u.start(next, partsFromSerial(next)) == start) next += 1;
     return u.start(next, partsFromSerial(next));
 }
 
 // ---- numbers ----
 
-QString numberToText(double value, const NlsSettings& nls)
-{
-    if (std::isnan(value) || std::isinf(value))
-        return value < 0 ? "-~" : "~";
+QString numberToText(double value, const NlsSettings& nls) {
+    if (std::isnan(value) || std::isinf(value)) return value < 0 ? "-~" : "~";
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", value);
     QString s = QString::fromLatin1(buf);
@@ -417,8 +406,7 @@ QString numberToText(double value, const NlsSettings& nls)
             s.replace("e+", "E+").replace("e-", "E-");
         }
     }
-    if (s == "-0")
-        s = "0";
+    if (s == "-0") s = "0";
     // Oracle writes no zero before the decimal character: .5 and -.5
     if (s.startsWith("0.")) s.remove(0, 1);
     else if (s.startsWith("-0.")) s.remove(1, 1);
@@ -426,18 +414,14 @@ QString numberToText(double value, const NlsSettings& nls)
     return s;
 }
 
-QString numberToText(double value, const QString& model, const NlsSettings& nls)
-{
-    if (model.isEmpty())
-        return numberToText(value, nls);
+QString numberToText(double value, const QString& model, const NlsSettings& nls) {
+    if (model.isEmpty()) return numberToText(value, nls);
     return formatWithModel(value, parseNumberModel(model), nls);
 }
 
-NumberValue textToNumber(const QString& text, const QString& model, const NlsSettings& nls)
-{
+NumberValue textToNumber(const QString& text, const QString& model, const NlsSettings& nls) {
     QString s = text.trimmed();
-    if (s.isEmpty())
-        raise(Ora::InvalidNumber);
+    if (s.isEmpty()) raise(Ora::InvalidNumber);
     if (model.isEmpty()) {
         // Text without a model reads as the data layer reads any number
         // under the session's decimal character; whole numbers stay exact.
@@ -458,8 +442,10 @@ NumberValue textToNumber(const QString& text, const QString& model, const NlsSet
         if (m.intPart.contains(',')) groups += ',';
         if (m.dollar) s.remove('$');
         if (m.trailingMinus || m.trailingSign) {
-            if (s.endsWith('-')) { s.chop(1); s.prepend('-'); }
-            else if (s.endsWith('+')) s.chop(1);
+            if (s.endsWith('-')) {
+                s.chop(1);
+                s.prepend('-');
+            } else if (s.endsWith('+')) s.chop(1);
         }
     }
     QString plain;
@@ -486,26 +472,29 @@ NumberValue textToNumber(const QString& text, const QString& model, const NlsSet
         if (ok) return n;
     }
     const double d = plain.toDouble(&ok);
-    if (!ok)
-        raise(Ora::InvalidNumber);
-    if (d == std::floor(d) && std::fabs(d) < 9e15)
-        return qint64(d);
+    if (!ok) raise(Ora::InvalidNumber);
+    if (d == std::floor(d) && std::fabs(d) < 9e15) return qint64(d);
     return d;
 }
 
 // ---- dates ----
 
-QString dateToText(double serial, const QString& model, const NlsSettings& nls)
-{
+QString dateToText(double serial, const QString& model, const NlsSettings& nls) {
     const QString effective = model.isEmpty() ? nls.dateFormat : model;
     const DateParts p = partsFromSerial(serial);
     const int dayOfWeek = QDate(p.year, p.month, p.day).dayOfWeek() % 7;  // 0 Sunday
     bool fill = false;
     QString out;
     for (const DateElement& e : parseDateModel(effective)) {
-        if (e.literal) { out += e.token; continue; }
+        if (e.literal) {
+            out += e.token;
+            continue;
+        }
         const QString& t = e.token;
-        if (t == "FM") { fill = !fill; continue; }
+        if (t == "FM") {
+            fill = !fill;
+            continue;
+        }
         if (t == "FX") continue;
         if (t == "YYYY" || t == "RRRR" || t == "SYYYY") out += zeroPad(p.year, 4, fill);
         else if (t == "YYY") out += zeroPad(p.year % 1000, 3, fill);
@@ -535,8 +524,7 @@ QString dateToText(double serial, const QString& model, const NlsSettings& nls)
     return out;
 }
 
-double textToDate(const QString& text, const QString& model, const NlsSettings& nls)
-{
+double textToDate(const QString& text, const QString& model, const NlsSettings& nls) {
     const QString effective = model.isEmpty() ? nls.dateFormat : model;
     const QDate today = QDate::currentDate();
     int year = today.year(), month = today.month(), day = 1, hour = 0, minute = 0, second = 0;
@@ -544,8 +532,7 @@ double textToDate(const QString& text, const QString& model, const NlsSettings& 
     int pos = 0;
     const QString s = text;
     for (const DateElement& e : parseDateModel(effective)) {
-        if (pos >= s.size())
-            break;  // missing trailing elements keep their defaults
+        if (pos >= s.size()) break;  // missing trailing elements keep their defaults
         if (e.literal) {
             // Punctuation matches any punctuation; a quoted text must match.
             if (e.token.size() == 1 && !e.token[0].isLetterOrNumber()) {
@@ -567,13 +554,14 @@ double textToDate(const QString& text, const QString& model, const NlsSettings& 
             if (pos - start > 2) year = v;
             else if (t == "YY") year = today.year() / 100 * 100 + v;
             else year = (v < 50 ? 2000 : 1900) + v;  // RR: the 50-year window around 2000
-        }
-        else if (t == "MM") month = readNumber(s, pos, 2);
+        } else if (t == "MM") month = readNumber(s, pos, 2);
         else if (t == "MON" || t == "MONTH") month = readName(s, pos, kMonths, kMonthAbbrev, 12, Ora::InvalidMonth) + 1;
         else if (t == "DD") day = readNumber(s, pos, 2);
         else if (t == "HH24") hour = readNumber(s, pos, 2);
-        else if (t == "HH" || t == "HH12") { hour = readNumber(s, pos, 2); twelveHour = true; }
-        else if (t == "MI") minute = readNumber(s, pos, 2);
+        else if (t == "HH" || t == "HH12") {
+            hour = readNumber(s, pos, 2);
+            twelveHour = true;
+        } else if (t == "MI") minute = readNumber(s, pos, 2);
         else if (t == "SS") second = readNumber(s, pos, 2);
         else if (t == "AM" || t == "PM") {
             const QString mark = s.mid(pos, 2).toUpper();
@@ -586,10 +574,8 @@ double textToDate(const QString& text, const QString& model, const NlsSettings& 
             raise(Ora::DateFormatNotRecognized);
         }
     }
-    while (pos < s.size() && s[pos] == ' ')
-        ++pos;
-    if (pos < s.size())
-        raise(Ora::DatePictureEndsEarly);
+    while (pos < s.size() && s[pos] == ' ') ++pos;
+    if (pos < s.size()) raise(Ora::DatePictureEndsEarly);
     if (twelveHour) {
         if (hour < 1 || hour > 12) raise(Ora::HourOutOf12);
         hour = hour % 12 + (pm ? 12 : 0);
@@ -607,22 +593,20 @@ double textToDate(const QString& text, const QString& model, const NlsSettings& 
 
 namespace alvor::oradb::sql {
 
-double roundDecimal(double value, int places)
-{
+double roundDecimal(double value, int places) {
     if (places < 0) {
         const double scale = std::pow(10.0, -places);
         return roundDecimal(value / scale, 0) * scale;
     }
-    if (places > 15 || std::isnan(value) || std::isinf(value))
-        return value;
+    if (places > 15 || std::isnan(value) || std::isinf(value)) return value;
     const Decimal d = toDecimal(value, places);
-    const QString text = (d.intDigits.isEmpty() ? QString("0") : d.intDigits) + (places > 0 ? "." + d.fracDigits : QString());
+    const QString text =
+        (d.intDigits.isEmpty() ? QString("0") : d.intDigits) + (places > 0 ? "." + d.fracDigits : QString());
     const double magnitude = text.toDouble();
     return d.negative ? -magnitude : magnitude;
 }
 
-double truncDecimal(double value, int places)
-{
+double truncDecimal(double value, int places) {
     const double scale = std::pow(10.0, places);
     // the 15 significant digits first, so 0.29999999999999998 truncates as 0.3
     const double clean = QString::number(value, 'g', 15).toDouble();

@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <variant>
 
-#include "session_settings.h"
 #include "ora_error.h"
+#include "session_settings.h"
 
 namespace alvor::oradb::sql {
 

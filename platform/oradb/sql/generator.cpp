@@ -8,8 +8,7 @@
 namespace alvor::oradb::sql {
 namespace {
 
-const char* binaryOperator(BinaryOp op)
-{
+const char* binaryOperator(BinaryOp op) {
     switch (op) {
     case BinaryOp::Add: return "+";
     case BinaryOp::Sub: return "-";
@@ -28,8 +27,7 @@ const char* binaryOperator(BinaryOp op)
     return nullptr;
 }
 
-const char* setOperator(SetOp op)
-{
+const char* setOperator(SetOp op) {
     switch (op) {
     case SetOp::UnionAll: return "UNION ALL";
     case SetOp::Union: return "UNION";
@@ -39,8 +37,7 @@ const char* setOperator(SetOp op)
     return "";
 }
 
-const char* joinKeyword(JoinKind k)
-{
+const char* joinKeyword(JoinKind k) {
     switch (k) {
     case JoinKind::First: return "";
     case JoinKind::Comma: return ", ";
@@ -54,45 +51,37 @@ const char* joinKeyword(JoinKind k)
 }
 
 // Oracle sorts NULLs as the largest value: last ascending, first descending.
-const char* orderSuffix(bool descending, std::optional<bool> nullsFirst)
-{
+const char* orderSuffix(bool descending, std::optional<bool> nullsFirst) {
     const bool first = nullsFirst.value_or(descending);
-    if (descending)
-        return first ? " DESC NULLS FIRST" : " DESC NULLS LAST";
+    if (descending) return first ? " DESC NULLS FIRST" : " DESC NULLS LAST";
     return first ? " ASC NULLS FIRST" : " ASC NULLS LAST";
 }
 
-QString quoteIdent(const QString& name)
-{
+QString quoteIdent(const QString& name) {
     QString q = name;
     q.replace('"', "\"\"");
     return '"' + q + '"';
 }
 
-QString quoteString(const QString& text)
-{
+QString quoteString(const QString& text) {
     QString q = text;
     q.replace('\'', "''");
     return '\'' + q + '\'';
 }
 
 // Oracle writes ".5" and "5."; SQLite wants a digit on each side of the point.
-QString numberLiteral(const QString& text)
-{
+QString numberLiteral(const QString& text) {
     QString n = text;
-    if (n.startsWith('.'))
-        n.prepend('0');
+    if (n.startsWith('.')) n.prepend('0');
     const int e = n.indexOf(QRegularExpression("[eE]"));
     const int point = n.indexOf('.');
-    if (point >= 0 && (point + 1 == n.size() || point + 1 == e))
-        n.insert(point + 1, '0');
+    if (point >= 0 && (point + 1 == n.size() || point + 1 == e)) n.insert(point + 1, '0');
     return n;
 }
 
 class Generator {
 public:
-    GeneratedSql run(const Statement& s)
-    {
+    GeneratedSql run(const Statement& s) {
         GeneratedSql out;
         out.sql = statement(s);
         out.params = params_;
@@ -100,8 +89,7 @@ public:
     }
 
 private:
-    QString statement(const Statement& s)
-    {
+    QString statement(const Statement& s) {
         switch (s.type) {
         case StatementType::Select: return query(*static_cast<const SelectStatement&>(s).query);
         case StatementType::Insert: return insert(static_cast<const InsertStatement&>(s));
@@ -120,49 +108,45 @@ private:
         }
     }
 
-    QString target(const TableRef& ref) { return quoteIdent(ref.table->sqliteName) + " AS " + quoteIdent(ref.sqlAlias); }
+    QString target(const TableRef& ref) {
+        return quoteIdent(ref.table->sqliteName) + " AS " + quoteIdent(ref.sqlAlias);
+    }
 
-    QString insert(const InsertStatement& s)
-    {
+    QString insert(const InsertStatement& s) {
         QStringList cols;
-        for (const auto& c : s.columns)
-            cols << quoteIdent(c.first);
+        for (const auto& c : s.columns) cols << quoteIdent(c.first);
         QString sql = "INSERT INTO " + quoteIdent(s.target->table->sqliteName) + " (" + cols.join(", ") + ") ";
-        if (s.query)
-            return sql + query(*s.query);
+        if (s.query) return sql + query(*s.query);
         QStringList values;
-        for (const ExprPtr& v : s.values)
-            values << expr(*v);
+        for (const ExprPtr& v : s.values) values << expr(*v);
         return sql + "VALUES (" + values.join(", ") + ")";
     }
 
-    QString update(const UpdateStatement& s)
-    {
+    QString update(const UpdateStatement& s) {
         QStringList sets;
-        for (const auto& a : s.assignments)
-            sets << quoteIdent(a.column) + " = " + expr(*a.value);
+        for (const auto& a : s.assignments) sets << quoteIdent(a.column) + " = " + expr(*a.value);
         QString sql = "UPDATE " + target(*s.target) + " SET " + sets.join(", ");
         if (s.where) sql += " WHERE " + expr(*s.where);
         return sql;
     }
 
     // ---- queries ----
-    QString query(const QueryExpr& q)
-    {
+    QString query(const QueryExpr& q) {
         QString sql = withClause(q);
-        sql += q.core ? core(*q.core) : compoundMember(*q.left, false) + ' ' + setOperator(q.op) + ' ' + compoundMember(*q.right, true);
+        sql += q.core ? core(*q.core)
+                      : compoundMember(*q.left, false) + ' ' + setOperator(q.op) + ' ' + compoundMember(*q.right, true);
         if (q.core && q.core->rownumBound && !q.orderBy.empty()) {
             // ROWNUM counts the rows before they are sorted: the block is
             // limited first, then sorted by its select list.
             for (const OrderItem& o : q.orderBy)
-                if (o.position < 0)
-                    raise(Ora::NotProperlyEnded, o.expr->pos);
+                if (o.position < 0) raise(Ora::NotProperlyEnded, o.expr->pos);
             sql = "SELECT * FROM (" + sql + ")";
         }
         if (!q.orderBy.empty()) {
             QStringList items;
             for (const OrderItem& o : q.orderBy)
-                items << (o.position >= 0 ? QString::number(o.position + 1) : expr(*o.expr)) + orderSuffix(o.descending, o.nullsFirst);
+                items << (o.position >= 0 ? QString::number(o.position + 1) : expr(*o.expr)) +
+                             orderSuffix(o.descending, o.nullsFirst);
             sql += " ORDER BY " + items.join(", ");
         }
         if (q.offset || q.fetchFirst)
@@ -176,32 +160,26 @@ private:
     QString rowCount(const Expr& count) { return "max(0, coalesce(CAST(" + expr(count) + " AS INTEGER), 0))"; }
 
     // The engine's WITH RECURSIVE also holds queries that do not name themselves.
-    QString withClause(const QueryExpr& q)
-    {
-        if (q.with.empty())
-            return QString();
+    QString withClause(const QueryExpr& q) {
+        if (q.with.empty()) return QString();
         QStringList tables;
         for (const auto& t : q.with) {
             QStringList columns;
-            for (const OutputColumn& c : t->columns)
-                columns << quoteIdent(c.name);
+            for (const OutputColumn& c : t->columns) columns << quoteIdent(c.name);
             tables << quoteIdent(t->sqlName) + "(" + columns.join(", ") + ") AS (" + query(*t->query) + ")";
         }
         return "WITH RECURSIVE " + tables.join(", ") + " ";
     }
 
     // SQLite takes neither parentheses nor ORDER BY in a compound's members.
-    QString compoundMember(const QueryExpr& q, bool rightSide)
-    {
+    QString compoundMember(const QueryExpr& q, bool rightSide) {
         const bool wrap = !q.orderBy.empty() || q.offset || q.fetchFirst || !q.with.empty() || (rightSide && !q.core);
         return wrap ? "SELECT * FROM (" + query(q) + ")" : query(q);
     }
 
-    QString core(const SelectCore& c)
-    {
+    QString core(const SelectCore& c) {
         QStringList items;
-        for (const SelectItem& item : c.items)
-            items << expr(*item.expr) + " AS " + quoteIdent(item.outputName);
+        for (const SelectItem& item : c.items) items << expr(*item.expr) + " AS " + quoteIdent(item.outputName);
         QString sql = QString("SELECT ") + (c.distinct ? "DISTINCT " : "") + items.join(", ");
         sql += " FROM ";
         for (const auto& ref : c.from) {
@@ -211,8 +189,7 @@ private:
         if (c.where) sql += " WHERE " + expr(*c.where);
         if (!c.groupBy.empty()) {
             QStringList groups;
-            for (const ExprPtr& g : c.groupBy)
-                groups << groupTerm(*g);
+            for (const ExprPtr& g : c.groupBy) groups << groupTerm(*g);
             sql += " GROUP BY " + groups.join(", ");
         }
         if (c.having) sql += " HAVING " + expr(*c.having);
@@ -223,8 +200,7 @@ private:
     }
 
     // The rows ROWNUM <= n, < n or = n lets through.
-    QString rownumLimit(const SelectCore& c)
-    {
+    QString rownumLimit(const SelectCore& c) {
         const QString n = expr(*c.rownumBound);
         switch (c.rownumOp) {
         case BinaryOp::Lt: return "max(0, coalesce(CAST(ora_ceil(" + n + ") AS INTEGER), 0) - 1)";
@@ -235,27 +211,20 @@ private:
 
     // SQLite reads an integer constant in GROUP BY as a column position;
     // Oracle groups by the constant.
-    QString groupTerm(const Expr& e)
-    {
-        if (e.kind == ExprKind::Literal)
-            return "coalesce(" + expr(e) + ", NULL)";
+    QString groupTerm(const Expr& e) {
+        if (e.kind == ExprKind::Literal) return "coalesce(" + expr(e) + ", NULL)";
         return expr(e);
     }
 
-    QString tableRef(const TableRef& ref)
-    {
-        if (ref.subquery)
-            return "(" + query(*ref.subquery) + ") AS " + quoteIdent(ref.sqlAlias);
-        if (ref.isDual)
-            return "(SELECT 'X' AS \"DUMMY\") AS " + quoteIdent(ref.sqlAlias);
-        if (ref.common)
-            return quoteIdent(ref.common->sqlName) + " AS " + quoteIdent(ref.sqlAlias);
+    QString tableRef(const TableRef& ref) {
+        if (ref.subquery) return "(" + query(*ref.subquery) + ") AS " + quoteIdent(ref.sqlAlias);
+        if (ref.isDual) return "(SELECT 'X' AS \"DUMMY\") AS " + quoteIdent(ref.sqlAlias);
+        if (ref.common) return quoteIdent(ref.common->sqlName) + " AS " + quoteIdent(ref.sqlAlias);
         return quoteIdent(ref.table->sqliteName) + " AS " + quoteIdent(ref.sqlAlias);
     }
 
     // ---- expressions ----
-    QString expr(const Expr& e)
-    {
+    QString expr(const Expr& e) {
         switch (e.kind) {
         case ExprKind::Literal: return literal(*e.as<LiteralExpr>());
         case ExprKind::Param: return param(e.as<ParamExpr>()->name);
@@ -265,13 +234,13 @@ private:
         case ExprKind::Like: return like(*e.as<LikeExpr>());
         case ExprKind::Between: {
             const auto* b = e.as<BetweenExpr>();
-            return "(" + expr(*b->value) + (b->negated ? " NOT" : "") + " BETWEEN " + expr(*b->low) + " AND " + expr(*b->high) + ")";
+            return "(" + expr(*b->value) + (b->negated ? " NOT" : "") + " BETWEEN " + expr(*b->low) + " AND " +
+                   expr(*b->high) + ")";
         }
         case ExprKind::InList: {
             const auto* in = e.as<InListExpr>();
             QStringList items;
-            for (const ExprPtr& item : in->list)
-                items << expr(*item);
+            for (const ExprPtr& item : in->list) items << expr(*item);
             return "(" + expr(*in->value) + (in->negated ? " NOT" : "") + " IN (" + items.join(", ") + "))";
         }
         case ExprKind::InSubquery: {
@@ -298,17 +267,17 @@ private:
     // A scalar subquery gives one row or none; SQLite would take the first
     // of several, so unless one row is certain (an aggregate without GROUP
     // BY) the rows pass through ora_single_row, which raises ORA-01427.
-    QString scalarSubquery(const SubqueryExpr& s)
-    {
+    QString scalarSubquery(const SubqueryExpr& s) {
         const QueryExpr& q = *s.query;
-        if (q.core && q.core->grouped && q.core->groupBy.empty() && q.orderBy.empty())
-            return "(" + query(q) + ")";
+        if (q.core && q.core->grouped && q.core->groupBy.empty() && q.orderBy.empty()) return "(" + query(q) + ")";
         return QString("(SELECT ora_single_row(%1, %2, %3) FROM (%4))")
-            .arg(quoteIdent(q.columns[0].name)).arg(s.pos.line).arg(s.pos.column).arg(query(q));
+            .arg(quoteIdent(q.columns[0].name))
+            .arg(s.pos.line)
+            .arg(s.pos.column)
+            .arg(query(q));
     }
 
-    QString literal(const LiteralExpr& l)
-    {
+    QString literal(const LiteralExpr& l) {
         switch (l.value) {
         case LiteralExpr::Value::Null: return "NULL";
         case LiteralExpr::Value::Number:
@@ -320,17 +289,14 @@ private:
     }
 
     // Every occurrence of one name binds the one value: ?N by name.
-    QString param(const QString& name)
-    {
+    QString param(const QString& name) {
         for (size_t k = 0; k < params_.size(); ++k)
-            if (params_[k] == name)
-                return QString("?%1").arg(k + 1);
+            if (params_[k] == name) return QString("?%1").arg(k + 1);
         params_.push_back(name);
         return QString("?%1").arg(params_.size());
     }
 
-    QString column(const ColumnExpr& c)
-    {
+    QString column(const ColumnExpr& c) {
         switch (c.binding) {
         case ColumnBinding::TableColumn: return quoteIdent(c.source->sqlAlias) + "." + quoteIdent(c.column);
         case ColumnBinding::Rowid: return quoteIdent(c.source->sqlAlias) + ".rowid";
@@ -342,8 +308,7 @@ private:
         return "NULL";
     }
 
-    QString unary(const UnaryExpr& u)
-    {
+    QString unary(const UnaryExpr& u) {
         switch (u.op) {
         case UnaryExpr::Op::Minus: return "(-" + expr(*u.operand) + ")";
         case UnaryExpr::Op::Plus: return expr(*u.operand);
@@ -352,8 +317,7 @@ private:
         return QString();
     }
 
-    QString binary(const BinaryExpr& b)
-    {
+    QString binary(const BinaryExpr& b) {
         if (b.op == BinaryOp::Concat) {
             QStringList parts;
             flattenConcat(b, parts);
@@ -382,14 +346,12 @@ private:
     // would round in another order). A chain longer than the engine's
     // expression depth allows is left balanced.
     static constexpr size_t kMaxFlatTerms = 800;
-    static int arithmeticLevel(BinaryOp op)
-    {
+    static int arithmeticLevel(BinaryOp op) {
         if (op == BinaryOp::Add || op == BinaryOp::Sub) return 1;
         if (op == BinaryOp::Mul) return 2;
         return 0;
     }
-    static void arithmeticChain(const Expr& e, int level, std::vector<const Expr*>& terms, std::vector<BinaryOp>& ops)
-    {
+    static void arithmeticChain(const Expr& e, int level, std::vector<const Expr*>& terms, std::vector<BinaryOp>& ops) {
         const auto* b = e.as<BinaryExpr>();
         const bool inChain = b && arithmeticLevel(b->op) == level && (terms.empty() ? true : !b->parenthesized);
         if (!inChain || terms.size() > kMaxFlatTerms) {
@@ -401,15 +363,13 @@ private:
         // a right operand of the same level is a run's balanced rest unless written in parentheses
         if (const auto* r = b->right->as<BinaryExpr>(); r && arithmeticLevel(r->op) == level && !r->parenthesized)
             arithmeticChain(*r, level, terms, ops);
-        else
-            terms.push_back(b->right.get());
+        else terms.push_back(b->right.get());
     }
 
     // ora_concat takes at most kMaxCallArgs arguments: longer chains nest,
     // which || allows (it is associative, NULLs included).
     static constexpr int kMaxCallArgs = 100;
-    static QString concatCall(QStringList parts)
-    {
+    static QString concatCall(QStringList parts) {
         while (parts.size() > kMaxCallArgs) {
             QStringList grouped;
             for (int k = 0; k < parts.size(); k += kMaxCallArgs)
@@ -419,8 +379,7 @@ private:
         return "ora_concat(" + parts.join(", ") + ")";
     }
 
-    void flattenConcat(const Expr& e, QStringList& parts)
-    {
+    void flattenConcat(const Expr& e, QStringList& parts) {
         if (const auto* b = e.as<BinaryExpr>(); b && b->op == BinaryOp::Concat) {
             flattenConcat(*b->left, parts);
             flattenConcat(*b->right, parts);
@@ -429,8 +388,7 @@ private:
         }
     }
 
-    QString like(const LikeExpr& l)
-    {
+    QString like(const LikeExpr& l) {
         QString call = "ora_like(" + expr(*l.value) + ", " + expr(*l.pattern);
         if (l.escape) call += ", " + expr(*l.escape);
         call += place("ora_like", l.pos) + ")";
@@ -438,26 +396,20 @@ private:
     }
 
     // DECODE matches NULL with NULL: IS instead of =.
-    QString caseText(const CaseExpr& c)
-    {
+    QString caseText(const CaseExpr& c) {
         QString sql = "CASE";
-        if (c.operand && !c.matchNulls)
-            sql += ' ' + expr(*c.operand);
+        if (c.operand && !c.matchNulls) sql += ' ' + expr(*c.operand);
         for (const auto& w : c.whens) {
-            if (c.matchNulls)
-                sql += " WHEN " + expr(*c.operand) + " IS " + expr(*w.condition);
-            else
-                sql += " WHEN " + expr(*w.condition);
+            if (c.matchNulls) sql += " WHEN " + expr(*c.operand) + " IS " + expr(*w.condition);
+            else sql += " WHEN " + expr(*w.condition);
             sql += " THEN " + expr(*w.result);
         }
         if (c.elseResult) sql += " ELSE " + expr(*c.elseResult);
         return sql + " END";
     }
 
-    QString function(const FunctionExpr& f)
-    {
-        if (f.routine)
-            return callText(f.routine->sqliteName, f.args);
+    QString function(const FunctionExpr& f) {
+        if (f.routine) return callText(f.routine->sqliteName, f.args);
         const FunctionSpec& signature = *f.builtin;
         const SqlType first = f.args.empty() ? SqlType::Unknown : f.args[0]->type;
         const char* name = signature.sqlite;
@@ -469,10 +421,8 @@ private:
         } else {
             if (f.distinct) sql += "DISTINCT ";
             QStringList args;
-            for (const ExprPtr& a : f.args)
-                args << expr(*a);
-            if (signature.forms & WithinGroup)
-                args = listaggArgs(f, args);
+            for (const ExprPtr& a : f.args) args << expr(*a);
+            if (signature.forms & WithinGroup) args = listaggArgs(f, args);
             sql += args.join(", ") + (f.args.empty() ? QString() : place(name, f.pos));
         }
         sql += ")";
@@ -484,10 +434,8 @@ private:
     // the aggregate sorts by the WITHIN GROUP keys itself (directions: one
     // 'A' or 'D' per key); overflow 0 raises ORA-01489 past the limit, 1
     // truncates, 2 truncates and counts what it left out.
-    QStringList listaggArgs(const FunctionExpr& f, QStringList args)
-    {
-        if (args.size() < 2)
-            args << "NULL";
+    QStringList listaggArgs(const FunctionExpr& f, QStringList args) {
+        if (args.size() < 2) args << "NULL";
         const bool truncate = f.overflow && f.overflow->truncate;
         args << QString::number(truncate ? (f.overflow->withCount ? 2 : 1) : 0)
              << (truncate ? quoteString(f.overflow->indicator) : QString("NULL"));
@@ -502,35 +450,30 @@ private:
     }
 
     // The call's place as two last arguments, for the functions whose errors name it.
-    static QString place(const char* sqliteFunction, SourcePos pos)
-    {
-        if (!takesPlace(sqliteFunction))
-            return QString();
+    static QString place(const char* sqliteFunction, SourcePos pos) {
+        if (!takesPlace(sqliteFunction)) return QString();
         return QString(", %1, %2").arg(pos.line).arg(pos.column);
     }
 
-    QString window(const WindowSpec& w)
-    {
+    QString window(const WindowSpec& w) {
         QStringList parts;
         if (!w.partitionBy.empty()) {
             QStringList p;
-            for (const ExprPtr& e : w.partitionBy)
-                p << expr(*e);
+            for (const ExprPtr& e : w.partitionBy) p << expr(*e);
             parts << "PARTITION BY " + p.join(", ");
         }
         if (!w.orderBy.empty()) {
             QStringList o;
-            for (const auto& [e, desc] : w.orderBy)
-                o << expr(*e) + orderSuffix(desc, std::nullopt);
+            for (const auto& [e, desc] : w.orderBy) o << expr(*e) + orderSuffix(desc, std::nullopt);
             parts << "ORDER BY " + o.join(", ");
         }
         if (w.frame)
-            parts << QString(w.frame->rows ? "ROWS" : "RANGE") + " BETWEEN " + frameBound(w.frame->start) + " AND " + frameBound(w.frame->end);
+            parts << QString(w.frame->rows ? "ROWS" : "RANGE") + " BETWEEN " + frameBound(w.frame->start) + " AND " +
+                         frameBound(w.frame->end);
         return parts.join(' ');
     }
 
-    QString frameBound(const FrameBound& b)
-    {
+    QString frameBound(const FrameBound& b) {
         switch (b.kind) {
         case FrameBound::Kind::UnboundedPreceding: return "UNBOUNDED PRECEDING";
         case FrameBound::Kind::Preceding: return expr(*b.offset) + " PRECEDING";
@@ -541,33 +484,27 @@ private:
         return QString();
     }
 
-    QString callText(const QString& sqliteName, const std::vector<ExprPtr>& args)
-    {
+    QString callText(const QString& sqliteName, const std::vector<ExprPtr>& args) {
         QStringList a;
-        for (const ExprPtr& e : args)
-            a << expr(*e);
+        for (const ExprPtr& e : args) a << expr(*e);
         return sqliteName + "(" + a.join(", ") + ")";
     }
 
     std::vector<QString> params_;
 };
 
-void collect(const Statement& s, std::vector<GeneratedSql>& out)
-{
+void collect(const Statement& s, std::vector<GeneratedSql>& out) {
     if (s.type == StatementType::Block) {
-        for (const auto& inner : static_cast<const BlockStatement&>(s).body)
-            collect(*inner, out);
+        for (const auto& inner : static_cast<const BlockStatement&>(s).body) collect(*inner, out);
         return;
     }
-    if (s.type == StatementType::Null || s.type == StatementType::SetRole)
-        return;
+    if (s.type == StatementType::Null || s.type == StatementType::SetRole) return;
     out.push_back(Generator().run(s));
 }
 
 }  // namespace
 
-std::vector<GeneratedSql> generateSqlite(const Statement& statement)
-{
+std::vector<GeneratedSql> generateSqlite(const Statement& statement) {
     std::vector<GeneratedSql> out;
     collect(statement, out);
     return out;

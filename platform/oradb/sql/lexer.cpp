@@ -5,8 +5,8 @@ namespace alvor::oradb::sql {
 namespace {
 
 // Symbols longest first, so "<=" wins over "<".
-const char* const kSymbols[] = {"||", "<=", ">=", "<>", "!=", "^=", ":=", "(", ")", ",", ".", "+", "-",
-                                "*", "/", "=", "<", ">", ";"};
+const char* const kSymbols[] = {"||", "<=", ">=", "<>", "!=", "^=", ":=", "(", ")", ",",
+                                ".",  "+",  "-",  "*",  "/",  "=",  "<",  ">", ";"};
 
 bool isWordStart(QChar c) { return c.isLetter() || c == '_'; }
 bool isWordPart(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$' || c == '#'; }
@@ -15,8 +15,7 @@ class Lexer {
 public:
     explicit Lexer(const QString& sql) : s_(sql) {}
 
-    std::vector<Token> run()
-    {
+    std::vector<Token> run() {
         std::vector<Token> tokens;
         for (;;) {
             skipBlanksAndComments();
@@ -36,8 +35,7 @@ public:
 private:
     QChar peek(int ahead = 0) const { return i_ + ahead < s_.size() ? s_[i_ + ahead] : QChar(); }
 
-    void advance(int n = 1)
-    {
+    void advance(int n = 1) {
         for (int k = 0; k < n && i_ < s_.size(); ++k, ++i_) {
             if (s_[i_] == '\n') {
                 ++pos_.line;
@@ -48,21 +46,17 @@ private:
         }
     }
 
-    void skipBlanksAndComments()
-    {
+    void skipBlanksAndComments() {
         for (;;) {
             if (i_ < s_.size() && s_[i_].isSpace()) {
                 advance();
             } else if (peek() == '-' && peek(1) == '-') {
-                while (i_ < s_.size() && s_[i_] != '\n')
-                    advance();
+                while (i_ < s_.size() && s_[i_] != '\n') advance();
             } else if (peek() == '/' && peek(1) == '*') {
                 const SourcePos start = pos_;
                 advance(2);
-                while (i_ < s_.size() && !(peek() == '*' && peek(1) == '/'))
-                    advance();
-                if (i_ >= s_.size())
-                    raise(Ora::CommentNotTerminated, start);
+                while (i_ < s_.size() && !(peek() == '*' && peek(1) == '/')) advance();
+                if (i_ >= s_.size()) raise(Ora::CommentNotTerminated, start);
                 advance(2);
             } else {
                 return;
@@ -70,18 +64,15 @@ private:
         }
     }
 
-    void readToken(Token& t)
-    {
+    void readToken(Token& t) {
         const QChar c = peek();
         if (isWordStart(c)) {
-            while (isWordPart(peek()))
-                advance();
+            while (isWordPart(peek())) advance();
             t.kind = TokenKind::Word;
             t.text = s_.mid(t.offset, i_ - t.offset).toUpper();
         } else if (c == '"') {
             readQuoted(t, '"', TokenKind::QuotedWord);
-            if (t.text.isEmpty())
-                raise(Ora::ZeroLengthIdentifier, t.pos);
+            if (t.text.isEmpty()) raise(Ora::ZeroLengthIdentifier, t.pos);
         } else if (c == '\'') {
             readQuoted(t, '\'', TokenKind::String);
         } else if (c.isDigit() || (c == '.' && peek(1).isDigit())) {
@@ -89,8 +80,7 @@ private:
         } else if (c == ':' && (isWordStart(peek(1)) || peek(1).isDigit())) {
             advance();
             const int start = i_;
-            while (isWordPart(peek()))
-                advance();
+            while (isWordPart(peek())) advance();
             t.kind = TokenKind::Param;
             t.text = s_.mid(start, i_ - start).toUpper();
         } else {
@@ -99,14 +89,12 @@ private:
     }
 
     // A quote inside is written twice.
-    void readQuoted(Token& t, QChar quote, TokenKind kind)
-    {
+    void readQuoted(Token& t, QChar quote, TokenKind kind) {
         advance();
         QString text;
         for (;;) {
             if (i_ >= s_.size()) {
-                if (kind == TokenKind::String)
-                    raise(Ora::UnterminatedString, t.pos);
+                if (kind == TokenKind::String) raise(Ora::UnterminatedString, t.pos);
                 raise(Ora::InvalidIdentifier, t.pos, '"' + text + '"');
             }
             if (peek() == quote) {
@@ -125,27 +113,22 @@ private:
         t.text = text;
     }
 
-    void readNumber(Token& t)
-    {
-        while (peek().isDigit())
-            advance();
+    void readNumber(Token& t) {
+        while (peek().isDigit()) advance();
         if (peek() == '.' && peek(1) != '.') {
             advance();
-            while (peek().isDigit())
-                advance();
+            while (peek().isDigit()) advance();
         }
-        if ((peek() == 'e' || peek() == 'E')
-            && (peek(1).isDigit() || ((peek(1) == '+' || peek(1) == '-') && peek(2).isDigit()))) {
+        if ((peek() == 'e' || peek() == 'E') &&
+            (peek(1).isDigit() || ((peek(1) == '+' || peek(1) == '-') && peek(2).isDigit()))) {
             advance(2);
-            while (peek().isDigit())
-                advance();
+            while (peek().isDigit()) advance();
         }
         t.kind = TokenKind::Number;
         t.text = s_.mid(t.offset, i_ - t.offset);
     }
 
-    void readSymbol(Token& t)
-    {
+    void readSymbol(Token& t) {
         for (const char* sym : kSymbols) {
             const QLatin1String symbol(sym);
             if (QStringView(s_).mid(i_).startsWith(symbol)) {
@@ -165,9 +148,6 @@ private:
 
 }  // namespace
 
-std::vector<Token> tokenize(const QString& sql)
-{
-    return Lexer(sql).run();
-}
+std::vector<Token> tokenize(const QString& sql) { return Lexer(sql).run(); }
 
 }  // namespace alvor::oradb::sql

@@ -14,7 +14,7 @@ enum class TokenKind { End, Word, QuotedWord, String, Number, Param, Symbol };
 
 struct Token {
     TokenKind kind = TokenKind::End;
-    QString text;    // Word: upper-cased; QuotedWord/String: content as written; Param: name upper-cased
+    QString text;  // Word: upper-cased; QuotedWord/String: content as written; Param: name upper-cased
     SourcePos pos;
     int offset = 0;  // in the statement text
     int length = 0;

@@ -96,23 +96,20 @@ constexpr Sentence kSentences[] = {
 };
 // clang-format on
 
-const Sentence& sentenceOf(Ora code)
-{
+const Sentence& sentenceOf(Ora code) {
     for (const Sentence& s : kSentences)
         if (s.code == code) return s;
     Q_UNREACHABLE();  // every enumerator has its row
 }
 
-QString withPlace(QString message, std::optional<SourcePos> pos)
-{
+QString withPlace(QString message, std::optional<SourcePos> pos) {
     if (pos) message += QString(" (line %1, column %2)").arg(pos->line).arg(pos->column);
     return message;
 }
 
 }  // namespace
 
-QString oraMessage(Ora code, const QString& detail)
-{
+QString oraMessage(Ora code, const QString& detail) {
     const Sentence& s = sentenceOf(code);
     QString text;
     if (detail.isEmpty()) text = QString::fromUtf8(s.plain);
@@ -121,25 +118,18 @@ QString oraMessage(Ora code, const QString& detail)
     return QString("ORA-%1: %2").arg(int(code), 5, 10, QChar('0')).arg(text);
 }
 
-OraError::OraError(Ora code, std::optional<SourcePos> pos, const QString& detail)
-    : OraError(int(code), withPlace(oraMessage(code, detail), pos))
-{
-}
+OraError::OraError(Ora code, std::optional<SourcePos> pos, const QString& detail) :
+    OraError(int(code), withPlace(oraMessage(code, detail), pos)) {}
 
-std::optional<OraError> OraError::fromMessage(const QString& message)
-{
+std::optional<OraError> OraError::fromMessage(const QString& message) {
     const auto found = findOraCode(message);
     if (!found || found->start != 0) return std::nullopt;
     return OraError(found->code, message);
 }
 
-void raise(Ora code, std::optional<SourcePos> pos, const QString& detail)
-{
-    throw OraError(code, pos, detail);
-}
+void raise(Ora code, std::optional<SourcePos> pos, const QString& detail) { throw OraError(code, pos, detail); }
 
-std::optional<OraCodeMatch> findOraCode(const QString& text)
-{
+std::optional<OraCodeMatch> findOraCode(const QString& text) {
     static const QRegularExpression oraCode("ORA-(\\d{5}):?\\s?");
     const QRegularExpressionMatch match = oraCode.match(text);
     if (!match.hasMatch()) return std::nullopt;

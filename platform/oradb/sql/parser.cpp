@@ -16,11 +16,11 @@ namespace {
 // Words that end an expression or a table reference, so they are never taken
 // for an alias.
 const QSet<QString> kReserved = {
-    "SELECT", "FROM", "WHERE", "GROUP", "HAVING", "ORDER", "BY", "UNION", "INTERSECT", "MINUS",
-    "AND", "OR", "NOT", "IN", "IS", "NULL", "LIKE", "BETWEEN", "EXISTS", "CASE", "WHEN", "THEN",
-    "ELSE", "END", "AS", "ON", "JOIN", "LEFT", "RIGHT", "FULL", "INNER", "OUTER", "CROSS",
-    "DISTINCT", "UNIQUE", "ALL", "INTO", "VALUES", "SET", "CONNECT", "START", "WITH", "PRIOR",
-    "FOR", "ESCAPE", "OVER", "PARTITION", "ASC", "DESC", "NULLS", "OFFSET", "FETCH"};
+    "SELECT",   "FROM",   "WHERE",     "GROUP", "HAVING", "ORDER", "BY",      "UNION",  "INTERSECT", "MINUS", "AND",
+    "OR",       "NOT",    "IN",        "IS",    "NULL",   "LIKE",  "BETWEEN", "EXISTS", "CASE",      "WHEN",  "THEN",
+    "ELSE",     "END",    "AS",        "ON",    "JOIN",   "LEFT",  "RIGHT",   "FULL",   "INNER",     "OUTER", "CROSS",
+    "DISTINCT", "UNIQUE", "ALL",       "INTO",  "VALUES", "SET",   "CONNECT", "START",  "WITH",      "PRIOR", "FOR",
+    "ESCAPE",   "OVER",   "PARTITION", "ASC",   "DESC",   "NULLS", "OFFSET",  "FETCH"};
 
 // How deep expressions and queries may nest: the tree is walked
 // recursively, so its height stays bounded whatever the input.
@@ -30,8 +30,7 @@ class Parser {
 public:
     Parser(const QString& sql, std::vector<Token> tokens) : sql_(sql), t_(std::move(tokens)) {}
 
-    std::unique_ptr<Statement> statement()
-    {
+    std::unique_ptr<Statement> statement() {
         std::unique_ptr<Statement> s;
         const Token& first = peek();
         if (startsQuery() || first.isSymbol("(")) {
@@ -47,7 +46,8 @@ public:
         } else if (first.isWord("BEGIN")) {
             s = block();
             if (peek().kind != TokenKind::End)
-                raise(Ora::PlSqlCompilation, peek().pos, QString("PL/SQL: encountered the symbol \"%1\" after END").arg(peek().text));
+                raise(Ora::PlSqlCompilation, peek().pos,
+                      QString("PL/SQL: encountered the symbol \"%1\" after END").arg(peek().text));
             return s;
         } else if (first.isWord("SET")) {
             s = setRole();
@@ -64,12 +64,10 @@ private:
     public:
         explicit Nesting(Parser& p) : p_(p) { add(1); }
         ~Nesting() { p_.depth_ -= levels_; }
-        void add(int more)
-        {
+        void add(int more) {
             levels_ += more;
             p_.depth_ += more;
-            if (p_.depth_ > kMaxNesting)
-                raise(Ora::InvalidStatement, p_.peek().pos, "nested too deeply");
+            if (p_.depth_ > kMaxNesting) raise(Ora::InvalidStatement, p_.peek().pos, "nested too deeply");
         }
 
     private:
@@ -79,98 +77,91 @@ private:
 
     // ---- token helpers ----
     const Token& peek(int ahead = 0) const { return t_[std::min<size_t>(i_ + ahead, t_.size() - 1)]; }
-    const Token& next() { const Token& t = t_[i_]; if (i_ + 1 < t_.size()) ++i_; return t; }
-    const Token& previous() const { return t_[i_ > 0 ? i_ - 1 : 0]; }
-    bool acceptWord(const char* w) { if (peek().isWord(w)) { next(); return true; } return false; }
-    bool acceptSymbol(const char* s) { if (peek().isSymbol(s)) { next(); return true; } return false; }
-
-    void expectWord(const char* w)
-    {
-        if (!acceptWord(w))
-            raise(Ora::MissingKeyword, peek().pos);
+    const Token& next() {
+        const Token& t = t_[i_];
+        if (i_ + 1 < t_.size()) ++i_;
+        return t;
     }
-    void expectSymbol(const char* s)
-    {
-        if (acceptSymbol(s))
-            return;
-        if (QLatin1String(s) == QLatin1String(")"))
-            raise(Ora::MissingRightParenthesis, peek().pos);
-        if (QLatin1String(s) == QLatin1String("("))
-            raise(Ora::MissingLeftParenthesis, peek().pos);
+    const Token& previous() const { return t_[i_ > 0 ? i_ - 1 : 0]; }
+    bool acceptWord(const char* w) {
+        if (peek().isWord(w)) {
+            next();
+            return true;
+        }
+        return false;
+    }
+    bool acceptSymbol(const char* s) {
+        if (peek().isSymbol(s)) {
+            next();
+            return true;
+        }
+        return false;
+    }
+
+    void expectWord(const char* w) {
+        if (!acceptWord(w)) raise(Ora::MissingKeyword, peek().pos);
+    }
+    void expectSymbol(const char* s) {
+        if (acceptSymbol(s)) return;
+        if (QLatin1String(s) == QLatin1String(")")) raise(Ora::MissingRightParenthesis, peek().pos);
+        if (QLatin1String(s) == QLatin1String("(")) raise(Ora::MissingLeftParenthesis, peek().pos);
         raise(Ora::MissingExpression, peek().pos);
     }
-    void expectEnd()
-    {
-        if (peek().isSymbol(";"))
-            raise(Ora::InvalidCharacter, peek().pos);
-        if (peek().kind != TokenKind::End)
-            raise(Ora::NotProperlyEnded, peek().pos);
+    void expectEnd() {
+        if (peek().isSymbol(";")) raise(Ora::InvalidCharacter, peek().pos);
+        if (peek().kind != TokenKind::End) raise(Ora::NotProperlyEnded, peek().pos);
     }
 
     // item, item, ...: `item` parses one; there is at least one.
     template <typename ParseItem>
-    void commaList(ParseItem&& item)
-    {
-        do
-            item();
+    void commaList(ParseItem&& item) {
+        do item();
         while (acceptSymbol(","));
     }
-    std::vector<ExprPtr> expressionList()
-    {
+    std::vector<ExprPtr> expressionList() {
         std::vector<ExprPtr> list;
         commaList([&] { list.push_back(expression()); });
         return list;
     }
     // expr [ASC | DESC], ...: each key with whether it sorts descending.
-    std::vector<std::pair<ExprPtr, bool>> sortKeys()
-    {
+    std::vector<std::pair<ExprPtr, bool>> sortKeys() {
         std::vector<std::pair<ExprPtr, bool>> keys;
         commaList([&] {
             auto e = expression();
             const bool desc = acceptWord("DESC");
-            if (!desc)
-                acceptWord("ASC");
+            if (!desc) acceptWord("ASC");
             keys.emplace_back(std::move(e), desc);
         });
         return keys;
     }
 
-    bool isName(const Token& t) const
-    {
+    bool isName(const Token& t) const {
         return t.kind == TokenKind::QuotedWord || (t.kind == TokenKind::Word && !kReserved.contains(t.text));
     }
-    QString name(const char* what = "invalid identifier")
-    {
+    QString name(const char* what = "invalid identifier") {
         const Token& t = peek();
-        if (!isName(t))
-            raise(Ora::InvalidIdentifier, t.pos);
+        if (!isName(t)) raise(Ora::InvalidIdentifier, t.pos);
         next();
         return t.text;
     }
     // An optional alias: [AS] name.
-    QString alias(bool allowAs)
-    {
-        if (allowAs && acceptWord("AS"))
-            return name();
-        if (isName(peek()))
-            return next().text;
+    QString alias(bool allowAs) {
+        if (allowAs && acceptWord("AS")) return name();
+        if (isName(peek())) return next().text;
         return QString();
     }
 
     // ---- queries ----
     // A query starts here: SELECT or WITH, possibly after one parenthesis.
-    bool startsQuery() const
-    {
+    bool startsQuery() const {
         const int at = peek().isSymbol("(") ? 1 : 0;
         return peek(at).isWord("SELECT") || peek(at).isWord("WITH");
     }
 
-    std::unique_ptr<QueryExpr> query()
-    {
+    std::unique_ptr<QueryExpr> query() {
         Nesting nesting(*this);
         std::vector<std::unique_ptr<CommonTable>> with;
-        if (acceptWord("WITH"))
-            with = commonTables();
+        if (acceptWord("WITH")) with = commonTables();
         auto q = setTerm();
         for (;;) {
             SetOp op;
@@ -202,8 +193,7 @@ private:
             rowsWord();
         }
         if (acceptWord("FETCH")) {
-            if (!acceptWord("FIRST"))
-                expectWord("NEXT");
+            if (!acceptWord("FIRST")) expectWord("NEXT");
             q->fetchFirst = peek().isWord("ROW") || peek().isWord("ROWS")
                                 ? std::make_unique<LiteralExpr>(peek().pos, LiteralExpr::Value::Number, "1")
                                 : expression();
@@ -211,22 +201,18 @@ private:
             expectWord("ONLY");
         }
         if (!with.empty()) {
-            if (!q->with.empty())
-                raise(Ora::NotProperlyEnded, with.front()->pos);
+            if (!q->with.empty()) raise(Ora::NotProperlyEnded, with.front()->pos);
             q->with = std::move(with);
         }
         return q;
     }
 
-    void rowsWord()
-    {
-        if (!acceptWord("ROWS"))
-            expectWord("ROW");
+    void rowsWord() {
+        if (!acceptWord("ROWS")) expectWord("ROW");
     }
 
     // name [(column, ...)] AS (query), ...
-    std::vector<std::unique_ptr<CommonTable>> commonTables()
-    {
+    std::vector<std::unique_ptr<CommonTable>> commonTables() {
         std::vector<std::unique_ptr<CommonTable>> tables;
         commaList([&] {
             auto t = std::make_unique<CommonTable>();
@@ -245,8 +231,7 @@ private:
         return tables;
     }
 
-    std::unique_ptr<QueryExpr> setTerm()
-    {
+    std::unique_ptr<QueryExpr> setTerm() {
         if (peek().isSymbol("(")) {
             next();
             auto q = query();
@@ -259,55 +244,41 @@ private:
         return q;
     }
 
-    OrderItem orderItem()
-    {
+    OrderItem orderItem() {
         OrderItem item;
         item.expr = expression();
-        if (acceptWord("DESC"))
-            item.descending = true;
-        else
-            acceptWord("ASC");
+        if (acceptWord("DESC")) item.descending = true;
+        else acceptWord("ASC");
         if (acceptWord("NULLS")) {
-            if (acceptWord("FIRST"))
-                item.nullsFirst = true;
-            else if (acceptWord("LAST"))
-                item.nullsFirst = false;
-            else
-                raise(Ora::MissingKeyword, peek().pos);
+            if (acceptWord("FIRST")) item.nullsFirst = true;
+            else if (acceptWord("LAST")) item.nullsFirst = false;
+            else raise(Ora::MissingKeyword, peek().pos);
         }
         return item;
     }
 
-    std::unique_ptr<SelectCore> selectCore()
-    {
-        if (!peek().isWord("SELECT"))
-            raise(Ora::MissingExpression, peek().pos);
+    std::unique_ptr<SelectCore> selectCore() {
+        if (!peek().isWord("SELECT")) raise(Ora::MissingExpression, peek().pos);
         next();
         auto core = std::make_unique<SelectCore>();
-        if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
-            core->distinct = true;
-        else
-            acceptWord("ALL");
+        if (acceptWord("DISTINCT") || acceptWord("UNIQUE")) core->distinct = true;
+        else acceptWord("ALL");
         commaList([&] { core->items.push_back(selectItem()); });
-        if (!acceptWord("FROM"))
-            raise(Ora::FromNotFound, peek().pos);
+        if (!acceptWord("FROM")) raise(Ora::FromNotFound, peek().pos);
         fromClause(*core);
-        if (acceptWord("WHERE"))
-            core->where = expression();
+        if (acceptWord("WHERE")) core->where = expression();
         if (peek().isWord("GROUP")) {
             next();
             expectWord("BY");
             core->groupBy = expressionList();
         }
-        if (acceptWord("HAVING"))
-            core->having = expression();
+        if (acceptWord("HAVING")) core->having = expression();
         if (peek().isWord("CONNECT") || peek().isWord("START") || peek().isWord("FOR"))
             raise(Ora::NotProperlyEnded, peek().pos);
         return core;
     }
 
-    SelectItem selectItem()
-    {
+    SelectItem selectItem() {
         SelectItem item;
         item.pos = peek().pos;
         // *, t.*, schema.t.*
@@ -317,13 +288,10 @@ private:
             return item;
         }
         int k = 0;
-        while (isName(peek(k)) && peek(k + 1).isSymbol("."))
-            k += 2;
+        while (isName(peek(k)) && peek(k + 1).isSymbol(".")) k += 2;
         if (k > 0 && peek(k).isSymbol("*")) {
-            for (int part = 0; part < k; part += 2)
-                item.starQualifier << peek(part).text;
-            for (int n = 0; n <= k; ++n)
-                next();
+            for (int part = 0; part < k; part += 2) item.starQualifier << peek(part).text;
+            for (int n = 0; n <= k; ++n) next();
             item.star = true;
             return item;
         }
@@ -336,8 +304,7 @@ private:
         return item;
     }
 
-    void fromClause(SelectCore& core)
-    {
+    void fromClause(SelectCore& core) {
         core.from.push_back(tableRef(JoinKind::First));
         for (;;) {
             if (acceptSymbol(",")) {
@@ -351,7 +318,9 @@ private:
                 expectWord("JOIN");
                 join = JoinKind::Inner;
             } else if (peek().isWord("LEFT") || peek().isWord("RIGHT") || peek().isWord("FULL")) {
-                join = next().text == "LEFT" ? JoinKind::Left : previous().text == "RIGHT" ? JoinKind::Right : JoinKind::Full;
+                join = next().text == "LEFT"        ? JoinKind::Left
+                       : previous().text == "RIGHT" ? JoinKind::Right
+                                                    : JoinKind::Full;
                 acceptWord("OUTER");
                 expectWord("JOIN");
             } else if (acceptWord("CROSS")) {
@@ -369,8 +338,7 @@ private:
         }
     }
 
-    std::unique_ptr<TableRef> tableRef(JoinKind join)
-    {
+    std::unique_ptr<TableRef> tableRef(JoinKind join) {
         auto ref = std::make_unique<TableRef>();
         ref->pos = peek().pos;
         ref->join = join;
@@ -379,10 +347,8 @@ private:
             expectSymbol(")");
         } else {
             ref->nameParts << name();
-            while (acceptSymbol("."))
-                ref->nameParts << name();
-            if (ref->nameParts.size() > 2)
-                raise(Ora::NotProperlyEnded, ref->pos);
+            while (acceptSymbol(".")) ref->nameParts << name();
+            if (ref->nameParts.size() > 2) raise(Ora::NotProperlyEnded, ref->pos);
         }
         ref->alias = alias(false);  // Oracle takes no AS before a table alias
         return ref;
@@ -400,8 +366,7 @@ private:
         std::vector<std::pair<const char*, BinaryOp>> operators;
         ExprPtr (Parser::*operand)();
     };
-    static const std::vector<BinaryLevel>& precedence()
-    {
+    static const std::vector<BinaryLevel>& precedence() {
         static const std::vector<BinaryLevel> levels = {
             {{{"OR", BinaryOp::Or}}, nullptr},
             {{{"AND", BinaryOp::And}}, &Parser::notExpr},
@@ -411,16 +376,13 @@ private:
         return levels;
     }
 
-    std::optional<BinaryOp> binaryOperator(const BinaryLevel& level) const
-    {
+    std::optional<BinaryOp> binaryOperator(const BinaryLevel& level) const {
         for (const auto& [spelling, op] : level.operators)
-            if (peek().isWord(spelling) || peek().isSymbol(spelling))
-                return op;
+            if (peek().isWord(spelling) || peek().isSymbol(spelling)) return op;
         return std::nullopt;
     }
 
-    ExprPtr levelOperand(size_t level)
-    {
+    ExprPtr levelOperand(size_t level) {
         const auto operand = precedence()[level].operand;
         return operand ? (this->*operand)() : binaryLevel(level + 1);
     }
@@ -429,8 +391,7 @@ private:
     // them. A flat chain is not nesting: a run of one associative operator
     // (a OR b OR c ..., a + b + c ...) becomes a balanced tree, whose height,
     // not its length, counts against the nesting bound.
-    ExprPtr binaryLevel(size_t level)
-    {
+    ExprPtr binaryLevel(size_t level) {
         Nesting nesting(*this);
         std::vector<ExprPtr> terms;
         std::vector<ChainLink> links;
@@ -445,8 +406,7 @@ private:
         return chain;
     }
 
-    ExprPtr notExpr()
-    {
+    ExprPtr notExpr() {
         if (peek().isWord("NOT")) {
             Nesting nesting(*this);
             const SourcePos pos = next().pos;
@@ -455,8 +415,7 @@ private:
         return predicate();
     }
 
-    ExprPtr predicate()
-    {
+    ExprPtr predicate() {
         if (peek().isWord("EXISTS")) {
             auto e = std::make_unique<ExistsExpr>(next().pos);
             expectSymbol("(");
@@ -467,7 +426,7 @@ private:
         auto left = arithmetic();
         static const std::pair<const char*, BinaryOp> comparisons[] = {
             {"=", BinaryOp::Eq}, {"<>", BinaryOp::Ne}, {"!=", BinaryOp::Ne}, {"^=", BinaryOp::Ne},
-            {"<", BinaryOp::Lt}, {"<=", BinaryOp::Le}, {">", BinaryOp::Gt}, {">=", BinaryOp::Ge}};
+            {"<", BinaryOp::Lt}, {"<=", BinaryOp::Le}, {">", BinaryOp::Gt},  {">=", BinaryOp::Ge}};
         for (const auto& [symbol, op] : comparisons) {
             if (peek().isSymbol(symbol)) {
                 const SourcePos pos = next().pos;
@@ -482,16 +441,15 @@ private:
             expectWord("NULL");
             return std::make_unique<IsNullExpr>(pos, std::move(left), negated);
         }
-        const bool negated = peek().isWord("NOT") && (peek(1).isWord("LIKE") || peek(1).isWord("BETWEEN") || peek(1).isWord("IN"));
-        if (negated)
-            next();
+        const bool negated =
+            peek().isWord("NOT") && (peek(1).isWord("LIKE") || peek(1).isWord("BETWEEN") || peek(1).isWord("IN"));
+        if (negated) next();
         if (peek().isWord("LIKE")) {
             auto e = std::make_unique<LikeExpr>(next().pos);
             e->negated = negated;
             e->value = std::move(left);
             e->pattern = arithmetic();
-            if (acceptWord("ESCAPE"))
-                e->escape = arithmetic();
+            if (acceptWord("ESCAPE")) e->escape = arithmetic();
             return e;
         }
         if (peek().isWord("BETWEEN")) {
@@ -524,32 +482,26 @@ private:
         return left;
     }
 
-    ExprPtr unary()
-    {
+    ExprPtr unary() {
         if (peek().isSymbol("-") || peek().isSymbol("+")) {
             Nesting nesting(*this);
             const Token& t = next();
-            return std::make_unique<UnaryExpr>(t.pos, t.text == "-" ? UnaryExpr::Op::Minus : UnaryExpr::Op::Plus, unary());
+            return std::make_unique<UnaryExpr>(t.pos, t.text == "-" ? UnaryExpr::Op::Minus : UnaryExpr::Op::Plus,
+                                               unary());
         }
         return primary();
     }
 
-    ExprPtr primary()
-    {
+    ExprPtr primary() {
         const Token& t = peek();
         switch (t.kind) {
-        case TokenKind::Number:
-            next();
-            return std::make_unique<LiteralExpr>(t.pos, LiteralExpr::Value::Number, t.text);
+        case TokenKind::Number: next(); return std::make_unique<LiteralExpr>(t.pos, LiteralExpr::Value::Number, t.text);
         case TokenKind::String:
             next();
             // The empty string is NULL in Oracle.
-            if (t.text.isEmpty())
-                return std::make_unique<LiteralExpr>(t.pos, LiteralExpr::Value::Null, QString());
+            if (t.text.isEmpty()) return std::make_unique<LiteralExpr>(t.pos, LiteralExpr::Value::Null, QString());
             return std::make_unique<LiteralExpr>(t.pos, LiteralExpr::Value::String, t.text);
-        case TokenKind::Param:
-            next();
-            return std::make_unique<ParamExpr>(t.pos, t.text);
+        case TokenKind::Param: next(); return std::make_unique<ParamExpr>(t.pos, t.text);
         case TokenKind::Symbol:
             if (t.isSymbol("(")) {
                 next();
@@ -561,8 +513,7 @@ private:
                 }
                 auto e = expression();
                 expectSymbol(")");
-                if (auto* b = e->as<BinaryExpr>())
-                    b->parenthesized = true;
+                if (auto* b = e->as<BinaryExpr>()) b->parenthesized = true;
                 return e;
             }
             break;
@@ -571,28 +522,21 @@ private:
                 next();
                 return std::make_unique<LiteralExpr>(t.pos, LiteralExpr::Value::Null, QString());
             }
-            if (t.isWord("CASE"))
-                return caseExpr();
+            if (t.isWord("CASE")) return caseExpr();
             if ((t.isWord("DATE") || t.isWord("TIMESTAMP")) && peek(1).kind == TokenKind::String)
                 return datetimeLiteral();
-            if (kReserved.contains(t.text))
-                break;
+            if (kReserved.contains(t.text)) break;
             return nameOrCall();
-        case TokenKind::QuotedWord:
-            return nameOrCall();
-        case TokenKind::End:
-            break;
+        case TokenKind::QuotedWord: return nameOrCall();
+        case TokenKind::End: break;
         }
         raise(Ora::MissingExpression, t.pos);
     }
 
-    ExprPtr caseExpr()
-    {
+    ExprPtr caseExpr() {
         auto e = std::make_unique<CaseExpr>(next().pos);
-        if (!peek().isWord("WHEN"))
-            e->operand = expression();
-        if (!peek().isWord("WHEN"))
-            raise(Ora::MissingKeyword, peek().pos);
+        if (!peek().isWord("WHEN")) e->operand = expression();
+        if (!peek().isWord("WHEN")) raise(Ora::MissingKeyword, peek().pos);
         while (acceptWord("WHEN")) {
             CaseExpr::When w;
             w.condition = expression();
@@ -600,14 +544,12 @@ private:
             w.result = expression();
             e->whens.push_back(std::move(w));
         }
-        if (acceptWord("ELSE"))
-            e->elseResult = expression();
+        if (acceptWord("ELSE")) e->elseResult = expression();
         expectWord("END");
         return e;
     }
 
-    ExprPtr nameOrCall()
-    {
+    ExprPtr nameOrCall() {
         const SourcePos pos = peek().pos;
         QStringList parts;
         std::vector<bool> quoted;
@@ -618,19 +560,18 @@ private:
 
         // col(+): the old-style outer-join mark
         if (peek().isSymbol("(") && peek(1).isSymbol("+") && peek(2).isSymbol(")")) {
-            next(); next(); next();
+            next();
+            next();
+            next();
             auto c = std::make_unique<ColumnExpr>(pos, parts, quoted);
             c->outerJoinMark = true;
             return c;
         }
-        if (!peek().isSymbol("("))
-            return std::make_unique<ColumnExpr>(pos, parts, quoted);
+        if (!peek().isSymbol("(")) return std::make_unique<ColumnExpr>(pos, parts, quoted);
         next();
         if (parts.size() == 1 && !quoted[0])
-            if (ExprPtr special = keywordCall(parts[0], pos))
-                return special;
-        if (parts.size() == 1 && parts[0] == "DECODE" && !quoted[0])
-            return decode(pos);
+            if (ExprPtr special = keywordCall(parts[0], pos)) return special;
+        if (parts.size() == 1 && parts[0] == "DECODE" && !quoted[0]) return decode(pos);
         if (parts.size() == 1 && parts[0] == "NVL" && !quoted[0])
             parts[0] = "COALESCE";  // NVL(a, b) is COALESCE(a, b) with two arguments
         auto f = std::make_unique<FunctionExpr>(pos, parts);
@@ -638,13 +579,10 @@ private:
             next();
             f->starArg = true;
         } else if (!peek().isSymbol(")")) {
-            if (acceptWord("DISTINCT"))
-                f->distinct = true;
-            else
-                acceptWord("ALL");
+            if (acceptWord("DISTINCT")) f->distinct = true;
+            else acceptWord("ALL");
             f->args = expressionList();
-            if (peek().isWord("ON") && peek(1).isWord("OVERFLOW"))
-                f->overflow = overflowClause();
+            if (peek().isWord("ON") && peek(1).isWord("OVERFLOW")) f->overflow = overflowClause();
         }
         expectSymbol(")");
         if (acceptWord("WITHIN")) {
@@ -655,23 +593,19 @@ private:
             f->withinGroup = sortKeys();
             expectSymbol(")");
         }
-        if (acceptWord("OVER"))
-            f->over = windowSpec();
+        if (acceptWord("OVER")) f->over = windowSpec();
         return f;
     }
 
     // ON OVERFLOW ERROR | ON OVERFLOW TRUNCATE ['indicator'] [WITH | WITHOUT COUNT]
-    FunctionExpr::Overflow overflowClause()
-    {
+    FunctionExpr::Overflow overflowClause() {
         FunctionExpr::Overflow o;
         o.pos = next().pos;
         next();
-        if (acceptWord("ERROR"))
-            return o;
+        if (acceptWord("ERROR")) return o;
         expectWord("TRUNCATE");
         o.truncate = true;
-        if (peek().kind == TokenKind::String)
-            o.indicator = next().text;
+        if (peek().kind == TokenKind::String) o.indicator = next().text;
         if (acceptWord("WITH")) {
             expectWord("COUNT");
         } else if (acceptWord("WITHOUT")) {
@@ -681,8 +615,7 @@ private:
         return o;
     }
 
-    std::unique_ptr<WindowSpec> windowSpec()
-    {
+    std::unique_ptr<WindowSpec> windowSpec() {
         expectSymbol("(");
         auto w = std::make_unique<WindowSpec>();
         if (acceptWord("PARTITION")) {
@@ -692,15 +625,13 @@ private:
         if (acceptWord("ORDER")) {
             expectWord("BY");
             w->orderBy = sortKeys();
-            if (peek().isWord("ROWS") || peek().isWord("RANGE"))
-                w->frame = windowFrame();
+            if (peek().isWord("ROWS") || peek().isWord("RANGE")) w->frame = windowFrame();
         }
         expectSymbol(")");
         return w;
     }
 
-    WindowFrame windowFrame()
-    {
+    WindowFrame windowFrame() {
         WindowFrame frame;
         frame.rows = next().isWord("ROWS");
         if (acceptWord("BETWEEN")) {
@@ -713,8 +644,7 @@ private:
         return frame;
     }
 
-    FrameBound frameBound()
-    {
+    FrameBound frameBound() {
         FrameBound bound;
         bound.pos = peek().pos;
         using K = FrameBound::Kind;
@@ -738,26 +668,27 @@ private:
     // EXTRACT(unit FROM d), TRIM([LEADING|TRAILING|BOTH] [c] FROM s) and
     // CAST(x AS type) become calls of the function table's rows "EXTRACT",
     // "TRIM LEADING", "CAST AS NUMBER", ...; null for any other name.
-    ExprPtr keywordCall(const QString& name, SourcePos pos)
-    {
+    ExprPtr keywordCall(const QString& name, SourcePos pos) {
         if (name == "EXTRACT") return extractCall(pos);
         if (name == "TRIM") return trimCall(pos);
         if (name == "CAST") return castCall(pos);
         return nullptr;
     }
 
-    static ExprPtr rowCall(SourcePos pos, const QString& name, std::vector<ExprPtr> args)
-    {
+    static ExprPtr rowCall(SourcePos pos, const QString& name, std::vector<ExprPtr> args) {
         auto f = std::make_unique<FunctionExpr>(pos, QStringList{name});
         f->args = std::move(args);
         return f;
     }
-    static ExprPtr textLiteral(SourcePos pos, const QString& value) { return std::make_unique<LiteralExpr>(pos, LiteralExpr::Value::String, value); }
-    static ExprPtr numberLiteral(SourcePos pos, const QString& value) { return std::make_unique<LiteralExpr>(pos, LiteralExpr::Value::Number, value); }
+    static ExprPtr textLiteral(SourcePos pos, const QString& value) {
+        return std::make_unique<LiteralExpr>(pos, LiteralExpr::Value::String, value);
+    }
+    static ExprPtr numberLiteral(SourcePos pos, const QString& value) {
+        return std::make_unique<LiteralExpr>(pos, LiteralExpr::Value::Number, value);
+    }
 
     // A date has no time fields to extract; only a timestamp literal has.
-    ExprPtr extractCall(SourcePos pos)
-    {
+    ExprPtr extractCall(SourcePos pos) {
         static const QStringList dateFields = {"YEAR", "MONTH", "DAY"}, timeFields = {"HOUR", "MINUTE", "SECOND"};
         const Token& unit = peek();
         if (!dateFields.contains(unit.text) && !timeFields.contains(unit.text))
@@ -775,8 +706,7 @@ private:
         return rowCall(pos, "EXTRACT", std::move(args));
     }
 
-    ExprPtr trimCall(SourcePos pos)
-    {
+    ExprPtr trimCall(SourcePos pos) {
         QString form;
         if (peek().isWord("LEADING") || peek().isWord("TRAILING") || peek().isWord("BOTH"))
             form = "TRIM " + next().text;
@@ -793,26 +723,22 @@ private:
                 raise(Ora::MissingKeyword, peek().pos);
             }
         }
-        if (!source)
-            source = expression();
+        if (!source) source = expression();
         expectSymbol(")");
         const QString row = !set ? QString("TRIM") : form.isEmpty() ? QString("TRIM BOTH") : form;
         std::vector<ExprPtr> args;
         args.push_back(std::move(source));
-        if (set)
-            args.push_back(std::move(set));
+        if (set) args.push_back(std::move(set));
         return rowCall(pos, row, std::move(args));
     }
 
     // CAST(x AS NUMBER[(p[, s])] | INTEGER | VARCHAR2(n) | CHAR[(n)] | DATE | TIMESTAMP)
-    ExprPtr castCall(SourcePos pos)
-    {
+    ExprPtr castCall(SourcePos pos) {
         std::vector<ExprPtr> args;
         args.push_back(expression());
         expectWord("AS");
         const Token& type = peek();
-        if (type.kind != TokenKind::Word)
-            raise(Ora::InvalidDatatype, type.pos);
+        if (type.kind != TokenKind::Word) raise(Ora::InvalidDatatype, type.pos);
         next();
         QString row;
         if (type.isWord("NUMBER") || type.isWord("NUMERIC") || type.isWord("DECIMAL") || type.isWord("FLOAT")) {
@@ -838,95 +764,77 @@ private:
     }
 
     // (n[, m]) after a type name, [BYTE|CHAR] after a length.
-    void sizes(std::vector<ExprPtr>& args, int most, bool required)
-    {
+    void sizes(std::vector<ExprPtr>& args, int most, bool required) {
         if (!acceptSymbol("(")) {
-            if (required)
-                raise(Ora::MissingLeftParenthesis, peek().pos);
+            if (required) raise(Ora::MissingLeftParenthesis, peek().pos);
             return;
         }
         for (int k = 0; k < most; ++k) {
-            if (k > 0 && !acceptSymbol(","))
-                break;
+            if (k > 0 && !acceptSymbol(",")) break;
             const Token& n = peek();
-            if (n.kind != TokenKind::Number && !(k == 0 && n.isSymbol("*")))
-                raise(Ora::MissingExpression, n.pos);
+            if (n.kind != TokenKind::Number && !(k == 0 && n.isSymbol("*"))) raise(Ora::MissingExpression, n.pos);
             next();
-            args.push_back(n.isSymbol("*") ? std::make_unique<LiteralExpr>(n.pos, LiteralExpr::Value::Null, QString()) : numberLiteral(n.pos, n.text));
+            args.push_back(n.isSymbol("*") ? std::make_unique<LiteralExpr>(n.pos, LiteralExpr::Value::Null, QString())
+                                           : numberLiteral(n.pos, n.text));
         }
-        if (!acceptWord("BYTE"))
-            acceptWord("CHAR");
+        if (!acceptWord("BYTE")) acceptWord("CHAR");
         expectSymbol(")");
     }
 
     // DATE 'YYYY-MM-DD' and TIMESTAMP 'YYYY-MM-DD HH24:MI:SS[.FF]', checked
     // here so a wrong one names its place.
-    ExprPtr datetimeLiteral()
-    {
+    ExprPtr datetimeLiteral() {
         const bool timestamp = next().isWord("TIMESTAMP");
         const Token& literal = next();
         static const QRegularExpression dateShape(R"(^\s*(-?\d{1,4})-(\d{1,2})-(\d{1,2})\s*$)");
         static const QRegularExpression timestampShape(
             R"(^\s*(-?\d{1,4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(\.\d{1,9})?)?)?\s*$)");
         const QRegularExpressionMatch m = (timestamp ? timestampShape : dateShape).match(literal.text);
-        if (!m.hasMatch())
-            raise(Ora::LiteralDoesNotMatchFormat, literal.pos);
+        if (!m.hasMatch()) raise(Ora::LiteralDoesNotMatchFormat, literal.pos);
         const int year = m.captured(1).toInt(), month = m.captured(2).toInt(), day = m.captured(3).toInt();
         const int hour = m.captured(4).toInt(), minute = m.captured(5).toInt(), second = m.captured(6).toInt();
-        if (month < 1 || month > 12)
-            raise(Ora::InvalidMonth, literal.pos);
-        if (year == 0 || !QDate(year, month, day).isValid())
-            raise(Ora::InvalidDayOfMonth, literal.pos);
-        if (hour > 23)
-            raise(Ora::HourOutOf24, literal.pos);
-        if (minute > 59)
-            raise(Ora::MinutesOutOfRange, literal.pos);
-        if (second > 59)
-            raise(Ora::SecondsOutOfRange, literal.pos);
-        const double serial = serialFromParts(year, month, day, hour, minute, second) + ("0" + m.captured(7)).toDouble() / 86400.0;
-        return std::make_unique<LiteralExpr>(literal.pos, timestamp ? LiteralExpr::Value::Timestamp : LiteralExpr::Value::Date,
+        if (month < 1 || month > 12) raise(Ora::InvalidMonth, literal.pos);
+        if (year == 0 || !QDate(year, month, day).isValid()) raise(Ora::InvalidDayOfMonth, literal.pos);
+        if (hour > 23) raise(Ora::HourOutOf24, literal.pos);
+        if (minute > 59) raise(Ora::MinutesOutOfRange, literal.pos);
+        if (second > 59) raise(Ora::SecondsOutOfRange, literal.pos);
+        const double serial =
+            serialFromParts(year, month, day, hour, minute, second) + ("0" + m.captured(7)).toDouble() / 86400.0;
+        return std::make_unique<LiteralExpr>(literal.pos,
+                                             timestamp ? LiteralExpr::Value::Timestamp : LiteralExpr::Value::Date,
                                              QString::number(serial, 'g', 17));
     }
 
     // DECODE(expr, search1, result1, ..., [default]): a CASE on expr whose
     // searches match NULL with NULL, unlike CASE's own equality.
-    ExprPtr decode(SourcePos pos)
-    {
+    ExprPtr decode(SourcePos pos) {
         std::vector<ExprPtr> args;
         if (!peek().isSymbol(")")) {
             args = expressionList();
         }
         expectSymbol(")");
-        if (args.size() < 3)
-            raise(Ora::NotEnoughArguments, pos);
+        if (args.size() < 3) raise(Ora::NotEnoughArguments, pos);
         auto e = std::make_unique<CaseExpr>(pos);
         e->matchNulls = true;
         e->operand = std::move(args[0]);
         size_t k = 1;
-        for (; k + 1 < args.size(); k += 2)
-            e->whens.push_back({std::move(args[k]), std::move(args[k + 1])});
-        if (k < args.size())
-            e->elseResult = std::move(args[k]);
+        for (; k + 1 < args.size(); k += 2) e->whens.push_back({std::move(args[k]), std::move(args[k + 1])});
+        if (k < args.size()) e->elseResult = std::move(args[k]);
         return e;
     }
 
     // ---- DML ----
-    std::unique_ptr<TableRef> dmlTarget()
-    {
+    std::unique_ptr<TableRef> dmlTarget() {
         auto ref = std::make_unique<TableRef>();
         ref->pos = peek().pos;
         ref->nameParts << name();
-        while (acceptSymbol("."))
-            ref->nameParts << name();
-        if (ref->nameParts.size() > 2)
-            raise(Ora::NotProperlyEnded, ref->pos);
-        if (isName(peek()))
-            ref->alias = next().text;
+        while (acceptSymbol(".")) ref->nameParts << name();
+        if (ref->nameParts.size() > 2) raise(Ora::NotProperlyEnded, ref->pos);
+        if (isName(peek())) ref->alias = next().text;
         return ref;
     }
 
-    std::unique_ptr<Statement> insertStatement()
-    {
+    std::unique_ptr<Statement> insertStatement() {
         auto s = std::make_unique<InsertStatement>(next().pos);
         expectWord("INTO");
         s->target = dmlTarget();
@@ -949,8 +857,7 @@ private:
         return s;
     }
 
-    std::unique_ptr<Statement> updateStatement()
-    {
+    std::unique_ptr<Statement> updateStatement() {
         auto s = std::make_unique<UpdateStatement>(next().pos);
         s->target = dmlTarget();
         expectWord("SET");
@@ -965,25 +872,21 @@ private:
             a.value = expression();
             s->assignments.push_back(std::move(a));
         });
-        if (acceptWord("WHERE"))
-            s->where = expression();
+        if (acceptWord("WHERE")) s->where = expression();
         return s;
     }
 
     // DELETE [FROM] table [alias] [WHERE ...]: Oracle lets FROM out.
-    std::unique_ptr<Statement> deleteStatement()
-    {
+    std::unique_ptr<Statement> deleteStatement() {
         auto s = std::make_unique<DeleteStatement>(next().pos);
         acceptWord("FROM");
         s->target = dmlTarget();
-        if (acceptWord("WHERE"))
-            s->where = expression();
+        if (acceptWord("WHERE")) s->where = expression();
         return s;
     }
 
     // ---- anonymous block: BEGIN call; DML; NULL; END; ----
-    std::unique_ptr<Statement> block()
-    {
+    std::unique_ptr<Statement> block() {
         Nesting nesting(*this);
         auto b = std::make_unique<BlockStatement>(next().pos);
         while (!peek().isWord("END")) {
@@ -1006,22 +909,22 @@ private:
             } else if (isName(t)) {
                 b->body.push_back(call());
             } else {
-                raise(Ora::PlSqlCompilation, t.pos, QString("PL/SQL: encountered the symbol \"%1\" where a statement was expected").arg(t.text));
+                raise(Ora::PlSqlCompilation, t.pos,
+                      QString("PL/SQL: encountered the symbol \"%1\" where a statement was expected").arg(t.text));
             }
             if (!acceptSymbol(";"))
-                raise(Ora::PlSqlCompilation, peek().pos, QString("PL/SQL: encountered the symbol \"%1\" when expecting \";\"").arg(peek().text));
+                raise(Ora::PlSqlCompilation, peek().pos,
+                      QString("PL/SQL: encountered the symbol \"%1\" when expecting \";\"").arg(peek().text));
         }
         next();  // END
         acceptSymbol(";");
         return b;
     }
 
-    std::unique_ptr<Statement> call()
-    {
+    std::unique_ptr<Statement> call() {
         auto c = std::make_unique<CallStatement>(peek().pos);
         c->name << name();
-        while (acceptSymbol("."))
-            c->name << name();
+        while (acceptSymbol(".")) c->name << name();
         if (acceptSymbol("(")) {
             if (!peek().isSymbol(")")) {
                 c->args = expressionList();
@@ -1035,17 +938,14 @@ private:
 
     // SET ROLE role [IDENTIFIED BY password]: the password is taken as
     // written, case kept.
-    std::unique_ptr<Statement> setRole()
-    {
+    std::unique_ptr<Statement> setRole() {
         auto s = std::make_unique<SetRoleStatement>(next().pos);
-        if (!acceptWord("ROLE"))
-            raise(Ora::InvalidStatement, s->pos);
+        if (!acceptWord("ROLE")) raise(Ora::InvalidStatement, s->pos);
         s->role = name();
         if (acceptWord("IDENTIFIED")) {
             expectWord("BY");
             const Token& pwd = peek();
-            if (pwd.kind == TokenKind::End)
-                raise(Ora::MissingPassword, pwd.pos);
+            if (pwd.kind == TokenKind::End) raise(Ora::MissingPassword, pwd.pos);
             if (pwd.kind == TokenKind::QuotedWord) {
                 s->password = pwd.text;
                 next();
@@ -1053,14 +953,12 @@ private:
                 // Letters and digits as typed, whatever the tokenizer made of them.
                 int end = pwd.offset;
                 while (peek().kind == TokenKind::Word || peek().kind == TokenKind::Number) {
-                    if (peek().offset != end && end != pwd.offset)
-                        break;
+                    if (peek().offset != end && end != pwd.offset) break;
                     end = peek().offset + peek().length;
                     next();
                 }
                 s->password = sql_.mid(pwd.offset, end - pwd.offset);
-                if (s->password.isEmpty())
-                    raise(Ora::MissingPassword, pwd.pos);
+                if (s->password.isEmpty()) raise(Ora::MissingPassword, pwd.pos);
             }
         }
         return s;
@@ -1074,9 +972,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Statement> parseStatement(const QString& sql)
-{
-    return Parser(sql, tokenize(sql)).statement();
-}
+std::unique_ptr<Statement> parseStatement(const QString& sql) { return Parser(sql, tokenize(sql)).statement(); }
 
 }  // namespace alvor::oradb::sql

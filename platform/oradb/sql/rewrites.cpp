@@ -13,8 +13,7 @@ namespace {
 
 // ---- eliminateJoinMarks ------------------------------------------------
 
-void splitConjuncts(ExprPtr e, std::vector<ExprPtr>& out)
-{
+void splitConjuncts(ExprPtr e, std::vector<ExprPtr>& out) {
     if (auto* b = e->as<BinaryExpr>(); b && b->op == BinaryOp::And) {
         splitConjuncts(std::move(b->left), out);
         splitConjuncts(std::move(b->right), out);
@@ -23,13 +22,10 @@ void splitConjuncts(ExprPtr e, std::vector<ExprPtr>& out)
     out.push_back(std::move(e));
 }
 
-ExprPtr joinConjuncts(std::vector<ExprPtr>& parts)
-{
-    if (parts.empty())
-        return nullptr;
+ExprPtr joinConjuncts(std::vector<ExprPtr>& parts) {
+    if (parts.empty()) return nullptr;
     std::vector<ChainLink> links;
-    for (size_t k = 1; k < parts.size(); ++k)
-        links.push_back({BinaryOp::And, parts[k]->pos});
+    for (size_t k = 1; k < parts.size(); ++k) links.push_back({BinaryOp::And, parts[k]->pos});
     int height = 0;
     return leftToRight(std::move(parts), links, height);
 }
@@ -41,29 +37,25 @@ struct ConjunctSources {
 
 // The sources of this query block that a conjunct names, with or without
 // (+). Subqueries are their own blocks and are not looked into.
-void collectSources(Expr& e, const QSet<TableRef*>& local, bool underOr, ConjunctSources& out)
-{
+void collectSources(Expr& e, const QSet<TableRef*>& local, bool underOr, ConjunctSources& out) {
     if (auto* c = e.as<ColumnExpr>()) {
-        if (!local.contains(c->source))
-            return;
+        if (!local.contains(c->source)) return;
         if (c->outerJoinMark) {
-            if (underOr)
-                raise(Ora::OuterJoinInOr, c->pos);
+            if (underOr) raise(Ora::OuterJoinInOr, c->pos);
             out.marked.insert(c->source);
         } else {
             out.plain.insert(c->source);
         }
         return;
     }
-    const bool orHere = underOr || (e.as<BinaryExpr>() && e.as<BinaryExpr>()->op == BinaryOp::Or) || e.kind == ExprKind::InList;
-    forEachChild(e, [&](ExprPtr& child) { collectSources(*child, local, orHere, out); }, [](QueryExpr&) {});
+    const bool orHere =
+        underOr || (e.as<BinaryExpr>() && e.as<BinaryExpr>()->op == BinaryOp::Or) || e.kind == ExprKind::InList;
+    forEachChild(
+        e, [&](ExprPtr& child) { collectSources(*child, local, orHere, out); }, [](QueryExpr&) {});
 }
 
-
-void eliminateJoinMarksIn(SelectCore& core)
-{
-    if (!core.where || !hasOuterJoinMark(*core.where))
-        return;
+void eliminateJoinMarksIn(SelectCore& core) {
+    if (!core.where || !hasOuterJoinMark(*core.where)) return;
     QSet<TableRef*> local;
     for (auto& ref : core.from) {
         if (ref->join != JoinKind::First && ref->join != JoinKind::Comma)
@@ -83,8 +75,7 @@ void eliminateJoinMarksIn(SelectCore& core)
             filters.push_back(std::move(conjunct));
             continue;
         }
-        if (sources.marked.size() > 1)
-            raise(Ora::OuterJoinTwoTables, conjunct->pos);
+        if (sources.marked.size() > 1) raise(Ora::OuterJoinTwoTables, conjunct->pos);
         TableRef* optional = *sources.marked.begin();
         sources.plain.remove(optional);
         dependsOn[optional].unite(sources.plain);
@@ -104,8 +95,7 @@ void eliminateJoinMarksIn(SelectCore& core)
     for (size_t remaining = joinConditions.size(); remaining > 0;) {
         bool progress = false;
         for (auto& ref : pending) {
-            if (!ref || !dependsOn[ref.get()].subtract(placed).isEmpty())
-                continue;
+            if (!ref || !dependsOn[ref.get()].subtract(placed).isEmpty()) continue;
             ref->join = JoinKind::Left;
             ref->on = joinConjuncts(joinConditions[ref.get()]);
             placed.insert(ref.get());
@@ -115,78 +105,61 @@ void eliminateJoinMarksIn(SelectCore& core)
         }
         if (!progress) {
             for (auto& ref : pending)
-                if (ref)
-                    raise(Ora::OuterJoinCycle, ref->pos);
+                if (ref) raise(Ora::OuterJoinCycle, ref->pos);
         }
     }
-    if (core.from.empty())
-        return;
+    if (core.from.empty()) return;
     core.from.front()->join = JoinKind::First;
     for (size_t k = 1; k < core.from.size(); ++k)
-        if (core.from[k]->join == JoinKind::First)
-            core.from[k]->join = JoinKind::Comma;
+        if (core.from[k]->join == JoinKind::First) core.from[k]->join = JoinKind::Comma;
     // A (+)-only block whose first table became optional (all tables marked)
-    if (core.from.front()->on)
-        core.from.front()->on.reset();
+    if (core.from.front()->on) core.from.front()->on.reset();
     core.where = joinConjuncts(filters);
 }
 
 // ---- insertImplicitConversions -----------------------------------------
 
-bool isUntypedParam(const Expr& e)
-{
+bool isUntypedParam(const Expr& e) {
     const auto* p = e.as<ParamExpr>();
     return p && !p->typeKnown;
 }
 
-void convert(ExprPtr& slot, SqlType to)
-{
-    if (!conversionFunction(slot->type, to))
-        return;
+void convert(ExprPtr& slot, SqlType to) {
+    if (!conversionFunction(slot->type, to)) return;
     slot = std::make_unique<ConversionExpr>(std::move(slot), to);
 }
 
-[[noreturn]] void inconsistent(SqlType expected, SqlType got, SourcePos pos)
-{
+[[noreturn]] void inconsistent(SqlType expected, SqlType got, SourcePos pos) {
     raise(Ora::InconsistentTypes, pos, QString("expected %1 got %2").arg(typeName(expected), typeName(got)));
 }
 
 // Make `slot` a value of type `to`, as Oracle does when a value of one type
 // is used where another is expected.
-void coerceTo(ExprPtr& slot, SqlType to)
-{
+void coerceTo(ExprPtr& slot, SqlType to) {
     const SqlType from = slot->type;
-    if (from == to || to == SqlType::Unknown)
-        return;
+    if (from == to || to == SqlType::Unknown) return;
     if (from == SqlType::Unknown) {
-        if (isUntypedParam(*slot) && (to == SqlType::Number || to == SqlType::Date))
-            convert(slot, to);
+        if (isUntypedParam(*slot) && (to == SqlType::Number || to == SqlType::Date)) convert(slot, to);
         return;
     }
     if ((from == SqlType::Date && to == SqlType::Number) || (from == SqlType::Number && to == SqlType::Date))
         inconsistent(to, from, slot->pos);
-    if (from == SqlType::Blob || to == SqlType::Blob)
-        inconsistent(to, from, slot->pos);
+    if (from == SqlType::Blob || to == SqlType::Blob) inconsistent(to, from, slot->pos);
     convert(slot, to);
 }
 
 // Oracle compares two fixed-length texts blank-padded: text literals, CHAR
 // values and USER, so 'a ' = 'a'. Trailing blanks are cut off both sides.
-bool isBlankPadded(const Expr& e)
-{
-    if (const auto* l = e.as<LiteralExpr>())
-        return l->value == LiteralExpr::Value::String;
-    if (const auto* c = e.as<ColumnExpr>())
-        return c->binding == ColumnBinding::User;
+bool isBlankPadded(const Expr& e) {
+    if (const auto* l = e.as<LiteralExpr>()) return l->value == LiteralExpr::Value::String;
+    if (const auto* c = e.as<ColumnExpr>()) return c->binding == ColumnBinding::User;
     const auto* f = e.as<FunctionExpr>();
-    if (!f || !f->builtin)
-        return false;
+    if (!f || !f->builtin) return false;
     const QLatin1String name(f->builtin->oracleName);
     return name == QLatin1String("CAST AS CHAR") || name == QLatin1String("RTRIM BLANKS");
 }
 
-void cutTrailingBlanks(ExprPtr& slot)
-{
+void cutTrailingBlanks(ExprPtr& slot) {
     const SourcePos pos = slot->pos;
     auto f = std::make_unique<FunctionExpr>(pos, QStringList{"RTRIM BLANKS"});
     f->builtin = findBuiltin("RTRIM BLANKS");
@@ -198,16 +171,14 @@ void cutTrailingBlanks(ExprPtr& slot)
 }
 
 // Oracle compares text with a number as numbers, text with a date as dates.
-void unifyForComparison(ExprPtr& a, ExprPtr& b)
-{
+void unifyForComparison(ExprPtr& a, ExprPtr& b) {
     if (isBlankPadded(*a) && isBlankPadded(*b)) {
         cutTrailingBlanks(a);
         cutTrailingBlanks(b);
         return;
     }
     const SqlType ta = a->type, tb = b->type;
-    if (ta == tb)
-        return;
+    if (ta == tb) return;
     auto numericOrDate = [](SqlType t) { return t == SqlType::Number || t == SqlType::Date || t == SqlType::Rowid; };
     if (numericOrDate(ta) && (tb == SqlType::Varchar || isUntypedParam(*b)))
         coerceTo(b, ta == SqlType::Rowid ? SqlType::Number : ta);
@@ -217,22 +188,20 @@ void unifyForComparison(ExprPtr& a, ExprPtr& b)
         inconsistent(ta, tb, b->pos);
 }
 
-bool isComparison(BinaryOp op)
-{
-    return op == BinaryOp::Eq || op == BinaryOp::Ne || op == BinaryOp::Lt || op == BinaryOp::Le || op == BinaryOp::Gt
-           || op == BinaryOp::Ge;
+bool isComparison(BinaryOp op) {
+    return op == BinaryOp::Eq || op == BinaryOp::Ne || op == BinaryOp::Lt || op == BinaryOp::Le || op == BinaryOp::Gt ||
+           op == BinaryOp::Ge;
 }
 
 void convertExpr(ExprPtr& slot);
 void convertQuery(QueryExpr& q);
 
-void convertChildren(Expr& e)
-{
-    forEachChild(e, [](ExprPtr& child) { convertExpr(child); }, [](QueryExpr& q) { convertQuery(q); });
+void convertChildren(Expr& e) {
+    forEachChild(
+        e, [](ExprPtr& child) { convertExpr(child); }, [](QueryExpr& q) { convertQuery(q); });
 }
 
-void convertBinary(BinaryExpr& b)
-{
+void convertBinary(BinaryExpr& b) {
     if (isComparison(b.op)) {
         unifyForComparison(b.left, b.right);
         return;
@@ -255,13 +224,11 @@ void convertBinary(BinaryExpr& b)
         if (b.left->type == SqlType::Date) coerceTo(b.left, SqlType::Varchar);
         if (b.right->type == SqlType::Date) coerceTo(b.right, SqlType::Varchar);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-SqlType argTarget(ArgRule rule, SqlType resultType)
-{
+SqlType argTarget(ArgRule rule, SqlType resultType) {
     switch (rule) {
     case ArgRule::Text: return SqlType::Varchar;
     case ArgRule::Number: return SqlType::Number;
@@ -272,22 +239,18 @@ SqlType argTarget(ArgRule rule, SqlType resultType)
     return SqlType::Unknown;
 }
 
-void convertFunction(FunctionExpr& f)
-{
-    if (!f.builtin)
-        return;
+void convertFunction(FunctionExpr& f) {
+    if (!f.builtin) return;
     const auto& rules = f.builtin->args;
     for (size_t k = 0; k < f.args.size(); ++k) {
         const ArgRule rule = rules.empty() ? ArgRule::Any : rules[std::min(k, rules.size() - 1)];
         const SqlType target = argTarget(rule, f.type);
         // A Varchar result type of COALESCE takes numbers as text; other mixes convert to the result.
-        if (target != SqlType::Unknown && f.args[k]->type != SqlType::Unknown)
-            coerceTo(f.args[k], target);
+        if (target != SqlType::Unknown && f.args[k]->type != SqlType::Unknown) coerceTo(f.args[k], target);
     }
 }
 
-void convertExpr(ExprPtr& slot)
-{
+void convertExpr(ExprPtr& slot) {
     Expr& e = *slot;
     convertChildren(e);
     switch (e.kind) {
@@ -300,15 +263,13 @@ void convertExpr(ExprPtr& slot)
     }
     case ExprKind::InList: {
         auto* in = e.as<InListExpr>();
-        for (ExprPtr& item : in->list)
-            unifyForComparison(in->value, item);
+        for (ExprPtr& item : in->list) unifyForComparison(in->value, item);
         break;
     }
     case ExprKind::InSubquery: {
         auto* in = e.as<InSubqueryExpr>();
         const SqlType column = in->query->columns.empty() ? SqlType::Unknown : in->query->columns[0].type;
-        if (column == SqlType::Number || column == SqlType::Date)
-            coerceTo(in->value, column);
+        if (column == SqlType::Number || column == SqlType::Date) coerceTo(in->value, column);
         break;
     }
     case ExprKind::Like: {
@@ -320,8 +281,7 @@ void convertExpr(ExprPtr& slot)
     case ExprKind::Case: {
         auto* c = e.as<CaseExpr>();
         if (c->operand)
-            for (auto& w : c->whens)
-                unifyForComparison(c->operand, w.condition);
+            for (auto& w : c->whens) unifyForComparison(c->operand, w.condition);
         break;
     }
     case ExprKind::Function: convertFunction(*e.as<FunctionExpr>()); break;
@@ -329,8 +289,7 @@ void convertExpr(ExprPtr& slot)
     }
 }
 
-void convertCore(SelectCore& c)
-{
+void convertCore(SelectCore& c) {
     for (auto& ref : c.from) {
         if (ref->subquery) convertQuery(*ref->subquery);
         if (ref->on) convertExpr(ref->on);
@@ -341,10 +300,8 @@ void convertCore(SelectCore& c)
     if (c.having) convertExpr(c.having);
 }
 
-void convertQuery(QueryExpr& q)
-{
-    for (auto& t : q.with)
-        convertQuery(*t->query);
+void convertQuery(QueryExpr& q) {
+    for (auto& t : q.with) convertQuery(*t->query);
     for (ExprPtr* count : {&q.offset, &q.fetchFirst})
         if (*count) {
             convertExpr(*count);
@@ -360,23 +317,19 @@ void convertQuery(QueryExpr& q)
         if (o.position < 0) convertExpr(o.expr);
 }
 
-SqlType columnType(const TableRef& target, const QString& column)
-{
+SqlType columnType(const TableRef& target, const QString& column) {
     const CatalogColumn* c = target.table ? target.table->column(column) : nullptr;
     return c ? c->type : SqlType::Unknown;
 }
 
 // A value stored into a column takes the column's type.
-void coerceForStore(ExprPtr& value, SqlType columnType)
-{
+void coerceForStore(ExprPtr& value, SqlType columnType) {
     if (columnType == SqlType::Varchar && (value->type == SqlType::Number || value->type == SqlType::Date))
         convert(value, SqlType::Varchar);
-    else if (columnType == SqlType::Number || columnType == SqlType::Date)
-        coerceTo(value, columnType);
+    else if (columnType == SqlType::Number || columnType == SqlType::Date) coerceTo(value, columnType);
 }
 
-void convertStatement(Statement& s)
-{
+void convertStatement(Statement& s) {
     switch (s.type) {
     case StatementType::Select: convertQuery(*static_cast<SelectStatement&>(s).query); break;
     case StatementType::Insert: {
@@ -410,81 +363,60 @@ void convertStatement(Statement& s)
         for (auto& inner : static_cast<BlockStatement&>(s).body) convertStatement(*inner);
         break;
     case StatementType::SetRole:
-    case StatementType::Null:
-        break;
+    case StatementType::Null: break;
     }
 }
 
 // ---- limitRownum ---------------------------------------------------------
 
-bool isRownum(Expr& e)
-{
+bool isRownum(Expr& e) {
     const auto* c = e.as<ColumnExpr>();
     return c && c->binding == ColumnBinding::Rownum;
 }
 
-[[noreturn]] void refuseRownum(Expr& e)
-{
+[[noreturn]] void refuseRownum(Expr& e) {
     SourcePos at = e.pos;
     anyNode(e, [&](Expr& n) { return isRownum(n) && (at = n.pos, true); });
     raise(Ora::NotProperlyEnded, at);
 }
 
 // ROWNUM <= n, ROWNUM < n, ROWNUM = n, or the same turned round (n >= ROWNUM).
-bool takeRownumBound(ExprPtr& conjunct, SelectCore& core)
-{
+bool takeRownumBound(ExprPtr& conjunct, SelectCore& core) {
     auto* b = conjunct->as<BinaryExpr>();
-    if (!b || core.rownumBound)
-        return false;
+    if (!b || core.rownumBound) return false;
     const bool left = isRownum(*b->left);
     ExprPtr& bound = left ? b->right : b->left;
-    if (!isRownum(left ? *b->left : *b->right) || anyNode(*bound, isRownum))
-        return false;
+    if (!isRownum(left ? *b->left : *b->right) || anyNode(*bound, isRownum)) return false;
     BinaryOp op = b->op;
-    if (!left)
-        op = op == BinaryOp::Ge ? BinaryOp::Le : op == BinaryOp::Gt ? BinaryOp::Lt : op;
-    if (op != BinaryOp::Le && op != BinaryOp::Lt && op != BinaryOp::Eq)
-        return false;
+    if (!left) op = op == BinaryOp::Ge ? BinaryOp::Le : op == BinaryOp::Gt ? BinaryOp::Lt : op;
+    if (op != BinaryOp::Le && op != BinaryOp::Lt && op != BinaryOp::Eq) return false;
     core.rownumOp = op;
     core.rownumBound = std::move(bound);
     return true;
 }
 
-void limitRownumIn(SelectCore& core)
-{
+void limitRownumIn(SelectCore& core) {
     for (auto& ref : core.from)
         if (ref->on && anyNode(*ref->on, isRownum)) refuseRownum(*ref->on);
     for (ExprPtr& g : core.groupBy)
         if (anyNode(*g, isRownum)) refuseRownum(*g);
     if (core.having && anyNode(*core.having, isRownum)) refuseRownum(*core.having);
-    if (!core.where || !anyNode(*core.where, isRownum))
-        return;
+    if (!core.where || !anyNode(*core.where, isRownum)) return;
     std::vector<ExprPtr> conjuncts, rest;
     splitConjuncts(std::move(core.where), conjuncts);
     for (ExprPtr& c : conjuncts) {
-        if (!anyNode(*c, isRownum))
-            rest.push_back(std::move(c));
-        else if (core.grouped || core.distinct || !takeRownumBound(c, core))
-            refuseRownum(*c);
+        if (!anyNode(*c, isRownum)) rest.push_back(std::move(c));
+        else if (core.grouped || core.distinct || !takeRownumBound(c, core)) refuseRownum(*c);
     }
     core.where = joinConjuncts(rest);
 }
 
 }  // namespace
 
-void limitRownum(Statement& statement)
-{
-    forEachCore(statement, limitRownumIn);
-}
+void limitRownum(Statement& statement) { forEachCore(statement, limitRownumIn); }
 
-void eliminateJoinMarks(Statement& statement)
-{
-    forEachCore(statement, eliminateJoinMarksIn);
-}
+void eliminateJoinMarks(Statement& statement) { forEachCore(statement, eliminateJoinMarksIn); }
 
-void insertImplicitConversions(Statement& statement)
-{
-    convertStatement(statement);
-}
+void insertImplicitConversions(Statement& statement) { convertStatement(statement); }
 
 }  // namespace alvor::oradb::sql

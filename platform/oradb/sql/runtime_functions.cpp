@@ -3,16 +3,16 @@
 // and turn '' into NULL, exact division, case-sensitive LIKE, date arithmetic
 // and the session's SYSDATE and USER. Failures report the ORA text through
 // sqlite3_result_error so the connection can raise it as OraError.
+#include <sqlite3.h>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sqlite3.h>
 
 #include "dialect.h"
 #include "format_models.h"
@@ -27,15 +27,13 @@ public:
 
     // The generator passes the call's place in the statement as two last
     // arguments (line, column) to the functions that can fail.
-    void takePlace()
-    {
+    void takePlace() {
         if (n_ < 2) return;
         n_ -= 2;
         line_ = sqlite3_value_int(v_[n_]);
         column_ = sqlite3_value_int(v_[n_ + 1]);
     }
-    QString placed(const char* message) const
-    {
+    QString placed(const char* message) const {
         if (line_ == 0) return QString::fromUtf8(message);
         return QString("%1 (line %2, column %3)").arg(QString::fromUtf8(message)).arg(line_).arg(column_);
     }
@@ -44,8 +42,7 @@ public:
     const NlsSettings& nls() const { return context().nls; }
     int count() const { return n_; }
     bool isNull(int k) const { return k >= n_ || sqlite3_value_type(v_[k]) == SQLITE_NULL; }
-    bool anyNull() const
-    {
+    bool anyNull() const {
         for (int k = 0; k < n_; ++k)
             if (isNull(k)) return true;
         return false;
@@ -53,58 +50,52 @@ public:
     int type(int k) const { return sqlite3_value_type(v_[k]); }
 
     // Text of an argument; numbers as Oracle writes them.
-    QString text(int k) const
-    {
+    QString text(int k) const {
         if (isNull(k)) return QString();
         if (type(k) == SQLITE_INTEGER || type(k) == SQLITE_FLOAT)
             return sql::numberToText(sqlite3_value_double(v_[k]), nls());
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v_[k])), sqlite3_value_bytes(v_[k]));
     }
     // An argument as a number; text converts under NLS (ORA-01722).
-    double number(int k) const
-    {
-        if (type(k) == SQLITE_INTEGER || type(k) == SQLITE_FLOAT)
-            return sqlite3_value_double(v_[k]);
+    double number(int k) const {
+        if (type(k) == SQLITE_INTEGER || type(k) == SQLITE_FLOAT) return sqlite3_value_double(v_[k]);
         const sql::NumberValue n = sql::textToNumber(text(k), QString(), nls());
         return std::holds_alternative<qint64>(n) ? double(std::get<qint64>(n)) : std::get<double>(n);
     }
     int integer(int k) const { return int(std::trunc(number(k))); }
     // An argument as a date; text converts under NLS_DATE_FORMAT.
-    double date(int k) const
-    {
-        if (type(k) == SQLITE_INTEGER || type(k) == SQLITE_FLOAT)
-            return sqlite3_value_double(v_[k]);
+    double date(int k) const {
+        if (type(k) == SQLITE_INTEGER || type(k) == SQLITE_FLOAT) return sqlite3_value_double(v_[k]);
         return sql::textToDate(text(k), QString(), nls());
     }
     qint64 int64(int k) const { return sqlite3_value_int64(v_[k]); }
-    std::string_view utf8(int k) const
-    {
+    std::string_view utf8(int k) const {
         return {reinterpret_cast<const char*>(sqlite3_value_text(v_[k])), size_t(sqlite3_value_bytes(v_[k]))};
     }
     QString optionalText(int k) const { return k < n_ && !isNull(k) ? text(k) : QString(); }
 
     void resultNull() { sqlite3_result_null(c_); }
     // Oracle has no empty string: '' is NULL.
-    void resultText(const QString& s)
-    {
-        if (s.isEmpty()) { sqlite3_result_null(c_); return; }
+    void resultText(const QString& s) {
+        if (s.isEmpty()) {
+            sqlite3_result_null(c_);
+            return;
+        }
         const QByteArray utf8 = s.toUtf8();
         sqlite3_result_text(c_, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
     }
-    void resultUtf8(const std::string& s)
-    {
-        if (s.empty()) { sqlite3_result_null(c_); return; }
+    void resultUtf8(const std::string& s) {
+        if (s.empty()) {
+            sqlite3_result_null(c_);
+            return;
+        }
         sqlite3_result_text(c_, s.data(), int(s.size()), SQLITE_TRANSIENT);
     }
-    void resultNumber(double d)
-    {
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15)
-            sqlite3_result_int64(c_, sqlite3_int64(d));
-        else
-            sqlite3_result_double(c_, d);
+    void resultNumber(double d) {
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15) sqlite3_result_int64(c_, sqlite3_int64(d));
+        else sqlite3_result_double(c_, d);
     }
-    void resultNumber(const sql::NumberValue& n)
-    {
+    void resultNumber(const sql::NumberValue& n) {
         if (std::holds_alternative<qint64>(n)) sqlite3_result_int64(c_, std::get<qint64>(n));
         else sqlite3_result_double(c_, std::get<double>(n));
     }
@@ -115,8 +106,7 @@ public:
     void keep(int k, void* data, void (*release)(void*)) { sqlite3_set_auxdata(c_, k, data, release); }
 
     // ORA-01428 for an argument outside the function's domain.
-    [[noreturn]] void outOfRange(double argument) const
-    {
+    [[noreturn]] void outOfRange(double argument) const {
         QString shown = sql::numberToText(argument, nls());
         raise(Ora::ArgumentOutOfRange, std::nullopt, shown);
     }
@@ -136,34 +126,29 @@ using Body = void (*)(Call&);
 
 // ---- conversions ----
 
-void toNumber(Call& c)
-{
+void toNumber(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     if (c.type(0) == SQLITE_INTEGER || c.type(0) == SQLITE_FLOAT) return c.passThrough(0);
     c.resultNumber(sql::textToNumber(c.text(0), c.optionalText(1), c.nls()));
 }
 
-void toDate(Call& c)
-{
+void toDate(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     if (c.type(0) == SQLITE_INTEGER || c.type(0) == SQLITE_FLOAT) return c.passThrough(0);
     c.resultDate(sql::textToDate(c.text(0), c.optionalText(1), c.nls()));
 }
 
-void charNumber(Call& c)
-{
+void charNumber(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     c.resultText(sql::numberToText(c.number(0), c.optionalText(1), c.nls()));
 }
 
-void charDate(Call& c)
-{
+void charDate(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     c.resultText(sql::dateToText(c.date(0), c.optionalText(1), c.nls()));
 }
 
-void charText(Call& c)
-{
+void charText(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     c.resultText(c.text(0));
 }
@@ -171,51 +156,60 @@ void charText(Call& c)
 // ---- arithmetic ----
 
 // Oracle's '/' is exact: 7/2 is 3.5, never SQLite's integer 3.
-void divide(Call& c)
-{
+void divide(Call& c) {
     if (c.anyNull()) return c.resultNull();
     const double divisor = c.number(1);
-    if (divisor == 0)
-        raise(Ora::DivisorIsZero);
+    if (divisor == 0) raise(Ora::DivisorIsZero);
     c.resultNumber(c.number(0) / divisor);
 }
 
-void modulo(Call& c)
-{
+void modulo(Call& c) {
     if (c.anyNull()) return c.resultNull();
     const double m = c.number(0), n = c.number(1);
     c.resultNumber(n == 0 ? m : m - n * std::trunc(m / n));
 }
 
-void truncNumber(Call& c)
-{
+void truncNumber(Call& c) {
     if (c.isNull(0) || (c.count() > 1 && c.isNull(1))) return c.resultNull();
     c.resultNumber(sql::truncDecimal(c.number(0), c.count() > 1 ? c.integer(1) : 0));
 }
 
-void roundNumber(Call& c)
-{
+void roundNumber(Call& c) {
     if (c.isNull(0) || (c.count() > 1 && c.isNull(1))) return c.resultNull();
     c.resultNumber(sql::roundDecimal(c.number(0), c.count() > 1 ? c.integer(1) : 0));
 }
 
-void floorNumber(Call& c) { if (c.isNull(0)) return c.resultNull(); c.resultNumber(std::floor(c.number(0))); }
-void ceilNumber(Call& c) { if (c.isNull(0)) return c.resultNull(); c.resultNumber(std::ceil(c.number(0))); }
-void signNumber(Call& c) { if (c.isNull(0)) return c.resultNull(); const double x = c.number(0); c.resultNumber(double((x > 0) - (x < 0))); }
-void power(Call& c) { if (c.anyNull()) return c.resultNull(); c.resultNumber(std::pow(c.number(0), c.number(1))); }
+void floorNumber(Call& c) {
+    if (c.isNull(0)) return c.resultNull();
+    c.resultNumber(std::floor(c.number(0)));
+}
+void ceilNumber(Call& c) {
+    if (c.isNull(0)) return c.resultNull();
+    c.resultNumber(std::ceil(c.number(0)));
+}
+void signNumber(Call& c) {
+    if (c.isNull(0)) return c.resultNull();
+    const double x = c.number(0);
+    c.resultNumber(double((x > 0) - (x < 0)));
+}
+void power(Call& c) {
+    if (c.anyNull()) return c.resultNull();
+    c.resultNumber(std::pow(c.number(0), c.number(1)));
+}
 
-void squareRoot(Call& c)
-{
+void squareRoot(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     const double x = c.number(0);
     if (x < 0) c.outOfRange(x);
     c.resultNumber(std::sqrt(x));
 }
 
-void exponential(Call& c) { if (c.isNull(0)) return c.resultNull(); c.resultNumber(std::exp(c.number(0))); }
+void exponential(Call& c) {
+    if (c.isNull(0)) return c.resultNull();
+    c.resultNumber(std::exp(c.number(0)));
+}
 
-void naturalLog(Call& c)
-{
+void naturalLog(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     const double x = c.number(0);
     if (x <= 0) c.outOfRange(x);
@@ -223,8 +217,7 @@ void naturalLog(Call& c)
 }
 
 // LOG(base, x): base above 0 and not 1, x above 0.
-void logarithm(Call& c)
-{
+void logarithm(Call& c) {
     if (c.anyNull()) return c.resultNull();
     const double base = c.number(0), x = c.number(1);
     if (base <= 0 || base == 1) c.outOfRange(base);
@@ -232,8 +225,7 @@ void logarithm(Call& c)
     c.resultNumber(double(std::log((long double)x) / std::log((long double)base)));
 }
 
-void bitAnd(Call& c)
-{
+void bitAnd(Call& c) {
     if (c.anyNull()) return c.resultNull();
     const double a = std::trunc(c.number(0)), b = std::trunc(c.number(1));
     if (std::fabs(a) > 9.2e18) c.outOfRange(a);
@@ -246,8 +238,7 @@ void bitAnd(Call& c)
 
 // TRUNC(date): the day, time of day cut off (computed on the serial itself,
 // as it runs for every row of a period filter).
-void truncDate(Call& c)
-{
+void truncDate(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     if (c.count() < 2 || c.isNull(1)) {
         const double ms = std::round(c.date(0) * 86400000.0);
@@ -256,14 +247,12 @@ void truncDate(Call& c)
     c.resultDate(sql::truncDate(c.date(0), c.optionalText(1)));
 }
 
-void roundDate(Call& c)
-{
+void roundDate(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     c.resultDate(sql::roundDate(c.date(0), c.optionalText(1)));
 }
 
-void addMonths(Call& c)
-{
+void addMonths(Call& c) {
     if (c.anyNull()) return c.resultNull();
     const double serial = c.date(0);
     const sql::DateParts p = sql::partsFromSerial(serial);
@@ -274,29 +263,28 @@ void addMonths(Call& c)
     c.resultDate(sql::serialFromParts(to.year(), to.month(), to.day(), p.hour, p.minute, p.second));
 }
 
-void lastDay(Call& c)
-{
+void lastDay(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     const double serial = c.date(0);
     const sql::DateParts p = sql::partsFromSerial(serial);
-    c.resultDate(sql::serialFromParts(p.year, p.month, QDate(p.year, p.month, 1).daysInMonth(), p.hour, p.minute, p.second));
+    c.resultDate(
+        sql::serialFromParts(p.year, p.month, QDate(p.year, p.month, 1).daysInMonth(), p.hour, p.minute, p.second));
 }
 
-void monthsBetween(Call& c)
-{
+void monthsBetween(Call& c) {
     if (c.anyNull()) return c.resultNull();
     const sql::DateParts a = sql::partsFromSerial(c.date(0)), b = sql::partsFromSerial(c.date(1));
     const int months = (a.year - b.year) * 12 + (a.month - b.month);
-    const bool bothLast = a.day == QDate(a.year, a.month, 1).daysInMonth() && b.day == QDate(b.year, b.month, 1).daysInMonth();
-    if (a.day == b.day || bothLast)
-        return c.resultNumber(double(months));
-    const double seconds = (a.day - b.day) * 86400.0 + (a.hour - b.hour) * 3600.0 + (a.minute - b.minute) * 60.0 + (a.second - b.second);
+    const bool bothLast =
+        a.day == QDate(a.year, a.month, 1).daysInMonth() && b.day == QDate(b.year, b.month, 1).daysInMonth();
+    if (a.day == b.day || bothLast) return c.resultNumber(double(months));
+    const double seconds =
+        (a.day - b.day) * 86400.0 + (a.hour - b.hour) * 3600.0 + (a.minute - b.minute) * 60.0 + (a.second - b.second);
     c.resultNumber(months + seconds / (31 * 86400.0));
 }
 
 // NEXT_DAY(date, weekday): the first such weekday after the date, time kept.
-void nextDay(Call& c)
-{
+void nextDay(Call& c) {
     if (c.anyNull()) return c.resultNull();
     const double serial = c.date(0);
     const sql::DateParts p = sql::partsFromSerial(serial);
@@ -308,21 +296,24 @@ void nextDay(Call& c)
 
 // EXTRACT(unit FROM date): YEAR, MONTH, DAY, and of a timestamp also HOUR,
 // MINUTE, SECOND (the translator refuses those for a plain date).
-void extract(Call& c)
-{
+void extract(Call& c) {
     if (c.isNull(1)) return c.resultNull();
     const sql::DateParts p = sql::partsFromSerial(c.date(1));
     const QString unit = c.text(0);
-    const int value = unit == "YEAR" ? p.year : unit == "MONTH" ? p.month : unit == "DAY" ? p.day
-                    : unit == "HOUR" ? p.hour : unit == "MINUTE" ? p.minute : p.second;
+    const int value = unit == "YEAR"     ? p.year
+                      : unit == "MONTH"  ? p.month
+                      : unit == "DAY"    ? p.day
+                      : unit == "HOUR"   ? p.hour
+                      : unit == "MINUTE" ? p.minute
+                                         : p.second;
     c.resultNumber(double(value));
 }
 
 // SYSDATE: the server clock (this machine's, moved by the configured
 // offset), in whole seconds as Oracle's DATE keeps it.
-void sysdate(Call& c)
-{
-    const QDateTime now = QDateTime::currentDateTime().addMSecs(qint64(std::llround(c.context().clockOffsetSeconds * 1000)));
+void sysdate(Call& c) {
+    const QDateTime now =
+        QDateTime::currentDateTime().addMSecs(qint64(std::llround(c.context().clockOffsetSeconds * 1000)));
     const QDate d = now.date();
     const QTime t = now.time();
     c.resultDate(sql::serialFromParts(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()));
@@ -335,27 +326,27 @@ void user(Call& c) { c.resultText(c.context().user); }
 // || skips NULLs: 'A' || NULL is 'A'; only an all-NULL result is NULL.
 // Text arguments are copied as UTF-8 bytes (the common case, row by row);
 // numbers are written as Oracle writes them.
-void concat(Call& c)
-{
+void concat(Call& c) {
     std::string out;
     for (int k = 0; k < c.count(); ++k) {
-        if (c.isNull(k))
-            continue;
-        if (c.type(k) == SQLITE_TEXT || c.type(k) == SQLITE_BLOB)
-            out.append(c.utf8(k));
-        else if (c.type(k) == SQLITE_INTEGER)
-            out.append(std::to_string(c.int64(k)));
-        else
-            out.append(c.text(k).toStdString());
+        if (c.isNull(k)) continue;
+        if (c.type(k) == SQLITE_TEXT || c.type(k) == SQLITE_BLOB) out.append(c.utf8(k));
+        else if (c.type(k) == SQLITE_INTEGER) out.append(std::to_string(c.int64(k)));
+        else out.append(c.text(k).toStdString());
     }
     c.resultUtf8(out);
 }
 
-void upper(Call& c) { if (c.isNull(0)) return c.resultNull(); c.resultText(c.text(0).toUpper()); }
-void lower(Call& c) { if (c.isNull(0)) return c.resultNull(); c.resultText(c.text(0).toLower()); }
+void upper(Call& c) {
+    if (c.isNull(0)) return c.resultNull();
+    c.resultText(c.text(0).toUpper());
+}
+void lower(Call& c) {
+    if (c.isNull(0)) return c.resultNull();
+    c.resultText(c.text(0).toLower());
+}
 
-void initcap(Call& c)
-{
+void initcap(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     QString s = c.text(0).toLower();
     bool start = true;
@@ -372,8 +363,7 @@ void initcap(Call& c)
 
 // SUBSTR(s, position[, length]) in characters: position 0 counts as 1,
 // negative counts from the end; a length below 1 gives NULL.
-void substr(Call& c)
-{
+void substr(Call& c) {
     if (c.anyNull()) return c.resultNull();
     const std::u32string s = c.chars(0);
     const qint64 size = qint64(s.size());
@@ -391,8 +381,7 @@ void substr(Call& c)
 
 // INSTR(s, needle[, position[, occurrence]]) in characters; a negative
 // position searches backwards from that many characters before the end.
-void instr(Call& c)
-{
+void instr(Call& c) {
     if (c.anyNull()) return c.resultNull();
     const std::u32string s = c.chars(0), needle = c.chars(1);
     const double start = c.count() > 2 ? std::trunc(c.number(2)) : 1;
@@ -404,41 +393,46 @@ void instr(Call& c)
     int seen = 0;
     if (start > 0) {
         for (qint64 at = qint64(start) - 1; at + width <= size; ++at)
-            if (s.compare(size_t(at), size_t(width), needle) == 0 && ++seen == occurrence) { found = at; break; }
+            if (s.compare(size_t(at), size_t(width), needle) == 0 && ++seen == occurrence) {
+                found = at;
+                break;
+            }
     } else {
         for (qint64 at = std::min(size + qint64(start), size - width); at >= 0; --at)
-            if (s.compare(size_t(at), size_t(width), needle) == 0 && ++seen == occurrence) { found = at; break; }
+            if (s.compare(size_t(at), size_t(width), needle) == 0 && ++seen == occurrence) {
+                found = at;
+                break;
+            }
     }
     c.resultNumber(double(found + 1));
 }
 
-void length(Call& c) { if (c.isNull(0)) return c.resultNull(); c.resultNumber(double(c.chars(0).size())); }
+void length(Call& c) {
+    if (c.isNull(0)) return c.resultNull();
+    c.resultNumber(double(c.chars(0).size()));
+}
 
 std::u32string trimSet(Call& c) { return c.count() > 1 ? c.chars(1) : std::u32string(U" "); }
 
-size_t leadingIn(const std::u32string& s, const std::u32string& set)
-{
+size_t leadingIn(const std::u32string& s, const std::u32string& set) {
     size_t k = 0;
     while (k < s.size() && set.find(s[k]) != std::u32string::npos) ++k;
     return k;
 }
 
-size_t endAfterTrailingIn(const std::u32string& s, const std::u32string& set, size_t from)
-{
+size_t endAfterTrailingIn(const std::u32string& s, const std::u32string& set, size_t from) {
     size_t k = s.size();
     while (k > from && set.find(s[k - 1]) != std::u32string::npos) --k;
     return k;
 }
 
-void ltrim(Call& c)
-{
+void ltrim(Call& c) {
     if (c.anyNull()) return c.resultNull();
     const std::u32string s = c.chars(0);
     c.resultChars(s.substr(leadingIn(s, trimSet(c))));
 }
 
-void rtrim(Call& c)
-{
+void rtrim(Call& c) {
     if (c.anyNull()) return c.resultNull();
     const std::u32string s = c.chars(0);
     c.resultChars(s.substr(0, endAfterTrailingIn(s, trimSet(c), 0)));
@@ -446,13 +440,11 @@ void rtrim(Call& c)
 
 // TRIM([LEADING|TRAILING|BOTH] [c FROM] s), passed as (s[, c]); the trim
 // character is exactly one character.
-void trimEnds(Call& c, bool leading, bool trailing)
-{
+void trimEnds(Call& c, bool leading, bool trailing) {
     if (c.anyNull()) return c.resultNull();
     const std::u32string s = c.chars(0);
     const std::u32string set = c.count() > 1 ? c.chars(1) : std::u32string(U" ");
-    if (set.size() != 1)
-        raise(Ora::TrimSetNotOneCharacter);
+    if (set.size() != 1) raise(Ora::TrimSetNotOneCharacter);
     const size_t from = leading ? leadingIn(s, set) : 0;
     const size_t to = trailing ? endAfterTrailingIn(s, set, from) : s.size();
     c.resultChars(s.substr(from, to - from));
@@ -461,8 +453,7 @@ void trim(Call& c) { trimEnds(c, true, true); }
 void trimLeading(Call& c) { trimEnds(c, true, false); }
 void trimTrailing(Call& c) { trimEnds(c, false, true); }
 
-void replace(Call& c)
-{
+void replace(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     QString s = c.text(0);
     if (c.isNull(1)) return c.resultText(s);
@@ -471,8 +462,7 @@ void replace(Call& c)
 
 // TRANSLATE(s, from, to): each character of `from` becomes the one at the
 // same place in `to`, or is dropped when `to` is shorter.
-void translate(Call& c)
-{
+void translate(Call& c) {
     if (c.anyNull()) return c.resultNull();
     const std::u32string s = c.chars(0), from = c.chars(1), to = c.chars(2);
     std::u32string out;
@@ -484,8 +474,7 @@ void translate(Call& c)
     c.resultChars(out);
 }
 
-void pad(Call& c, bool left)
-{
+void pad(Call& c, bool left) {
     if (c.isNull(0) || c.isNull(1) || (c.count() > 2 && c.isNull(2))) return c.resultNull();
     const std::u32string s = c.chars(0);
     const double width = std::trunc(c.number(1));
@@ -504,8 +493,7 @@ void rpad(Call& c) { pad(c, false); }
 
 // CHR(n) and ASCII(s) in the database character set, UTF-8: a code above
 // 127 is the character's UTF-8 bytes read as one number (CHR(50089) = 'é').
-void chr(Call& c)
-{
+void chr(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     const double n = std::trunc(c.number(0));
     if (n < 0 || n > 4294967295.0) c.outOfRange(n);
@@ -518,8 +506,7 @@ void chr(Call& c)
     c.resultUtf8(bytes);
 }
 
-void ascii(Call& c)
-{
+void ascii(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     const std::string_view s = c.utf8(0);
     if (s.empty()) return c.resultNull();
@@ -529,26 +516,25 @@ void ascii(Call& c)
     else if (lead >= 0xe0) width = 3;
     else if (lead >= 0xc0) width = 2;
     double code = 0;
-    for (size_t k = 0; k < width && k < s.size(); ++k)
-        code = code * 256 + static_cast<unsigned char>(s[k]);
+    for (size_t k = 0; k < width && k < s.size(); ++k) code = code * 256 + static_cast<unsigned char>(s[k]);
     c.resultNumber(code);
 }
 
-void nvl2(Call& c) { c.isNull(0) ? (c.isNull(2) ? c.resultNull() : c.passThrough(2)) : (c.isNull(1) ? c.resultNull() : c.passThrough(1)); }
+void nvl2(Call& c) {
+    c.isNull(0) ? (c.isNull(2) ? c.resultNull() : c.passThrough(2)) : (c.isNull(1) ? c.resultNull() : c.passThrough(1));
+}
 
 // ---- CAST ----
 
 // CAST(x AS NUMBER(precision, scale)) (x already a number): rounded to the
 // scale; more whole digits than precision - scale allow is ORA-01438.
-void castNumber(Call& c)
-{
+void castNumber(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     double x = c.number(0);
     if (c.count() > 2 && !c.isNull(2)) x = sql::roundDecimal(x, c.integer(2));
     if (c.count() > 1 && !c.isNull(1)) {
         const int wholeDigits = c.integer(1) - (c.count() > 2 && !c.isNull(2) ? c.integer(2) : 0);
-        if (std::fabs(x) >= std::pow(10.0, wholeDigits))
-            raise(Ora::ValueLargerThanPrecision);
+        if (std::fabs(x) >= std::pow(10.0, wholeDigits)) raise(Ora::ValueLargerThanPrecision);
     }
     if (c.type(0) == SQLITE_INTEGER && c.count() < 3) return c.passThrough(0);
     c.resultNumber(x);
@@ -556,8 +542,7 @@ void castNumber(Call& c)
 
 // CAST(x AS VARCHAR2(n)) and CAST(x AS CHAR(n)) (x already text): at most n
 // characters (ORA-25137 beyond), a CHAR blank-padded to n.
-void castText(Call& c, bool blankPadded)
-{
+void castText(Call& c, bool blankPadded) {
     if (c.isNull(0)) return c.resultNull();
     std::u32string s = c.chars(0);
     const qint64 size = c.count() > 1 && !c.isNull(1) ? qint64(c.number(1)) : (blankPadded ? 1 : 4000);
@@ -575,8 +560,7 @@ void castChar(Call& c) { castText(c, true); }
 // through QRegularExpression. Differences handled: '$' outside multiline
 // mode matches only at the very end, and classes such as [[:alpha:]] know
 // accented letters, as in a UTF-8 database.
-QString toPcre(const QString& pattern, bool multiline)
-{
+QString toPcre(const QString& pattern, bool multiline) {
     QString out;
     bool inBrackets = false;
     for (int k = 0; k < pattern.size(); ++k) {
@@ -587,7 +571,8 @@ QString toPcre(const QString& pattern, bool multiline)
             continue;
         }
         if (inBrackets) {
-            if (ch == '[' && k + 1 < pattern.size() && (pattern[k + 1] == ':' || pattern[k + 1] == '=' || pattern[k + 1] == '.')) {
+            if (ch == '[' && k + 1 < pattern.size() &&
+                (pattern[k + 1] == ':' || pattern[k + 1] == '=' || pattern[k + 1] == '.')) {
                 const int close = pattern.indexOf(QString(pattern[k + 1]) + ']', k + 2);
                 if (close > 0) {
                     out += pattern.mid(k, close + 2 - k);
@@ -612,8 +597,7 @@ struct CompiledPattern {
 
 // The pattern of argument `k` with the match parameter `flags` ('i', 'c',
 // 'n', 'm', 'x'), compiled once while both stay the same.
-const QRegularExpression& regexOf(Call& c, int k, const QString& flags)
-{
+const QRegularExpression& regexOf(Call& c, int k, const QString& flags) {
     const QString pattern = c.text(k);
     if (auto* kept = static_cast<CompiledPattern*>(c.kept(k)); kept && kept->pattern == pattern && kept->flags == flags)
         return kept->re;
@@ -624,12 +608,16 @@ const QRegularExpression& regexOf(Call& c, int k, const QString& flags)
         case 'i': options |= QRegularExpression::CaseInsensitiveOption; break;
         case 'c': options &= ~QRegularExpression::CaseInsensitiveOption; break;
         case 'n': options |= QRegularExpression::DotMatchesEverythingOption; break;
-        case 'm': options |= QRegularExpression::MultilineOption; multiline = true; break;
+        case 'm':
+            options |= QRegularExpression::MultilineOption;
+            multiline = true;
+            break;
         case 'x': options |= QRegularExpression::ExtendedPatternSyntaxOption; break;
         default: raise(Ora::IllegalArgument);
         }
     }
-    auto compiled = std::make_unique<CompiledPattern>(CompiledPattern{pattern, flags, QRegularExpression(toPcre(pattern, multiline), options)});
+    auto compiled = std::make_unique<CompiledPattern>(
+        CompiledPattern{pattern, flags, QRegularExpression(toPcre(pattern, multiline), options)});
     if (!compiled->re.isValid()) {
         const QString why = compiled->re.errorString();
         if (why.contains("parenthes")) raise(Ora::RegexUnmatchedParentheses);
@@ -642,23 +630,20 @@ const QRegularExpression& regexOf(Call& c, int k, const QString& flags)
     c.keep(k, raw, [](void* p) { delete static_cast<CompiledPattern*>(p); });
     // SQLite may drop what it keeps at once (the argument is no constant):
     // then the pattern lives for this call only, through a thread-local copy.
-    if (c.kept(k) == raw)
-        return raw->re;
+    if (c.kept(k) == raw) return raw->re;
     thread_local CompiledPattern once;
     once = CompiledPattern{pattern, flags, QRegularExpression(toPcre(pattern, multiline), options)};
     return once.re;
 }
 
 // UTF-16 index of the character (code point) at 1-based `position`, and back.
-int indexOfCharacter(const QString& s, qint64 position)
-{
+int indexOfCharacter(const QString& s, qint64 position) {
     int index = 0;
     for (qint64 k = 1; k < position && index < s.size(); ++k)
         index += (s[index].isHighSurrogate() && index + 1 < s.size()) ? 2 : 1;
     return index;
 }
-qint64 characterAt(const QString& s, int index)
-{
+qint64 characterAt(const QString& s, int index) {
     qint64 position = 1;
     for (int k = 0; k < index && k < s.size(); ++k)
         if (!s[k].isLowSurrogate()) ++position;
@@ -666,8 +651,7 @@ qint64 characterAt(const QString& s, int index)
 }
 
 // A positive whole argument (position, occurrence), or ORA-01428.
-qint64 atLeast(Call& c, int k, qint64 fallback, qint64 lowest)
-{
+qint64 atLeast(Call& c, int k, qint64 fallback, qint64 lowest) {
     if (k >= c.count()) return fallback;
     const double n = std::trunc(c.number(k));
     if (n < double(lowest)) c.outOfRange(n);
@@ -675,37 +659,36 @@ qint64 atLeast(Call& c, int k, qint64 fallback, qint64 lowest)
 }
 
 // The matches of the pattern from a position on, up to `limit` of them (0: all).
-std::vector<QRegularExpressionMatch> matches(const QRegularExpression& re, const QString& s, qint64 position, qint64 limit)
-{
+std::vector<QRegularExpressionMatch> matches(const QRegularExpression& re, const QString& s, qint64 position,
+                                             qint64 limit) {
     std::vector<QRegularExpressionMatch> found;
     const int from = indexOfCharacter(s, position);
-    if (from > s.size() || (from == s.size() && position > characterAt(s, s.size())))
-        return found;
+    if (from > s.size() || (from == s.size() && position > characterAt(s, s.size()))) return found;
     auto it = re.globalMatch(s, from);
-    while (it.hasNext() && (limit == 0 || qint64(found.size()) < limit))
-        found.push_back(it.next());
+    while (it.hasNext() && (limit == 0 || qint64(found.size()) < limit)) found.push_back(it.next());
     return found;
 }
 
 QString flagsAt(Call& c, int k) { return k < c.count() ? c.optionalText(k) : QString(); }
-bool anyNullBefore(Call& c, int k) { for (int j = 0; j < std::min(k, c.count()); ++j) if (c.isNull(j)) return true; return false; }
+bool anyNullBefore(Call& c, int k) {
+    for (int j = 0; j < std::min(k, c.count()); ++j)
+        if (c.isNull(j)) return true;
+    return false;
+}
 
-void regexpLike(Call& c)
-{
+void regexpLike(Call& c) {
     if (c.isNull(0) || c.isNull(1)) return c.resultNull();
     c.resultNumber(regexOf(c, 1, flagsAt(c, 2)).match(c.text(0)).hasMatch() ? 1.0 : 0.0);
 }
 
-void regexpCount(Call& c)
-{
+void regexpCount(Call& c) {
     if (anyNullBefore(c, 3)) return c.resultNull();
     const QRegularExpression& re = regexOf(c, 1, flagsAt(c, 3));
     c.resultNumber(double(matches(re, c.text(0), atLeast(c, 2, 1, 1), 0).size()));
 }
 
 // REGEXP_SUBSTR(s, pattern[, position[, occurrence[, flags[, subexpression]]]])
-void regexpSubstr(Call& c)
-{
+void regexpSubstr(Call& c) {
     if (anyNullBefore(c, 4) || (c.count() > 5 && c.isNull(5))) return c.resultNull();
     const QRegularExpression& re = regexOf(c, 1, flagsAt(c, 4));
     const qint64 occurrence = atLeast(c, 3, 1, 1);
@@ -717,8 +700,7 @@ void regexpSubstr(Call& c)
 }
 
 // REGEXP_INSTR(s, pattern[, position[, occurrence[, after_end[, flags[, subexpression]]]]])
-void regexpInstr(Call& c)
-{
+void regexpInstr(Call& c) {
     if (anyNullBefore(c, 5) || (c.count() > 6 && c.isNull(6))) return c.resultNull();
     const QRegularExpression& re = regexOf(c, 1, flagsAt(c, 5));
     const qint64 occurrence = atLeast(c, 3, 1, 1);
@@ -735,14 +717,21 @@ void regexpInstr(Call& c)
 }
 
 // The replacement text with \1..\9 taken from the match and \\ a backslash.
-QString expandReplacement(const QString& replacement, const QRegularExpressionMatch& m)
-{
+QString expandReplacement(const QString& replacement, const QRegularExpressionMatch& m) {
     QString out;
     for (int k = 0; k < replacement.size(); ++k) {
         if (replacement[k] == '\\' && k + 1 < replacement.size()) {
             const QChar next = replacement[k + 1];
-            if (next.isDigit()) { out += m.captured(next.digitValue()); ++k; continue; }
-            if (next == '\\') { out += next; ++k; continue; }
+            if (next.isDigit()) {
+                out += m.captured(next.digitValue());
+                ++k;
+                continue;
+            }
+            if (next == '\\') {
+                out += next;
+                ++k;
+                continue;
+            }
         }
         out += replacement[k];
     }
@@ -751,8 +740,7 @@ QString expandReplacement(const QString& replacement, const QRegularExpressionMa
 
 // REGEXP_REPLACE(s, pattern[, replacement[, position[, occurrence[, flags]]]]):
 // occurrence 0 replaces every match; a NULL pattern leaves s as it is.
-void regexpReplace(Call& c)
-{
+void regexpReplace(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     if (c.isNull(1)) return c.passThrough(0);
     if ((c.count() > 3 && c.isNull(3)) || (c.count() > 4 && c.isNull(4))) return c.resultNull();
@@ -782,13 +770,13 @@ struct LikeToken {
     char32_t ch;
 };
 
-std::vector<LikeToken> likeTokens(const std::u32string& pattern, std::optional<char32_t> escape)
-{
+std::vector<LikeToken> likeTokens(const std::u32string& pattern, std::optional<char32_t> escape) {
     std::vector<LikeToken> tokens;
     for (size_t k = 0; k < pattern.size(); ++k) {
         const char32_t ch = pattern[k];
         if (escape && ch == *escape) {
-            if (k + 1 >= pattern.size() || (pattern[k + 1] != U'%' && pattern[k + 1] != U'_' && pattern[k + 1] != *escape))
+            if (k + 1 >= pattern.size() ||
+                (pattern[k + 1] != U'%' && pattern[k + 1] != U'_' && pattern[k + 1] != *escape))
                 raise(Ora::EscapeCharacterMissing);
             tokens.push_back({LikeToken::Literal, pattern[++k]});
         } else if (ch == U'%') {
@@ -800,8 +788,7 @@ std::vector<LikeToken> likeTokens(const std::u32string& pattern, std::optional<c
     return tokens;
 }
 
-bool likeMatch(const std::u32string& s, const std::vector<LikeToken>& p)
-{
+bool likeMatch(const std::u32string& s, const std::vector<LikeToken>& p) {
     size_t si = 0, pi = 0;
     size_t starPattern = std::u32string::npos, starText = 0;
     while (si < s.size()) {
@@ -822,8 +809,7 @@ bool likeMatch(const std::u32string& s, const std::vector<LikeToken>& p)
     return pi == p.size();
 }
 
-void like(Call& c)
-{
+void like(Call& c) {
     if (c.anyNull()) return c.resultNull();
     std::optional<char32_t> escape;
     if (c.count() > 2) {
@@ -855,8 +841,7 @@ struct ListaggState {
     std::vector<std::pair<std::vector<ListaggKey>, QString>> items;
 };
 
-int compareKeys(const ListaggKey& a, const ListaggKey& b, bool descending)
-{
+int compareKeys(const ListaggKey& a, const ListaggKey& b, bool descending) {
     if (a.kind == 0 || b.kind == 0) {
         if (a.kind == b.kind) return 0;
         const int nullLast = a.kind == 0 ? 1 : -1;
@@ -869,8 +854,7 @@ int compareKeys(const ListaggKey& a, const ListaggKey& b, bool descending)
     return descending ? -c : c;
 }
 
-void listaggStep(sqlite3_context* ctx, int n, sqlite3_value** v)
-{
+void listaggStep(sqlite3_context* ctx, int n, sqlite3_value** v) {
     auto** slot = static_cast<ListaggState**>(sqlite3_aggregate_context(ctx, sizeof(ListaggState*)));
     if (!slot) return sqlite3_result_error_nomem(ctx);
     Call call(ctx, n, v);
@@ -887,8 +871,13 @@ void listaggStep(sqlite3_context* ctx, int n, sqlite3_value** v)
         for (int k = 5; k < n; ++k) {
             ListaggKey key;
             if (call.isNull(k)) key.kind = 0;
-            else if (call.type(k) == SQLITE_INTEGER || call.type(k) == SQLITE_FLOAT) { key.kind = 1; key.number = sqlite3_value_double(v[k]); }
-            else { key.kind = 2; key.text = call.text(k); }
+            else if (call.type(k) == SQLITE_INTEGER || call.type(k) == SQLITE_FLOAT) {
+                key.kind = 1;
+                key.number = sqlite3_value_double(v[k]);
+            } else {
+                key.kind = 2;
+                key.text = call.text(k);
+            }
             keys.push_back(std::move(key));
         }
         (*slot)->items.emplace_back(std::move(keys), call.text(0));
@@ -900,14 +889,14 @@ void listaggStep(sqlite3_context* ctx, int n, sqlite3_value** v)
 // The values joined. Past the limit: nothing when overflowing is an error;
 // else the values that fit, the separator, the indicator and, when counted,
 // "(n)" for the n values left out.
-std::optional<QByteArray> listaggText(const QStringList& values, const ListaggState& state)
-{
+std::optional<QByteArray> listaggText(const QStringList& values, const ListaggState& state) {
     const QByteArray all = values.join(state.separator).toUtf8();
     if (all.size() <= kMaxListaggBytes) return all;
     if (state.overflow == 0) return std::nullopt;
     const QByteArray separator = state.separator.toUtf8();
     auto tail = [&](qsizetype leftOut) {
-        return state.indicator.toUtf8() + (state.overflow == 2 ? "(" + QByteArray::number(leftOut) + ")" : QByteArray());
+        return state.indicator.toUtf8() +
+               (state.overflow == 2 ? "(" + QByteArray::number(leftOut) + ")" : QByteArray());
     };
     QByteArray kept;  // values[0, count) joined
     qsizetype count = 0;
@@ -919,8 +908,7 @@ std::optional<QByteArray> listaggText(const QStringList& values, const ListaggSt
     return (count ? kept + separator : QByteArray()) + tail(values.size() - count);
 }
 
-void listaggFinal(sqlite3_context* ctx)
-{
+void listaggFinal(sqlite3_context* ctx) {
     auto** slot = static_cast<ListaggState**>(sqlite3_aggregate_context(ctx, 0));
     if (!slot || !*slot) return sqlite3_result_null(ctx);
     std::unique_ptr<ListaggState> state(*slot);
@@ -942,8 +930,7 @@ void listaggFinal(sqlite3_context* ctx)
 }
 
 template <Body F>
-void entry(sqlite3_context* ctx, int n, sqlite3_value** v)
-{
+void entry(sqlite3_context* ctx, int n, sqlite3_value** v) {
     Call call(ctx, n, v);
     try {
         F(call);
@@ -953,8 +940,7 @@ void entry(sqlite3_context* ctx, int n, sqlite3_value** v)
 }
 
 template <Body F>
-void placedEntry(sqlite3_context* ctx, int n, sqlite3_value** v)
-{
+void placedEntry(sqlite3_context* ctx, int n, sqlite3_value** v) {
     Call call(ctx, n, v);
     call.takePlace();
     try {
@@ -973,8 +959,7 @@ struct Registration {
 };
 
 template <Body F>
-constexpr Registration function(const char* name, int args, bool deterministic = true)
-{
+constexpr Registration function(const char* name, int args, bool deterministic = true) {
     return {name, args, deterministic, entry<F>, placedEntry<F>};
 }
 
@@ -1042,15 +1027,16 @@ const Registration kFunctions[] = {
 
 void registerAggregateFunctions(sqlite3* db, const RuntimeContext* ctx);  // aggregate_functions.cpp
 
-void registerRuntimeFunctions(sqlite3* db, const RuntimeContext* ctx)
-{
+void registerRuntimeFunctions(sqlite3* db, const RuntimeContext* ctx) {
     registerAggregateFunctions(db, ctx);
     for (const Registration& r : kFunctions) {
         const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
         const bool placed = sql::takesPlace(r.name);
-        createSqliteFunction(db, r.name, placed ? -1 : r.args, flags, const_cast<RuntimeContext*>(ctx), placed ? r.placedFn : r.fn);
+        createSqliteFunction(db, r.name, placed ? -1 : r.args, flags, const_cast<RuntimeContext*>(ctx),
+                             placed ? r.placedFn : r.fn);
     }
-    createSqliteFunction(db, "ora_listagg", -1, SQLITE_UTF8, const_cast<RuntimeContext*>(ctx), nullptr, listaggStep, listaggFinal);
+    createSqliteFunction(db, "ora_listagg", -1, SQLITE_UTF8, const_cast<RuntimeContext*>(ctx), nullptr, listaggStep,
+                         listaggFinal);
 }
 
 }  // namespace alvor::oradb

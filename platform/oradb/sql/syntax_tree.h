@@ -22,8 +22,21 @@ struct TableRef;
 struct FunctionSpec;
 
 enum class ExprKind {
-    Literal, Param, Column, Unary, Binary, Like, Between, InList, InSubquery, Exists, IsNull,
-    Case, Function, Subquery, Conversion
+    Literal,
+    Param,
+    Column,
+    Unary,
+    Binary,
+    Like,
+    Between,
+    InList,
+    InSubquery,
+    Exists,
+    IsNull,
+    Case,
+    Function,
+    Subquery,
+    Conversion
 };
 
 struct Expr {
@@ -33,8 +46,14 @@ struct Expr {
     SourcePos pos;
     SqlType type = SqlType::Unknown;  // set by the binder
 
-    template <class T> T* as() { return kind == T::Kind ? static_cast<T*>(this) : nullptr; }
-    template <class T> const T* as() const { return kind == T::Kind ? static_cast<const T*>(this) : nullptr; }
+    template <class T>
+    T* as() {
+        return kind == T::Kind ? static_cast<T*>(this) : nullptr;
+    }
+    template <class T>
+    const T* as() const {
+        return kind == T::Kind ? static_cast<const T*>(this) : nullptr;
+    }
 };
 using ExprPtr = std::unique_ptr<Expr>;
 
@@ -49,7 +68,7 @@ struct LiteralExpr : Expr {
 struct ParamExpr : Expr {
     static constexpr ExprKind Kind = ExprKind::Param;
     ParamExpr(SourcePos p, QString n) : Expr(Kind, p), name(std::move(n)) {}
-    QString name;      // upper-cased
+    QString name;            // upper-cased
     bool typeKnown = false;  // the caller said what type of value it binds
 };
 
@@ -58,8 +77,9 @@ enum class ColumnBinding { Unbound, TableColumn, Rowid, Rownum, Sysdate, User };
 
 struct ColumnExpr : Expr {
     static constexpr ExprKind Kind = ExprKind::Column;
-    ColumnExpr(SourcePos p, QStringList n, std::vector<bool> q) : Expr(Kind, p), parts(std::move(n)), quoted(std::move(q)) {}
-    QStringList parts;          // as normalised: unquoted upper-cased, quoted as written
+    ColumnExpr(SourcePos p, QStringList n, std::vector<bool> q) :
+        Expr(Kind, p), parts(std::move(n)), quoted(std::move(q)) {}
+    QStringList parts;  // as normalised: unquoted upper-cased, quoted as written
     std::vector<bool> quoted;
     bool outerJoinMark = false;  // written with (+)
     ColumnBinding binding = ColumnBinding::Unbound;
@@ -80,7 +100,8 @@ enum class BinaryOp { Add, Sub, Mul, Div, Concat, Eq, Ne, Lt, Le, Gt, Ge, And, O
 
 struct BinaryExpr : Expr {
     static constexpr ExprKind Kind = ExprKind::Binary;
-    BinaryExpr(SourcePos p, BinaryOp o, ExprPtr l, ExprPtr r) : Expr(Kind, p), op(o), left(std::move(l)), right(std::move(r)) {}
+    BinaryExpr(SourcePos p, BinaryOp o, ExprPtr l, ExprPtr r) :
+        Expr(Kind, p), op(o), left(std::move(l)), right(std::move(r)) {}
     BinaryOp op;
     ExprPtr left, right;
     bool parenthesized = false;  // written as (left op right)
@@ -145,7 +166,13 @@ struct CaseExpr : Expr {
 // ROWS or RANGE BETWEEN start AND end of a window; a frame written with
 // one bound ends at the current row.
 struct FrameBound {
-    enum class Kind { UnboundedPreceding, Preceding, CurrentRow, Following, UnboundedFollowing } kind = Kind::CurrentRow;
+    enum class Kind {
+        UnboundedPreceding,
+        Preceding,
+        CurrentRow,
+        Following,
+        UnboundedFollowing
+    } kind = Kind::CurrentRow;
     ExprPtr offset;  // Preceding, Following
     SourcePos pos;
 };
@@ -214,20 +241,22 @@ struct TableRef {
     SourcePos pos;
     JoinKind join = JoinKind::First;
     ExprPtr on;
-    QStringList nameParts;              // table: [schema.]name as written (normalised)
-    std::unique_ptr<QueryExpr> subquery; // inline view
-    QString alias;                      // as written (normalised); empty when none
+    QStringList nameParts;                // table: [schema.]name as written (normalised)
+    std::unique_ptr<QueryExpr> subquery;  // inline view
+    QString alias;                        // as written (normalised); empty when none
     // Bound:
     bool isDual = false;
     const CatalogTable* table = nullptr;
     const CommonTable* common = nullptr;  // a query named in WITH
-    std::vector<OutputColumn> columns;  // what the source offers
-    QString sqlAlias;                   // unique in the statement
-    QString referenceName() const { return !alias.isEmpty() ? alias : (nameParts.isEmpty() ? QString() : nameParts.last()); }
+    std::vector<OutputColumn> columns;    // what the source offers
+    QString sqlAlias;                     // unique in the statement
+    QString referenceName() const {
+        return !alias.isEmpty() ? alias : (nameParts.isEmpty() ? QString() : nameParts.last());
+    }
 };
 
 struct SelectItem {
-    ExprPtr expr;        // null for a star
+    ExprPtr expr;  // null for a star
     bool star = false;
     QStringList starQualifier;  // t.* / schema.t.*
     QString alias;
@@ -263,8 +292,8 @@ struct OrderItem {
 struct QueryExpr {
     SourcePos pos;
     std::vector<std::unique_ptr<CommonTable>> with;  // WITH name AS (query), ...
-    std::unique_ptr<SelectCore> core;  // a plain query block, or
-    SetOp op = SetOp::UnionAll;        // a set operation of two queries
+    std::unique_ptr<SelectCore> core;                // a plain query block, or
+    SetOp op = SetOp::UnionAll;                      // a set operation of two queries
     std::unique_ptr<QueryExpr> left, right;
     std::vector<OrderItem> orderBy;
     ExprPtr offset;                     // OFFSET n ROWS

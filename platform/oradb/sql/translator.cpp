@@ -2,22 +2,21 @@
 // rewrite (outer-join marks, implicit conversions), generate SQLite text.
 #include "translator.h"
 
+#include <sqlite3.h>
 #include <QHash>
 #include <mutex>
-#include <sqlite3.h>
 
+#include "../../data/errors.h"
 #include "binder.h"
 #include "generator.h"
 #include "parser.h"
 #include "rewrites.h"
-#include "../../data/errors.h"
 
 namespace alvor::oradb {
 
 namespace {
 
-StatementKind kindOf(const sql::Statement& s)
-{
+StatementKind kindOf(const sql::Statement& s) {
     switch (s.type) {
     case sql::StatementType::Select: return StatementKind::Query;
     case sql::StatementType::Block: return StatementKind::Block;
@@ -26,16 +25,14 @@ StatementKind kindOf(const sql::Statement& s)
     }
 }
 
-QString cacheKey(const QString& oracleSql, const NlsSettings& nls, const ParamTypes& paramTypes)
-{
+QString cacheKey(const QString& oracleSql, const NlsSettings& nls, const ParamTypes& paramTypes) {
     QString key = nls.key();
-    for (const auto& [name, type] : paramTypes)
-        key += QString("|%1=%2").arg(name).arg(int(type));
+    for (const auto& [name, type] : paramTypes) key += QString("|%1=%2").arg(name).arg(int(type));
     return key + '\x1f' + oracleSql;
 }
 
-std::shared_ptr<const Translation> compile(const QString& oracleSql, const Catalog& catalog, const ParamTypes& paramTypes)
-{
+std::shared_ptr<const Translation> compile(const QString& oracleSql, const Catalog& catalog,
+                                           const ParamTypes& paramTypes) {
     std::unique_ptr<sql::Statement> statement = sql::parseStatement(oracleSql);
     sql::bindStatement(*statement, catalog, paramTypes);
     sql::eliminateJoinMarks(*statement);
@@ -70,24 +67,20 @@ Translator::Translator(const Catalog& catalog) : catalog_(catalog), cache_(std::
 Translator::~Translator() = default;
 
 std::shared_ptr<const Translation> Translator::translate(const QString& oracleSql, const NlsSettings& nls,
-                                                         const ParamTypes& paramTypes)
-{
+                                                         const ParamTypes& paramTypes) {
     const QString key = cacheKey(oracleSql, nls, paramTypes);
     {
         std::lock_guard lock(cache_->mutex);
-        if (auto it = cache_->entries.constFind(key); it != cache_->entries.constEnd())
-            return it.value();
+        if (auto it = cache_->entries.constFind(key); it != cache_->entries.constEnd()) return it.value();
     }
     auto translation = compile(oracleSql, catalog_, paramTypes);
     std::lock_guard lock(cache_->mutex);
-    if (cache_->entries.size() >= Cache::kMaxEntries)
-        cache_->entries.clear();
+    if (cache_->entries.size() >= Cache::kMaxEntries) cache_->entries.clear();
     cache_->entries.insert(key, translation);
     return translation;
 }
 
-std::optional<OraError> engineLimitError(const QString& sqliteMessage)
-{
+std::optional<OraError> engineLimitError(const QString& sqliteMessage) {
     static const char* const kLimits[] = {"parser stack overflow", "Expression tree is too large",
                                           "too many arguments on function", "too many terms in compound SELECT"};
     for (const char* limit : kLimits)
@@ -97,8 +90,7 @@ std::optional<OraError> engineLimitError(const QString& sqliteMessage)
 }
 
 void createSqliteFunction(sqlite3* db, const char* name, int args, int flags, void* data, SqliteFunction scalar,
-                          SqliteFunction step, void (*final)(sqlite3_context*))
-{
+                          SqliteFunction step, void (*final)(sqlite3_context*)) {
     const int rc = sqlite3_create_function_v2(db, name, args, flags, data, scalar, step, final, nullptr);
     if (rc != SQLITE_OK)
         throw alvor::data::DataError(QString("Não foi possível registrar a função %1 no banco de dados embutido: %2")

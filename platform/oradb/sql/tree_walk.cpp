@@ -3,24 +3,31 @@
 
 namespace alvor::oradb::sql {
 
-void forEachChild(Expr& e, const ExprSlotVisitor& onExpr, const QueryVisitor& onQuery)
-{
-    auto visit = [&](ExprPtr& slot) { if (slot) onExpr(slot); };
+void forEachChild(Expr& e, const ExprSlotVisitor& onExpr, const QueryVisitor& onQuery) {
+    auto visit = [&](ExprPtr& slot) {
+        if (slot) onExpr(slot);
+    };
     switch (e.kind) {
     case ExprKind::Literal:
     case ExprKind::Param:
-    case ExprKind::Column:
-        break;
+    case ExprKind::Column: break;
     case ExprKind::Unary: visit(e.as<UnaryExpr>()->operand); break;
-    case ExprKind::Binary: visit(e.as<BinaryExpr>()->left); visit(e.as<BinaryExpr>()->right); break;
+    case ExprKind::Binary:
+        visit(e.as<BinaryExpr>()->left);
+        visit(e.as<BinaryExpr>()->right);
+        break;
     case ExprKind::Like: {
         auto* l = e.as<LikeExpr>();
-        visit(l->value); visit(l->pattern); visit(l->escape);
+        visit(l->value);
+        visit(l->pattern);
+        visit(l->escape);
         break;
     }
     case ExprKind::Between: {
         auto* b = e.as<BetweenExpr>();
-        visit(b->value); visit(b->low); visit(b->high);
+        visit(b->value);
+        visit(b->low);
+        visit(b->high);
         break;
     }
     case ExprKind::InList: {
@@ -38,7 +45,10 @@ void forEachChild(Expr& e, const ExprSlotVisitor& onExpr, const QueryVisitor& on
     case ExprKind::Case: {
         auto* c = e.as<CaseExpr>();
         visit(c->operand);
-        for (auto& w : c->whens) { visit(w.condition); visit(w.result); }
+        for (auto& w : c->whens) {
+            visit(w.condition);
+            visit(w.result);
+        }
         visit(c->elseResult);
         break;
     }
@@ -61,19 +71,17 @@ void forEachChild(Expr& e, const ExprSlotVisitor& onExpr, const QueryVisitor& on
     }
 }
 
-bool anyNode(Expr& e, const std::function<bool(Expr&)>& test)
-{
-    if (test(e))
-        return true;
+bool anyNode(Expr& e, const std::function<bool(Expr&)>& test) {
+    if (test(e)) return true;
     bool found = false;
-    forEachChild(e, [&](ExprPtr& child) { found = found || anyNode(*child, test); }, [](QueryExpr&) {});
+    forEachChild(
+        e, [&](ExprPtr& child) { found = found || anyNode(*child, test); }, [](QueryExpr&) {});
     return found;
 }
 
 namespace {
 
-bool isAssociative(BinaryOp op)
-{
+bool isAssociative(BinaryOp op) {
     return op == BinaryOp::Or || op == BinaryOp::And || op == BinaryOp::Add || op == BinaryOp::Mul ||
            op == BinaryOp::Concat;
 }
@@ -84,10 +92,8 @@ struct ChainTerm {
 };
 
 // terms[from, to) joined by one operator; links[k] stands between terms[k] and terms[k + 1].
-ChainTerm balanced(std::vector<ChainTerm>& terms, const std::vector<ChainLink>& links, size_t from, size_t to)
-{
-    if (to - from == 1)
-        return std::move(terms[from]);
+ChainTerm balanced(std::vector<ChainTerm>& terms, const std::vector<ChainLink>& links, size_t from, size_t to) {
+    if (to - from == 1) return std::move(terms[from]);
     const size_t mid = from + (to - from + 1) / 2;  // three terms stay ((a op b) op c)
     ChainTerm left = balanced(terms, links, from, mid);
     ChainTerm right = balanced(terms, links, mid, to);
@@ -98,18 +104,15 @@ ChainTerm balanced(std::vector<ChainTerm>& terms, const std::vector<ChainLink>& 
 
 }  // namespace
 
-ExprPtr leftToRight(std::vector<ExprPtr> terms, const std::vector<ChainLink>& links, int& height)
-{
+ExprPtr leftToRight(std::vector<ExprPtr> terms, const std::vector<ChainLink>& links, int& height) {
     ChainTerm result{std::move(terms[0]), 0};
     for (size_t i = 0; i < links.size();) {
         size_t end = i + 1;  // links[i, end) form one run
         if (isAssociative(links[i].op))
-            while (end < links.size() && links[end].op == links[i].op)
-                ++end;
+            while (end < links.size() && links[end].op == links[i].op) ++end;
         std::vector<ChainTerm> run;
         run.push_back(std::move(result));
-        for (size_t k = i; k < end; ++k)
-            run.push_back({std::move(terms[k + 1]), 0});
+        for (size_t k = i; k < end; ++k) run.push_back({std::move(terms[k + 1]), 0});
         const std::vector<ChainLink> runLinks(links.begin() + i, links.begin() + end);
         result = balanced(run, runLinks, 0, run.size());
         i = end;
@@ -118,27 +121,25 @@ ExprPtr leftToRight(std::vector<ExprPtr> terms, const std::vector<ChainLink>& li
     return std::move(result.expr);
 }
 
-bool hasOuterJoinMark(Expr& e)
-{
-    return anyNode(e, [](Expr& n) { const auto* c = n.as<ColumnExpr>(); return c && c->outerJoinMark; });
+bool hasOuterJoinMark(Expr& e) {
+    return anyNode(e, [](Expr& n) {
+        const auto* c = n.as<ColumnExpr>();
+        return c && c->outerJoinMark;
+    });
 }
 
 namespace {
 
-void coresInExpr(ExprPtr& e, const std::function<void(SelectCore&)>& fn)
-{
-    if (!e)
-        return;
-    forEachChild(*e, [&](ExprPtr& child) { coresInExpr(child, fn); },
-                 [&](QueryExpr& q) { forEachCore(q, fn); });
+void coresInExpr(ExprPtr& e, const std::function<void(SelectCore&)>& fn) {
+    if (!e) return;
+    forEachChild(
+        *e, [&](ExprPtr& child) { coresInExpr(child, fn); }, [&](QueryExpr& q) { forEachCore(q, fn); });
 }
 
 }  // namespace
 
-void forEachCore(QueryExpr& q, const std::function<void(SelectCore&)>& fn)
-{
-    for (auto& t : q.with)
-        forEachCore(*t->query, fn);
+void forEachCore(QueryExpr& q, const std::function<void(SelectCore&)>& fn) {
+    for (auto& t : q.with) forEachCore(*t->query, fn);
     if (!q.core) {
         forEachCore(*q.left, fn);
         forEachCore(*q.right, fn);
@@ -157,8 +158,7 @@ void forEachCore(QueryExpr& q, const std::function<void(SelectCore&)>& fn)
     for (OrderItem& o : q.orderBy) coresInExpr(o.expr, fn);
 }
 
-void forEachCore(Statement& s, const std::function<void(SelectCore&)>& fn)
-{
+void forEachCore(Statement& s, const std::function<void(SelectCore&)>& fn) {
     switch (s.type) {
     case StatementType::Select: forEachCore(*static_cast<SelectStatement&>(s).query, fn); break;
     case StatementType::Insert: {
@@ -181,8 +181,7 @@ void forEachCore(Statement& s, const std::function<void(SelectCore&)>& fn)
         for (auto& inner : static_cast<BlockStatement&>(s).body) forEachCore(*inner, fn);
         break;
     case StatementType::SetRole:
-    case StatementType::Null:
-        break;
+    case StatementType::Null: break;
     }
 }
 
