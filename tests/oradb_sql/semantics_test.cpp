@@ -488,6 +488,35 @@ const Case kLike[] = {
 INSTANTIATE_TEST_SUITE_P(Like, Semantics, ::testing::ValuesIn(kLike),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ROUND, TRUNC and TO_CHAR work on the decimal figure a number was meant to
+// have, never on the residue of binary arithmetic, at any magnitude.
+const Case kDecimalFigures[] = {
+    {"trunc_just_below_a_whole_number",
+     "SELECT TRUNC(0.9999999999), TRUNC(-2.9999999999), TRUNC(0.1 + 0.2, 1), TRUNC(1.2999999999, 1) FROM DUAL",
+     {},
+     "0|-2|0.3|1.2"},
+    {"trunc_and_round_keep_large_magnitudes",
+     "SELECT TRUNC(1E300, 20), ROUND(1E300, 20), ROUND(1.5E21, -21), TRUNC(123456789, -20) FROM DUAL",
+     {},
+     "1e+300|1e+300|2e+21|0"},
+    {"round_past_fifteen_places_leaves_the_figure",
+     "SELECT CASE WHEN ROUND(0.1 + 0.2, 16) = 0.3 THEN 'figure' ELSE 'residue' END, ROUND(0.7 - 0.2), "
+     "ROUND(-0.7 + 0.2), ROUND(1234.5, -1), ROUND(-1250, -2) FROM DUAL",
+     {},
+     "figure|1|-1|1230|-1300"},
+    {"round_ties_half_away_from_zero_on_all_the_digits",
+     "SELECT TO_CHAR(1.000030517578125, 'FM0D00000000000000'), TO_CHAR(ROUND(1.000030517578125, 14)) FROM DUAL",
+     {},
+     "1,00003051757813|1,00003051757813"},
+    {"to_char_without_model_keeps_every_figure_digit",
+     "SELECT TO_CHAR(0.0000123456789012345), TO_CHAR(-0.00001), TO_CHAR(1E21), TO_CHAR(1E-11), TO_CHAR(-1.5E45) "
+     "FROM DUAL",
+     {},
+     ",0000123456789012345|-,00001|1000000000000000000000|1E-11|-1,5E+45"},
+};
+INSTANTIATE_TEST_SUITE_P(DecimalFigures, Semantics, ::testing::ValuesIn(kDecimalFigures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Examples of Oracle's SQL reference, each with the result it prints. Dates
 // are written here as the session's literals (its NLS language is
 // Portuguese, so the weekday of NEXT_DAY is TERÇA); a figure the reference
