@@ -362,8 +362,8 @@ TEST(ConversionPaths, NumbersRoundAlikeInTheDataLayerAndTheDatabase) {
         q.paramByName("V").setAsFloat(c.value);
         q.open();
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(formatFloat(format, c.value), c.expected);
-        EXPECT_EQ(q.field(0).asString(), c.expected);
+        EXPECT_EQ(formatFloat(format, c.value).toStdString(), c.expected);
+        EXPECT_EQ(q.field(0).asString().toStdString(), c.expected);
         EXPECT_EQ(q.field(1).asFloat(), strToFloat(c.expected));
     }
 }

@@ -138,8 +138,8 @@ TEST(NumEditText, ValuesFromDoublesRoundAsTheDataLayerRoundsThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(TNumEdit::FormatValue(c.value, c.decimals, false), c.expected);
-        EXPECT_EQ(alvor::data::formatFloat(c.format, c.value), c.expected);
+        EXPECT_EQ(TNumEdit::FormatValue(c.value, c.decimals, false).toStdString(), c.expected);
+        EXPECT_EQ(alvor::data::formatFloat(c.format, c.value).toStdString(), c.expected);
     }
     // The box keeps its wider precision: every digit a double holds, so a
     // long whole number typed in comes back as typed.
