@@ -72,6 +72,13 @@ QString DecimalDigits::fractionDigits() const {
     return QString(-pointPos, '0') + digits;
 }
 
+QString DecimalDigits::plainText(QChar decimalSeparator) const {
+    const QString integer = integerDigits();
+    const QString fraction = fractionDigits();
+    return (negative ? "-" : "") + (integer.isEmpty() ? QString("0") : integer) +
+           (fraction.isEmpty() ? QString() : decimalSeparator + fraction);
+}
+
 double DecimalDigits::toDouble() const {
     if (isZero()) return 0.0;
     const std::string text = digits.toStdString() + 'e' + std::to_string(pointPos - digits.size());

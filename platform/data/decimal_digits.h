@@ -20,6 +20,9 @@ struct DecimalDigits {
     // whole figure), without sign.
     QString integerDigits() const;
     QString fractionDigits() const;
+    // The figure written out: sign, the integer digits ("0" below one) and
+    // the fraction, when there is one, after `decimalSeparator`.
+    QString plainText(QChar decimalSeparator) const;
     // The nearest double, with the figure's sign.
     double toDouble() const;
 };

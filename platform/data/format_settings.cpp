@@ -144,10 +144,7 @@ QString floatToStr(double value, const FormatSettings& settings) {
         if (decimal.digits.size() > 1) mantissa += settings.decimalSeparator + decimal.digits.mid(1);
         return sign + mantissa + "E" + QString::number(decimal.pointPos - 1);
     }
-    QString integer = decimal.integerDigits();
-    if (integer.isEmpty()) integer = "0";
-    const QString fraction = decimal.fractionDigits();
-    return sign + integer + (fraction.isEmpty() ? QString() : settings.decimalSeparator + fraction);
+    return decimal.plainText(settings.decimalSeparator);
 }
 
 double withoutBinaryNoise(double value) {
