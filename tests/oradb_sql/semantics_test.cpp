@@ -513,6 +513,10 @@ const Case kDecimalFigures[] = {
      "FROM DUAL",
      {},
      ",0000123456789012345|-,00001|1000000000000000000000|1E-11|-1,5E+45"},
+    {"to_char_with_model_has_no_room_for_infinity",
+     "SELECT TO_CHAR(1E308 * 10, '999'), TO_CHAR(-1E308 * 10, 'FM990D00') FROM DUAL",
+     {},
+     "####|#######"},
 };
 INSTANTIATE_TEST_SUITE_P(DecimalFigures, Semantics, ::testing::ValuesIn(kDecimalFigures),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -82,6 +82,7 @@ NumberModel parseNumberModel(const QString& model) {
 QString formatWithModel(double value, const NumberModel& m, const NlsSettings& nls) {
     const bool explicitSign = m.leadingSign || m.trailingSign || m.trailingMinus;
     const int overflowWidth = m.width + (explicitSign ? 0 : 1);
+    if (!std::isfinite(value)) return QString(overflowWidth, '#');  // no model has room for it
     const alvor::data::DecimalDigits rounded =
         alvor::data::roundedToPlaces(alvor::data::decimalDigits(value), m.fracPart.size());
     const QString intDigits = rounded.integerDigits();
