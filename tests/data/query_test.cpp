@@ -348,7 +348,7 @@ TEST(ConversionPaths, NumbersRoundAlikeInTheDataLayerAndTheDatabase) {
         {-0.0, 2, "0,00"},
         {0.7 - 0.2, 0, "1"},                          // 0.49999999999999994 is the half it was meant to be
         {0.1 + 0.2, 16, "0,3000000000000000"},        // no binary residue past the fifteenth digit
-        {72679.42 - 72670.88, 2, "8,54"},             // 8.54000000000087
+        {72679.42 - 72670.88, 2, "8,54"},             // 8.539999999993597
         {1.000030517578125, 14, "1,00003051757813"},  // a tie one digit further: away from zero
         {1e21, 0, "1000000000000000000000"},
         {123456789012345678.0, 0, "123456789012346000"},
