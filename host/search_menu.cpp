@@ -76,8 +76,7 @@ template <typename Dialogo>
 void entrada(QMainWindow& window, QMenu* menu, const QString& legenda, const QString& alias, void (*use)(Dialogo&)) {
     auto* dialogo = new Dialogo(&window);
     dialogo->Query.setDatabaseName(alias);
-    QObject::connect(menu->addAction(legenda), &QAction::triggered, &window,
-                     [dialogo, use] { alvor::forms::Application::instance().runHandler([&] { use(*dialogo); }); });
+    alvor::forms::connectClick(menu->addAction(legenda), &window, [dialogo, use] { use(*dialogo); });
 }
 
 }  // namespace

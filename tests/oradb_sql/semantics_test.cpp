@@ -517,6 +517,10 @@ const Case kDecimalFigures[] = {
      "SELECT TO_CHAR(1E308 * 10, '999'), TO_CHAR(-1E308 * 10, 'FM990D00') FROM DUAL",
      {},
      "####|#######"},
+    {"places_beyond_any_whole_number",
+     "SELECT ROUND(1.25, 1E20), TRUNC(1.25, -1E20), ROUND(7, 3000000000), TO_CHAR(ROUND(-2.5, -1E300)) FROM DUAL",
+     {},
+     "1.25|0|7|0"},
 };
 INSTANTIATE_TEST_SUITE_P(DecimalFigures, Semantics, ::testing::ValuesIn(kDecimalFigures),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,7 +63,12 @@ public:
         const sql::NumberValue n = sql::textToNumber(text(k), QString(), nls());
         return std::holds_alternative<qint64>(n) ? double(std::get<qint64>(n)) : std::get<double>(n);
     }
-    int integer(int k) const { return int(std::trunc(number(k))); }
+    // A whole-number argument; one beyond int's range stands at its end.
+    int integer(int k) const {
+        const double x = std::trunc(number(k));
+        if (std::isnan(x)) return 0;
+        return int(std::clamp(x, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+    }
     // An argument as a date; text converts under NLS_DATE_FORMAT.
     double date(int k) const {
         if (type(k) == SQLITE_INTEGER || type(k) == SQLITE_FLOAT) return sqlite3_value_double(v_[k]);
