@@ -2,6 +2,7 @@
 #include "generator.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 #include "dialect.h"
 
@@ -132,6 +133,8 @@ private:
 
     // ---- queries ----
     QString query(const QueryExpr& q) {
+        std::optional<Within> walked;
+        if (q.core && q.core->hierarchy) walked.emplace(*this, walkedRows(*q.core));
         QString sql = withClause(q);
         sql += q.core ? core(*q.core)
                       : compoundMember(*q.left, false) + ' ' + setOperator(q.op) + ' ' + compoundMember(*q.right, true);
@@ -181,11 +184,7 @@ private:
         QStringList items;
         for (const SelectItem& item : c.items) items << expr(*item.expr) + " AS " + quoteIdent(item.outputName);
         QString sql = QString("SELECT ") + (c.distinct ? "DISTINCT " : "") + items.join(", ");
-        sql += " FROM ";
-        for (const auto& ref : c.from) {
-            sql += joinKeyword(ref->join) + tableRef(*ref);
-            if (ref->on) sql += " ON " + expr(*ref->on);
-        }
+        sql += " FROM " + (c.hierarchy ? walkView(c) : fromList(c));
         if (c.where) sql += " WHERE " + expr(*c.where);
         if (!c.groupBy.empty()) {
             QStringList groups;
@@ -197,6 +196,188 @@ private:
         // enclosing query, where the limit would apply after its ORDER BY.
         if (c.rownumBound) sql += " LIMIT " + rownumLimit(c) + " OFFSET 0";
         return sql;
+    }
+
+    QString fromList(const SelectCore& c) {
+        QString sql;
+        for (const auto& ref : c.from) {
+            sql += joinKeyword(ref->join) + tableRef(*ref);
+            if (ref->on) sql += " ON " + expr(*ref->on);
+        }
+        return sql;
+    }
+
+    // ---- hierarchical queries ----
+    // A block with CONNECT BY reads its rows from a view that walks them:
+    //   WITH RECURSIVE rows AS (the rows of FROM, numbered),
+    //     walk AS (the roots UNION ALL the children of walked rows
+    //              ORDER BY LEVEL DESC, sibling keys, number)
+    //   SELECT * FROM walk
+    // The engine takes the next row to walk from a queue kept in that order,
+    // so the children of the row just walked come next: depth first, each
+    // parent before its children, siblings in their order. The view's rows
+    // come in that order, which numbers ROWNUM.
+
+    // Where the columns of a hierarchical block's sources are read (empty
+    // table: from the sources themselves), what LEVEL is there, and the
+    // parent row PRIOR reads in CONNECT BY.
+    struct WalkContext {
+        WalkContext(const SelectCore* c, QString t, QString l, QString pt = {}, QString pl = {}, bool carries = false) :
+            core(c),
+            table(std::move(t)),
+            level(std::move(l)),
+            parentTable(std::move(pt)),
+            parentLevel(std::move(pl)),
+            carriesWalkValues(carries) {}
+        const SelectCore* core;
+        QString table;
+        QString level;
+        QString parentTable, parentLevel;
+        bool carriesWalkValues;  // the view: PRIOR, CONNECT_BY_ROOT, ... are its columns
+    };
+
+    class Within {
+    public:
+        Within(Generator& g, WalkContext context) : g_(g) { g_.walks_.push_back(std::move(context)); }
+        ~Within() { g_.walks_.pop_back(); }
+        Within(const Within&) = delete;
+        Within& operator=(const Within&) = delete;
+
+    private:
+        Generator& g_;
+    };
+
+    WalkContext walkedRows(const SelectCore& c) {
+        const QString view = QString("hierarchy %1").arg(++walkCount_);
+        return {&c, view, quoteIdent(view) + ".\"LEVEL\"", {}, {}, true};
+    }
+
+    static QString walkColumn(const TableRef& source, const QString& column) { return source.sqlAlias + "." + column; }
+
+    const WalkContext* walkOf(const TableRef* source) const {
+        for (auto it = walks_.rbegin(); it != walks_.rend(); ++it)
+            for (const auto& ref : it->core->from)
+                if (ref.get() == source) return it->table.isEmpty() ? nullptr : &*it;
+        return nullptr;
+    }
+
+    // The walk's value `e` stands for, as a column of the view.
+    std::optional<QString> carriedColumn(const Expr& e) const {
+        if (walks_.empty() || !walks_.back().carriesWalkValues) return std::nullopt;
+        const auto& carried = walks_.back().core->hierarchy->carried;
+        for (size_t k = 0; k < carried.size(); ++k)
+            if (carried[k] == &e) return quoteIdent(walks_.back().table) + "." + quoteIdent(QString("C%1").arg(k + 1));
+        return std::nullopt;
+    }
+
+    QString walkView(const SelectCore& c) {
+        const Hierarchy& h = *c.hierarchy;
+        const QString view = walks_.back().table, rows = view + " rows", walk = view + " walk";
+        const QString level = quoteIdent(walk) + ".\"LEVEL\"";
+        QStringList columns, sources;
+        for (const auto& ref : c.from) {
+            for (const OutputColumn& col : ref->columns) {
+                columns << walkColumn(*ref, col.name);
+                sources << quoteIdent(ref->sqlAlias) + "." + quoteIdent(col.name);
+            }
+            if (ref->table) {
+                columns << walkColumn(*ref, "ROWID");
+                sources << quoteIdent(ref->sqlAlias) + ".rowid";
+            }
+        }
+        columns << "SEQ";
+        QString rowsSql;
+        {
+            Within direct(*this, {&c, {}, {}});
+            rowsSql = "SELECT " + sources.join(", ") + ", row_number() OVER () FROM " + fromList(c);
+            if (h.joins) rowsSql += " WHERE " + expr(*h.joins);
+        }
+        QStringList copied;
+        for (const QString& col : columns) copied << quoteIdent(rows) + "." + quoteIdent(col);
+
+        QStringList roots = copied, children = copied;
+        {
+            Within root(*this, {&c, rows, "1"});
+            roots << "1" << (h.priors.empty() ? QString("NULL") : "'/' || hex(" + loopKey(h) + ") || '/'");
+            for (const Expr* e : h.carried) roots << carriedAtRoot(*e);
+            for (const OrderItem& o : h.siblingsOrder) roots << siblingKey(c, o);
+        }
+        QString connect, step;
+        {
+            Within child(*this, {&c, rows, level + " + 1", walk, level});
+            const QString key = h.priors.empty() ? QString("NULL") : "hex(" + loopKey(h) + ")";
+            children << level + " + 1"
+                     << (h.priors.empty() ? QString("NULL") : quoteIdent(walk) + ".\"PATH\" || " + key + " || '/'");
+            for (size_t k = 0; k < h.carried.size(); ++k)
+                children << carriedToChild(*h.carried[k],
+                                           quoteIdent(walk) + "." + quoteIdent(QString("C%1").arg(k + 1)));
+            for (const OrderItem& o : h.siblingsOrder) children << siblingKey(c, o);
+            connect = expr(*h.connectBy);
+            step = QString("ora_connect_by_step(%1.\"PATH\", %2, %3 + 1, %4%5)")
+                       .arg(quoteIdent(walk), key, level, h.noCycle ? "1" : "0", place("ora_connect_by_step", h.pos));
+        }
+        QStringList walkColumns = columns;
+        walkColumns << "LEVEL"
+                    << "PATH";
+        for (size_t k = 0; k < h.carried.size(); ++k) walkColumns << QString("C%1").arg(k + 1);
+        QStringList order{QString("%1 DESC").arg(columns.size() + 1)};
+        for (size_t k = 0; k < h.siblingsOrder.size(); ++k) {
+            walkColumns << QString("K%1").arg(k + 1);
+            order << QString::number(walkColumns.size()) +
+                         orderSuffix(h.siblingsOrder[k].descending, h.siblingsOrder[k].nullsFirst);
+        }
+        order << QString::number(columns.size());  // siblings otherwise in the order of their rows
+        QStringList quotedWalkColumns, quotedColumns;
+        for (const QString& col : walkColumns) quotedWalkColumns << quoteIdent(col);
+        for (const QString& col : columns) quotedColumns << quoteIdent(col);
+
+        // The child is followed only where the condition holds: its loop check must not see other rows.
+        const QString walkSql =
+            quoteIdent(walk) + "(" + quotedWalkColumns.join(", ") + ") AS (SELECT " + roots.join(", ") + " FROM " +
+            quoteIdent(rows) + (h.startWith ? " WHERE " + startCondition(c) : QString()) + " UNION ALL SELECT " +
+            children.join(", ") + " FROM " + quoteIdent(walk) + " JOIN " + quoteIdent(rows) + " ON " + connect +
+            " AND CASE WHEN " + connect + " THEN " + step + " ELSE 0 END ORDER BY " + order.join(", ") + ")";
+        const QString isLeaf =
+            h.usesIsLeaf ? ", CASE WHEN lead(\"LEVEL\") OVER () > \"LEVEL\" THEN 0 ELSE 1 END AS \"ISLEAF\"" : "";
+        return "(WITH RECURSIVE " + quoteIdent(rows) + "(" + quotedColumns.join(", ") + ") AS (" + rowsSql + "), " +
+               walkSql + " SELECT *" + isLeaf + " FROM " + quoteIdent(walk) + ") AS " + quoteIdent(view);
+    }
+
+    QString startCondition(const SelectCore& c) {
+        Within root(*this, {&c, walks_.back().table + " rows", "1"});
+        return expr(*c.hierarchy->startWith);
+    }
+
+    // A row's values under the PRIORs of CONNECT BY: the same values on a
+    // row and on one of its ancestors make a loop.
+    QString loopKey(const Hierarchy& h) {
+        QStringList values;
+        for (const UnaryExpr* prior : h.priors) values << "quote(" + expr(*prior->operand) + ")";
+        return values.join(" || ',' || ");
+    }
+
+    QString siblingKey(const SelectCore& c, const OrderItem& o) {
+        return expr(o.position >= 0 ? *c.items[o.position].expr : *o.expr);
+    }
+
+    // The walk's values on a root, and on a child given the parent's (`parentValue`).
+    QString carriedAtRoot(const Expr& e) {
+        if (const auto* u = e.as<UnaryExpr>()) return u->op == UnaryExpr::Op::Prior ? "NULL" : expr(*u->operand);
+        const auto& f = *e.as<FunctionExpr>();
+        return "ora_concat(" + expr(*f.args[1]) + ", " + expr(*f.args[0]) + ")";
+    }
+
+    QString carriedToChild(const Expr& e, const QString& parentValue) {
+        if (const auto* u = e.as<UnaryExpr>()) return u->op == UnaryExpr::Op::Prior ? parent(*u->operand) : parentValue;
+        const auto& f = *e.as<FunctionExpr>();
+        return "ora_concat(" + parentValue + ", " + expr(*f.args[1]) + ", " + expr(*f.args[0]) + ")";
+    }
+
+    // `e` on the parent row of the child being walked.
+    QString parent(const Expr& e) {
+        const WalkContext& child = walks_.back();
+        Within parentRow(*this, {child.core, child.parentTable, child.parentLevel});
+        return expr(e);
     }
 
     // The rows ROWNUM <= n, < n or = n lets through.
@@ -225,6 +406,7 @@ private:
 
     // ---- expressions ----
     QString expr(const Expr& e) {
+        if (auto column = carriedColumn(e)) return *column;
         switch (e.kind) {
         case ExprKind::Literal: return literal(*e.as<LiteralExpr>());
         case ExprKind::Param: return param(e.as<ParamExpr>()->name);
@@ -298,8 +480,14 @@ private:
 
     QString column(const ColumnExpr& c) {
         switch (c.binding) {
-        case ColumnBinding::TableColumn: return quoteIdent(c.source->sqlAlias) + "." + quoteIdent(c.column);
-        case ColumnBinding::Rowid: return quoteIdent(c.source->sqlAlias) + ".rowid";
+        case ColumnBinding::TableColumn:
+        case ColumnBinding::Rowid:
+            if (const WalkContext* walk = walkOf(c.source))
+                return quoteIdent(walk->table) + "." + quoteIdent(walkColumn(*c.source, c.column));
+            if (c.binding == ColumnBinding::Rowid) return quoteIdent(c.source->sqlAlias) + ".rowid";
+            return quoteIdent(c.source->sqlAlias) + "." + quoteIdent(c.column);
+        case ColumnBinding::Level: return walks_.back().level;
+        case ColumnBinding::IsLeaf: return quoteIdent(walks_.back().table) + ".\"ISLEAF\"";
         case ColumnBinding::Rownum: return "row_number() OVER ()";
         case ColumnBinding::Sysdate: return "ora_sysdate()";
         case ColumnBinding::User: return "ora_user()";
@@ -313,6 +501,8 @@ private:
         case UnaryExpr::Op::Minus: return "(-" + expr(*u.operand) + ")";
         case UnaryExpr::Op::Plus: return expr(*u.operand);
         case UnaryExpr::Op::Not: return "(NOT " + expr(*u.operand) + ")";
+        case UnaryExpr::Op::Prior: return parent(*u.operand);  // in CONNECT BY
+        case UnaryExpr::Op::ConnectByRoot: break;              // always a column of the walk
         }
         return QString();
     }
@@ -491,6 +681,8 @@ private:
     }
 
     std::vector<QString> params_;
+    std::vector<WalkContext> walks_;  // the hierarchical blocks being written, innermost last
+    int walkCount_ = 0;
 };
 
 void collect(const Statement& s, std::vector<GeneratedSql>& out) {

@@ -298,6 +298,12 @@ void convertCore(SelectCore& c) {
     if (c.where) convertExpr(c.where);
     for (ExprPtr& g : c.groupBy) convertExpr(g);
     if (c.having) convertExpr(c.having);
+    if (Hierarchy* h = c.hierarchy.get()) {
+        if (h->startWith) convertExpr(h->startWith);
+        convertExpr(h->connectBy);
+        for (OrderItem& o : h->siblingsOrder)
+            if (o.position < 0) convertExpr(o.expr);
+    }
 }
 
 void convertQuery(QueryExpr& q) {
@@ -401,6 +407,12 @@ void limitRownumIn(SelectCore& core) {
     for (ExprPtr& g : core.groupBy)
         if (anyNode(*g, isRownum)) refuseRownum(*g);
     if (core.having && anyNode(*core.having, isRownum)) refuseRownum(*core.having);
+    if (Hierarchy* h = core.hierarchy.get()) {
+        for (ExprPtr* clause : {&h->startWith, &h->connectBy})
+            if (*clause && anyNode(**clause, isRownum)) refuseRownum(**clause);
+        for (OrderItem& o : h->siblingsOrder)
+            if (anyNode(*o.expr, isRownum)) refuseRownum(*o.expr);
+    }
     if (!core.where || !anyNode(*core.where, isRownum)) return;
     std::vector<ExprPtr> conjuncts, rest;
     splitConjuncts(std::move(core.where), conjuncts);
@@ -411,7 +423,38 @@ void limitRownumIn(SelectCore& core) {
     core.where = joinConjuncts(rest);
 }
 
+// ---- separateHierarchyJoins -----------------------------------------------
+
+// LEVEL, ROWNUM and what reads the walked rows only exist after the walk.
+bool needsTheWalk(Expr& e) {
+    const auto* c = e.as<ColumnExpr>();
+    return readsTheWalk(e) || (c && (c->binding == ColumnBinding::Level || c->binding == ColumnBinding::Rownum));
+}
+
+bool joinsTwoSources(Expr& e, const QSet<TableRef*>& local) {
+    QSet<TableRef*> named;
+    anyNode(e, [&](Expr& n) {
+        if (const auto* c = n.as<ColumnExpr>(); c && local.contains(c->source)) named.insert(c->source);
+        return false;
+    });
+    return named.size() > 1;
+}
+
+void separateHierarchyJoinsIn(SelectCore& core) {
+    if (!core.hierarchy || core.from.size() < 2 || !core.where) return;
+    QSet<TableRef*> local;
+    for (auto& ref : core.from) local.insert(ref.get());
+    std::vector<ExprPtr> conjuncts, joins, filters;
+    splitConjuncts(std::move(core.where), conjuncts);
+    for (ExprPtr& c : conjuncts)
+        (joinsTwoSources(*c, local) && !anyNode(*c, needsTheWalk) ? joins : filters).push_back(std::move(c));
+    core.hierarchy->joins = joinConjuncts(joins);
+    core.where = joinConjuncts(filters);
+}
+
 }  // namespace
+
+void separateHierarchyJoins(Statement& statement) { forEachCore(statement, separateHierarchyJoinsIn); }
 
 void limitRownum(Statement& statement) { forEachCore(statement, limitRownumIn); }
 

@@ -29,4 +29,9 @@ void insertImplicitConversions(Statement& statement);
 // HAVING, is refused (ORA-00933) at its place.
 void limitRownum(Statement& statement);
 
+// separateHierarchyJoins: in a CONNECT BY query over several sources, the
+// WHERE conjuncts that join two of them are applied before the walk, as
+// Oracle joins first; the rest of the WHERE filters the walked rows.
+void separateHierarchyJoins(Statement& statement);
+
 }  // namespace alvor::oradb::sql

@@ -73,7 +73,7 @@ struct ParamExpr : Expr {
 };
 
 // What a name in an expression turned out to be.
-enum class ColumnBinding { Unbound, TableColumn, Rowid, Rownum, Sysdate, User };
+enum class ColumnBinding { Unbound, TableColumn, Rowid, Rownum, Sysdate, User, Level, IsLeaf };
 
 struct ColumnExpr : Expr {
     static constexpr ExprKind Kind = ExprKind::Column;
@@ -90,7 +90,8 @@ struct ColumnExpr : Expr {
 
 struct UnaryExpr : Expr {
     static constexpr ExprKind Kind = ExprKind::Unary;
-    enum class Op { Minus, Plus, Not };
+    // Prior: the parent row's value (CONNECT BY); ConnectByRoot: the root's.
+    enum class Op { Minus, Plus, Not, Prior, ConnectByRoot };
     UnaryExpr(SourcePos p, Op o, ExprPtr e) : Expr(Kind, p), op(o), operand(std::move(e)) {}
     Op op;
     ExprPtr operand;
@@ -266,6 +267,8 @@ struct SelectItem {
     QString outputName;  // bound
 };
 
+struct Hierarchy;
+
 struct SelectCore {
     bool distinct = false;
     std::vector<SelectItem> items;
@@ -278,6 +281,7 @@ struct SelectCore {
     // the first rows that pass the rest of it.
     ExprPtr rownumBound;
     BinaryOp rownumOp = BinaryOp::Le;
+    std::unique_ptr<Hierarchy> hierarchy;
 };
 
 enum class SetOp { UnionAll, Union, Intersect, Minus };
@@ -287,6 +291,24 @@ struct OrderItem {
     bool descending = false;
     std::optional<bool> nullsFirst;
     int position = -1;  // bound: ORDER BY n, or a select-list name (0-based)
+};
+
+// START WITH ... CONNECT BY [NOCYCLE] ...: the rows of FROM (joined by the
+// join conditions of WHERE) form a forest walked depth first; WHERE filters
+// the walked rows afterwards.
+struct Hierarchy {
+    SourcePos pos;      // of CONNECT
+    ExprPtr startWith;  // null: every row is a root
+    ExprPtr connectBy;  // PRIOR marks the parent row's side
+    bool noCycle = false;
+    std::vector<OrderItem> siblingsOrder;  // ORDER SIBLINGS BY
+    ExprPtr joins;                         // the WHERE conjuncts joining two sources, moved here
+    // Bound: the PRIORs of CONNECT BY (a row's values under them tell a
+    // loop), and what the select list, WHERE and ORDER BY take from the walk
+    // itself (PRIOR, CONNECT_BY_ROOT, SYS_CONNECT_BY_PATH, CONNECT_BY_ISLEAF).
+    std::vector<const UnaryExpr*> priors;
+    std::vector<const Expr*> carried;
+    bool usesIsLeaf = false;
 };
 
 struct QueryExpr {
