@@ -849,6 +849,38 @@ TEST(HierarchyLoops, RaiseOrAreCutWithNocycle) {
 #undef TEAM
 #undef FROM_ANA
 
+// UPDATE and DELETE with ROWNUM change the first rows that pass the rest of
+// the WHERE; the team has six people, five with a leader.
+TEST(RownumInDml, ChangesOnlyTheFirstRows) {
+    const struct {
+        const char* name;
+        const char* dml;
+        const char* check;
+        const char* expected;
+    } cases[] = {
+        {"delete_two", "DELETE FROM ALVOR_RH.EQUIPE WHERE ROWNUM <= 2", "SELECT COUNT(*) FROM ALVOR_RH.EQUIPE", "4"},
+        {"delete_after_the_rest_of_where", "DELETE ALVOR_RH.EQUIPE E WHERE E.CODIGO_SUPERIOR = 2 AND ROWNUM < 2",
+         "SELECT COUNT(*), SUM(CASE WHEN CODIGO_SUPERIOR = 2 THEN 1 ELSE 0 END) FROM ALVOR_RH.EQUIPE", "5|1"},
+        {"delete_rownum_two_deletes_nothing", "DELETE FROM ALVOR_RH.EQUIPE WHERE ROWNUM = 2",
+         "SELECT COUNT(*) FROM ALVOR_RH.EQUIPE", "6"},
+        {"update_three", "UPDATE ALVOR_RH.EQUIPE SET NOME = 'X' WHERE 3 >= ROWNUM AND CODIGO_SUPERIOR IS NOT NULL",
+         "SELECT COUNT(*), MIN(NOME) FROM ALVOR_RH.EQUIPE WHERE NOME = 'X' OR CODIGO_SUPERIOR IS NULL", "4|Ana"},
+        {"rownum_assigned_refused", "UPDATE ALVOR_RH.EQUIPE SET CODIGO_SUPERIOR = ROWNUM", nullptr,
+         "ORA-00933: SQL command not properly ended (line 1, column 46)"},
+        {"rownum_greater_refused", "DELETE FROM ALVOR_RH.EQUIPE WHERE ROWNUM > 1", nullptr, "ORA-00933"},
+    };
+    for (const auto& c : cases) {
+        OraFixture db;
+        const Outcome changed = db.run(c.dml);
+        if (!c.check) {
+            expectAnswer(changed, c.expected, c.name);
+            continue;
+        }
+        ASSERT_EQ(changed.text, "") << c.name;
+        expectAnswer(db.run(c.check), c.expected, c.name);
+    }
+}
+
 // A long flat chain of one operator is no nesting: it runs, and evaluates
 // left to right as Oracle does; only real nesting meets the bound, and a
 // statement too deep for the engine still fails with an ORA error.

@@ -257,7 +257,10 @@ private:
         bindCondition(h.connectBy, clauseScope(scope, HierarchyClause::ConnectBy));
         for (OrderItem& item : h.siblingsOrder) {
             bindOrderItem(item, owner, scope.parent, HierarchyClause::SiblingsOrder);
-            if (item.position >= 0 && anyNode(*c.items[item.position].expr, readsTheWalk))
+            if (item.position >= 0 && anyNode(*c.items[item.position].expr, [](Expr& e) {
+                    const auto* col = e.as<ColumnExpr>();
+                    return readsTheWalk(e) || (col && col->binding == ColumnBinding::Rownum);
+                }))
                 raise(Ora::PseudoColumnNotAllowed, item.expr->pos);
         }
     }

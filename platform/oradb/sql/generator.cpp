@@ -97,9 +97,7 @@ private:
         case StatementType::Update: return update(static_cast<const UpdateStatement&>(s));
         case StatementType::Delete: {
             const auto& del = static_cast<const DeleteStatement&>(s);
-            QString sql = "DELETE FROM " + target(*del.target);
-            if (del.where) sql += " WHERE " + expr(*del.where);
-            return sql;
+            return "DELETE FROM " + target(*del.target) + dmlWhere(*del.target, del.where, del.rownum);
         }
         case StatementType::Call: {
             const auto& call = static_cast<const CallStatement&>(s);
@@ -126,9 +124,16 @@ private:
     QString update(const UpdateStatement& s) {
         QStringList sets;
         for (const auto& a : s.assignments) sets << quoteIdent(a.column) + " = " + expr(*a.value);
-        QString sql = "UPDATE " + target(*s.target) + " SET " + sets.join(", ");
-        if (s.where) sql += " WHERE " + expr(*s.where);
-        return sql;
+        return "UPDATE " + target(*s.target) + " SET " + sets.join(", ") + dmlWhere(*s.target, s.where, s.rownum);
+    }
+
+    // WHERE of UPDATE and DELETE; with ROWNUM, the first rows that pass the
+    // rest of it, picked by a query over the same table under the same alias.
+    QString dmlWhere(const TableRef& target, const ExprPtr& where, const RownumLimit& rownum) {
+        const QString condition = where ? " WHERE " + expr(*where) : QString();
+        if (!rownum.bound) return condition;
+        return " WHERE rowid IN (SELECT " + quoteIdent(target.sqlAlias) + ".rowid FROM " + this->target(target) +
+               condition + " LIMIT " + rownumLimit(rownum) + " OFFSET 0)";
     }
 
     // ---- queries ----
@@ -138,7 +143,7 @@ private:
         QString sql = withClause(q);
         sql += q.core ? core(*q.core)
                       : compoundMember(*q.left, false) + ' ' + setOperator(q.op) + ' ' + compoundMember(*q.right, true);
-        if (q.core && q.core->rownumBound && !q.orderBy.empty()) {
+        if (q.core && q.core->rownum.bound && !q.orderBy.empty()) {
             // ROWNUM counts the rows before they are sorted: the block is
             // limited first, then sorted by its select list.
             for (const OrderItem& o : q.orderBy)
@@ -194,7 +199,7 @@ private:
         if (c.having) sql += " HAVING " + expr(*c.having);
         // OFFSET, even 0, keeps the engine from merging the block into an
         // enclosing query, where the limit would apply after its ORDER BY.
-        if (c.rownumBound) sql += " LIMIT " + rownumLimit(c) + " OFFSET 0";
+        if (c.rownum.bound) sql += " LIMIT " + rownumLimit(c.rownum) + " OFFSET 0";
         return sql;
     }
 
@@ -381,9 +386,9 @@ private:
     }
 
     // The rows ROWNUM <= n, < n or = n lets through.
-    QString rownumLimit(const SelectCore& c) {
-        const QString n = expr(*c.rownumBound);
-        switch (c.rownumOp) {
+    QString rownumLimit(const RownumLimit& limit) {
+        const QString n = expr(*limit.bound);
+        switch (limit.op) {
         case BinaryOp::Lt: return "max(0, coalesce(CAST(ora_ceil(" + n + ") AS INTEGER), 0) - 1)";
         case BinaryOp::Eq: return "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
         default: return "max(0, coalesce(CAST(ora_floor(" + n + ") AS INTEGER), 0))";

@@ -387,18 +387,31 @@ bool isRownum(Expr& e) {
 }
 
 // ROWNUM <= n, ROWNUM < n, ROWNUM = n, or the same turned round (n >= ROWNUM).
-bool takeRownumBound(ExprPtr& conjunct, SelectCore& core) {
+bool takeRownumBound(ExprPtr& conjunct, RownumLimit& limit) {
     auto* b = conjunct->as<BinaryExpr>();
-    if (!b || core.rownumBound) return false;
+    if (!b || limit.bound) return false;
     const bool left = isRownum(*b->left);
     ExprPtr& bound = left ? b->right : b->left;
     if (!isRownum(left ? *b->left : *b->right) || anyNode(*bound, isRownum)) return false;
     BinaryOp op = b->op;
     if (!left) op = op == BinaryOp::Ge ? BinaryOp::Le : op == BinaryOp::Gt ? BinaryOp::Lt : op;
     if (op != BinaryOp::Le && op != BinaryOp::Lt && op != BinaryOp::Eq) return false;
-    core.rownumOp = op;
-    core.rownumBound = std::move(bound);
+    limit.op = op;
+    limit.bound = std::move(bound);
     return true;
+}
+
+// Takes the ROWNUM bound out of a WHERE; any other use of ROWNUM there, or
+// one where the rows cannot be limited (`limitable` false), is refused.
+void takeRownumLimit(ExprPtr& where, RownumLimit& limit, bool limitable) {
+    if (!where || !anyNode(*where, isRownum)) return;
+    std::vector<ExprPtr> conjuncts, rest;
+    splitConjuncts(std::move(where), conjuncts);
+    for (ExprPtr& c : conjuncts) {
+        if (!anyNode(*c, isRownum)) rest.push_back(std::move(c));
+        else if (!limitable || !takeRownumBound(c, limit)) refuseRownum(*c);
+    }
+    where = joinConjuncts(rest);
 }
 
 void limitRownumIn(SelectCore& core) {
@@ -413,14 +426,29 @@ void limitRownumIn(SelectCore& core) {
         for (OrderItem& o : h->siblingsOrder)
             if (anyNode(*o.expr, isRownum)) refuseRownum(*o.expr);
     }
-    if (!core.where || !anyNode(*core.where, isRownum)) return;
-    std::vector<ExprPtr> conjuncts, rest;
-    splitConjuncts(std::move(core.where), conjuncts);
-    for (ExprPtr& c : conjuncts) {
-        if (!anyNode(*c, isRownum)) rest.push_back(std::move(c));
-        else if (core.grouped || core.distinct || !takeRownumBound(c, core)) refuseRownum(*c);
+    takeRownumLimit(core.where, core.rownum, !core.grouped && !core.distinct);
+}
+
+// UPDATE and DELETE change the first rows that pass the rest of the WHERE.
+void limitRownumInDml(Statement& s) {
+    switch (s.type) {
+    case StatementType::Update: {
+        auto& up = static_cast<UpdateStatement&>(s);
+        for (auto& a : up.assignments)
+            if (anyNode(*a.value, isRownum)) refuseRownum(*a.value);
+        takeRownumLimit(up.where, up.rownum, true);
+        break;
     }
-    core.where = joinConjuncts(rest);
+    case StatementType::Delete: {
+        auto& del = static_cast<DeleteStatement&>(s);
+        takeRownumLimit(del.where, del.rownum, true);
+        break;
+    }
+    case StatementType::Block:
+        for (auto& inner : static_cast<BlockStatement&>(s).body) limitRownumInDml(*inner);
+        break;
+    default: break;
+    }
 }
 
 // ---- separateHierarchyJoins -----------------------------------------------
@@ -456,7 +484,10 @@ void separateHierarchyJoinsIn(SelectCore& core) {
 
 void separateHierarchyJoins(Statement& statement) { forEachCore(statement, separateHierarchyJoinsIn); }
 
-void limitRownum(Statement& statement) { forEachCore(statement, limitRownumIn); }
+void limitRownum(Statement& statement) {
+    forEachCore(statement, limitRownumIn);
+    limitRownumInDml(statement);
+}
 
 void eliminateJoinMarks(Statement& statement) { forEachCore(statement, eliminateJoinMarksIn); }
 

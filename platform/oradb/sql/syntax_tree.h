@@ -269,6 +269,13 @@ struct SelectItem {
 
 struct Hierarchy;
 
+// WHERE ROWNUM <= n, < n or = n, taken out of the WHERE: the statement keeps
+// the first rows that pass the rest of it.
+struct RownumLimit {
+    ExprPtr bound;  // null: no limit
+    BinaryOp op = BinaryOp::Le;
+};
+
 struct SelectCore {
     bool distinct = false;
     std::vector<SelectItem> items;
@@ -277,10 +284,7 @@ struct SelectCore {
     std::vector<ExprPtr> groupBy;
     ExprPtr having;
     bool grouped = false;  // bound: GROUP BY or an aggregate in select/having
-    // WHERE ROWNUM <= n, < n or = n, taken out of the WHERE: the block keeps
-    // the first rows that pass the rest of it.
-    ExprPtr rownumBound;
-    BinaryOp rownumOp = BinaryOp::Le;
+    RownumLimit rownum;
     std::unique_ptr<Hierarchy> hierarchy;
 };
 
@@ -369,12 +373,14 @@ struct UpdateStatement : Statement {
     };
     std::vector<Assignment> assignments;
     ExprPtr where;
+    RownumLimit rownum;
 };
 
 struct DeleteStatement : Statement {
     explicit DeleteStatement(SourcePos p) : Statement(StatementType::Delete, p) {}
     std::unique_ptr<TableRef> target;
     ExprPtr where;
+    RownumLimit rownum;
 };
 
 // A procedure call inside an anonymous block.
