@@ -854,6 +854,13 @@ TEST(HierarchyLoops, RaiseOrAreCutWithNocycle) {
         "CODIGO_SUPERIOR ORDER SIBLINGS BY NOME";
     expectAnswer(db.run(walk.arg("")), "ORA-01436: CONNECT BY loop in user data (line 1, column", "loop");
     expectAnswer(db.run(walk.arg("NOCYCLE")), "1|Ana;2|Bruno;3|Davi;3|Eva;2|Carla;3|Fábio", "nocycle");
+    expectAnswer(
+        db.run("SELECT NOME, CONNECT_BY_ISCYCLE, CONNECT_BY_ISLEAF FROM ALVOR_RH.EQUIPE WHERE LEVEL = 3 "
+               "START WITH CODIGO_FUNCIONARIO = 1 CONNECT BY NOCYCLE PRIOR CODIGO_FUNCIONARIO = CODIGO_SUPERIOR "
+               "ORDER SIBLINGS BY NOME"),
+        "Davi|1|1;Eva|0|1;Fábio|0|1", "iscycle");
+    expectAnswer(db.run(walk.arg("").replace("LEVEL, NOME", "CONNECT_BY_ISCYCLE")), "ORA-30930",
+                 "iscycle_needs_nocycle");
 }
 #undef TEAM
 #undef FROM_ANA

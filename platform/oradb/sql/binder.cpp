@@ -667,6 +667,14 @@ private:
             scope.hierarchy->usesIsLeaf = true;
             return true;
         }
+        if (name == "CONNECT_BY_ISCYCLE") {
+            checkHierarchyPlace(scope, {C::Rows}, Ora::PseudoColumnNotAllowed, c.pos);
+            if (!scope.hierarchy->noCycle) raise(Ora::NocycleRequired, c.pos);
+            c.binding = ColumnBinding::IsCycle;
+            c.type = SqlType::Number;
+            scope.hierarchy->usesIsCycle = true;
+            return true;
+        }
         if (name == "ROWID") {
             TableRef* only = nullptr;
             for (TableRef* src : scope.sources) {

@@ -307,10 +307,15 @@ private:
             for (const Expr* e : h.carried) roots << carriedAtRoot(*e);
             for (const OrderItem& o : h.siblingsOrder) roots << siblingKey(c, o);
         }
-        QString connect, step;
+        QString connect, step, isCycle;
         {
             Within child(*this, {&c, rows, level + " + 1", walk, level});
             const QString key = h.priors.empty() ? QString("NULL") : "hex(" + loopKey(h) + ")";
+            // a row is in a cycle when one of its children is also its ancestor
+            if (h.usesIsCycle)
+                isCycle = ", EXISTS (SELECT 1 FROM " + quoteIdent(rows) + " WHERE " + expr(*h.connectBy) +
+                          " AND instr(" + quoteIdent(walk) + ".\"PATH\", '/' || " + key +
+                          " || '/') > 0) AS \"ISCYCLE\"";
             children << level + " + 1"
                      << (h.priors.empty() ? QString("NULL") : quoteIdent(walk) + ".\"PATH\" || " + key + " || '/'");
             for (size_t k = 0; k < h.carried.size(); ++k)
@@ -345,7 +350,7 @@ private:
         const QString isLeaf =
             h.usesIsLeaf ? ", CASE WHEN lead(\"LEVEL\") OVER () > \"LEVEL\" THEN 0 ELSE 1 END AS \"ISLEAF\"" : "";
         return "(WITH RECURSIVE " + quoteIdent(rows) + "(" + quotedColumns.join(", ") + ") AS (" + rowsSql + "), " +
-               walkSql + " SELECT *" + isLeaf + " FROM " + quoteIdent(walk) + ") AS " + quoteIdent(view);
+               walkSql + " SELECT *" + isLeaf + isCycle + " FROM " + quoteIdent(walk) + ") AS " + quoteIdent(view);
     }
 
     QString startCondition(const SelectCore& c) {
@@ -493,6 +498,7 @@ private:
             return quoteIdent(c.source->sqlAlias) + "." + quoteIdent(c.column);
         case ColumnBinding::Level: return walks_.back().level;
         case ColumnBinding::IsLeaf: return quoteIdent(walks_.back().table) + ".\"ISLEAF\"";
+        case ColumnBinding::IsCycle: return quoteIdent(walks_.back().table) + ".\"ISCYCLE\"";
         case ColumnBinding::Rownum: return "row_number() OVER ()";
         case ColumnBinding::Sysdate: return "ora_sysdate()";
         case ColumnBinding::User: return "ora_user()";

@@ -99,6 +99,7 @@ constexpr Sentence kSentences[] = {
     {Ora::MissingWindowOrderBy, "missing ORDER BY expression in the window specification", nullptr},
     {Ora::InvalidWindowFrame, "invalid window aggregation group in the window specification", nullptr},
     {Ora::SiblingsOrderNotAllowed, "ORDER SIBLINGS BY clause not allowed here", nullptr},
+    {Ora::NocycleRequired, "NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudocolumn", nullptr},
     {Ora::WithColumnCountMismatch, "number of WITH clause column names does not match number of elements in select list", nullptr},
     {Ora::RecursiveWithNeedsColumns, "recursive WITH clause must have column alias list", nullptr},
 };

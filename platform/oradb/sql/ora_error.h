@@ -104,6 +104,7 @@ enum class Ora : int {
     MissingWindowOrderBy = 30485,
     InvalidWindowFrame = 30486,
     SiblingsOrderNotAllowed = 30929,
+    NocycleRequired = 30930,
     WithColumnCountMismatch = 32038,
     RecursiveWithNeedsColumns = 32039,
 };

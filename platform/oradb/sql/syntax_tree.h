@@ -73,7 +73,7 @@ struct ParamExpr : Expr {
 };
 
 // What a name in an expression turned out to be.
-enum class ColumnBinding { Unbound, TableColumn, Rowid, Rownum, Sysdate, User, Level, IsLeaf };
+enum class ColumnBinding { Unbound, TableColumn, Rowid, Rownum, Sysdate, User, Level, IsLeaf, IsCycle };
 
 struct ColumnExpr : Expr {
     static constexpr ExprKind Kind = ExprKind::Column;
@@ -309,10 +309,12 @@ struct Hierarchy {
     ExprPtr joins;                         // the WHERE conjuncts joining two sources, moved here
     // Bound: the PRIORs of CONNECT BY (a row's values under them tell a
     // loop), and what the select list, WHERE and ORDER BY take from the walk
-    // itself (PRIOR, CONNECT_BY_ROOT, SYS_CONNECT_BY_PATH, CONNECT_BY_ISLEAF).
+    // itself (PRIOR, CONNECT_BY_ROOT, SYS_CONNECT_BY_PATH, CONNECT_BY_ISLEAF,
+    // CONNECT_BY_ISCYCLE).
     std::vector<const UnaryExpr*> priors;
     std::vector<const Expr*> carried;
     bool usesIsLeaf = false;
+    bool usesIsCycle = false;
 };
 
 struct QueryExpr {

@@ -138,7 +138,8 @@ bool isConnectByPath(const Expr& e) {
 bool readsTheWalk(Expr& e) {
     if (const auto* u = e.as<UnaryExpr>())
         return u->op == UnaryExpr::Op::Prior || u->op == UnaryExpr::Op::ConnectByRoot;
-    if (const auto* c = e.as<ColumnExpr>()) return c->binding == ColumnBinding::IsLeaf;
+    if (const auto* c = e.as<ColumnExpr>())
+        return c->binding == ColumnBinding::IsLeaf || c->binding == ColumnBinding::IsCycle;
     return isConnectByPath(e);
 }
 

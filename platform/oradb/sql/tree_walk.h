@@ -37,7 +37,7 @@ bool hasOuterJoinMark(Expr& e);
 bool isConnectByPath(const Expr& e);
 
 // What only the rows walked by CONNECT BY have: PRIOR (the parent's value),
-// CONNECT_BY_ROOT, SYS_CONNECT_BY_PATH, CONNECT_BY_ISLEAF.
+// CONNECT_BY_ROOT, SYS_CONNECT_BY_PATH, CONNECT_BY_ISLEAF, CONNECT_BY_ISCYCLE.
 bool readsTheWalk(Expr& e);
 
 // Every query block (SELECT ... FROM ...) of a query, including those nested
