@@ -275,87 +275,120 @@ private:
         return std::nullopt;
     }
 
+    // The tables of one walk: the rows of FROM, and the walk over them.
+    struct WalkTables {
+        QString rows, walk;
+        QStringList columns;  // of the rows: the sources' columns, then the row's number
+        QString level() const { return quoteIdent(walk) + ".\"LEVEL\""; }
+        QString carried(size_t k) const { return quoteIdent(walk) + "." + quoteIdent(QString("C%1").arg(k + 1)); }
+    };
+
     QString walkView(const SelectCore& c) {
         const Hierarchy& h = *c.hierarchy;
-        const QString view = walks_.back().table, rows = view + " rows", walk = view + " walk";
-        const QString level = quoteIdent(walk) + ".\"LEVEL\"";
-        QStringList columns, sources;
+        const QString view = walks_.back().table;
+        WalkTables t{view + " rows", view + " walk", {}};
+        const QString rows = rowsTable(c, t);
+        const QString walk = walkTable(c, t);
+        QString computed;
+        if (h.usesIsLeaf) computed += ", CASE WHEN lead(\"LEVEL\") OVER () > \"LEVEL\" THEN 0 ELSE 1 END AS \"ISLEAF\"";
+        if (h.usesIsCycle) computed += ", " + isCycle(c, t) + " AS \"ISCYCLE\"";
+        return "(WITH RECURSIVE " + rows + ", " + walk + " SELECT *" + computed + " FROM " + quoteIdent(t.walk) +
+               ") AS " + quoteIdent(view);
+    }
+
+    // rows(columns) AS (SELECT the sources' columns, a number FROM ... WHERE the joins)
+    QString rowsTable(const SelectCore& c, WalkTables& t) {
+        QStringList sources;
         for (const auto& ref : c.from) {
             for (const OutputColumn& col : ref->columns) {
-                columns << walkColumn(*ref, col.name);
+                t.columns << walkColumn(*ref, col.name);
                 sources << quoteIdent(ref->sqlAlias) + "." + quoteIdent(col.name);
             }
             if (ref->table) {
-                columns << walkColumn(*ref, "ROWID");
+                t.columns << walkColumn(*ref, "ROWID");
                 sources << quoteIdent(ref->sqlAlias) + ".rowid";
             }
         }
-        columns << "SEQ";
-        QString rowsSql;
-        {
-            Within direct(*this, {&c, {}, {}});
-            rowsSql = "SELECT " + sources.join(", ") + ", row_number() OVER () FROM " + fromList(c);
-            if (h.joins) rowsSql += " WHERE " + expr(*h.joins);
-        }
-        QStringList copied;
-        for (const QString& col : columns) copied << quoteIdent(rows) + "." + quoteIdent(col);
-
-        QStringList roots = copied, children = copied;
-        {
-            Within root(*this, {&c, rows, "1"});
-            roots << "1" << (h.priors.empty() ? QString("NULL") : "'/' || hex(" + loopKey(h) + ") || '/'");
-            for (const Expr* e : h.carried) roots << carriedAtRoot(*e);
-            for (const OrderItem& o : h.siblingsOrder) roots << siblingKey(c, o);
-        }
-        QString connect, step, isCycle;
-        {
-            Within child(*this, {&c, rows, level + " + 1", walk, level});
-            const QString key = h.priors.empty() ? QString("NULL") : "hex(" + loopKey(h) + ")";
-            // a row is in a cycle when one of its children is also its ancestor
-            if (h.usesIsCycle)
-                isCycle = ", EXISTS (SELECT 1 FROM " + quoteIdent(rows) + " WHERE " + expr(*h.connectBy) +
-                          " AND instr(" + quoteIdent(walk) + ".\"PATH\", '/' || " + key +
-                          " || '/') > 0) AS \"ISCYCLE\"";
-            children << level + " + 1"
-                     << (h.priors.empty() ? QString("NULL") : quoteIdent(walk) + ".\"PATH\" || " + key + " || '/'");
-            for (size_t k = 0; k < h.carried.size(); ++k)
-                children << carriedToChild(*h.carried[k],
-                                           quoteIdent(walk) + "." + quoteIdent(QString("C%1").arg(k + 1)));
-            for (const OrderItem& o : h.siblingsOrder) children << siblingKey(c, o);
-            connect = expr(*h.connectBy);
-            step = QString("ora_connect_by_step(%1.\"PATH\", %2, %3 + 1, %4%5)")
-                       .arg(quoteIdent(walk), key, level, h.noCycle ? "1" : "0", place("ora_connect_by_step", h.pos));
-        }
-        QStringList walkColumns = columns;
-        walkColumns << "LEVEL"
-                    << "PATH";
-        for (size_t k = 0; k < h.carried.size(); ++k) walkColumns << QString("C%1").arg(k + 1);
-        QStringList order{QString("%1 DESC").arg(columns.size() + 1)};
-        for (size_t k = 0; k < h.siblingsOrder.size(); ++k) {
-            walkColumns << QString("K%1").arg(k + 1);
-            order << QString::number(walkColumns.size()) +
-                         orderSuffix(h.siblingsOrder[k].descending, h.siblingsOrder[k].nullsFirst);
-        }
-        order << QString::number(columns.size());  // siblings otherwise in the order of their rows
-        QStringList quotedWalkColumns, quotedColumns;
-        for (const QString& col : walkColumns) quotedWalkColumns << quoteIdent(col);
-        for (const QString& col : columns) quotedColumns << quoteIdent(col);
-
-        // The child is followed only where the condition holds: its loop check must not see other rows.
-        const QString walkSql =
-            quoteIdent(walk) + "(" + quotedWalkColumns.join(", ") + ") AS (SELECT " + roots.join(", ") + " FROM " +
-            quoteIdent(rows) + (h.startWith ? " WHERE " + startCondition(c) : QString()) + " UNION ALL SELECT " +
-            children.join(", ") + " FROM " + quoteIdent(walk) + " JOIN " + quoteIdent(rows) + " ON " + connect +
-            " AND CASE WHEN " + connect + " THEN " + step + " ELSE 0 END ORDER BY " + order.join(", ") + ")";
-        const QString isLeaf =
-            h.usesIsLeaf ? ", CASE WHEN lead(\"LEVEL\") OVER () > \"LEVEL\" THEN 0 ELSE 1 END AS \"ISLEAF\"" : "";
-        return "(WITH RECURSIVE " + quoteIdent(rows) + "(" + quotedColumns.join(", ") + ") AS (" + rowsSql + "), " +
-               walkSql + " SELECT *" + isLeaf + isCycle + " FROM " + quoteIdent(walk) + ") AS " + quoteIdent(view);
+        t.columns << "SEQ";
+        Within direct(*this, {&c, {}, {}});
+        QString sql = "SELECT " + sources.join(", ") + ", row_number() OVER () FROM " + fromList(c);
+        if (c.hierarchy->joins) sql += " WHERE " + expr(*c.hierarchy->joins);
+        return quoteIdent(t.rows) + "(" + quotedList(t.columns) + ") AS (" + sql + ")";
     }
 
-    QString startCondition(const SelectCore& c) {
-        Within root(*this, {&c, walks_.back().table + " rows", "1"});
-        return expr(*c.hierarchy->startWith);
+    // walk(the rows' columns, LEVEL, PATH, carried values, sibling keys) AS
+    // (roots UNION ALL children ORDER BY LEVEL DESC, sibling keys, number)
+    QString walkTable(const SelectCore& c, const WalkTables& t) {
+        const Hierarchy& h = *c.hierarchy;
+        QStringList columns = t.columns;
+        columns << "LEVEL"
+                << "PATH";
+        for (size_t k = 0; k < h.carried.size(); ++k) columns << QString("C%1").arg(k + 1);
+        QStringList order{QString("%1 DESC").arg(t.columns.size() + 1)};
+        for (size_t k = 0; k < h.siblingsOrder.size(); ++k) {
+            columns << QString("K%1").arg(k + 1);
+            order << QString::number(columns.size()) +
+                         orderSuffix(h.siblingsOrder[k].descending, h.siblingsOrder[k].nullsFirst);
+        }
+        order << QString::number(t.columns.size());  // siblings otherwise in the order of their rows
+        return quoteIdent(t.walk) + "(" + quotedList(columns) + ") AS (" + roots(c, t) + " UNION ALL " +
+               children(c, t) + " ORDER BY " + order.join(", ") + ")";
+    }
+
+    QStringList copiedRow(const WalkTables& t) {
+        QStringList values;
+        for (const QString& col : t.columns) values << quoteIdent(t.rows) + "." + quoteIdent(col);
+        return values;
+    }
+
+    QString roots(const SelectCore& c, const WalkTables& t) {
+        const Hierarchy& h = *c.hierarchy;
+        Within root(*this, {&c, t.rows, "1"});
+        QStringList values = copiedRow(t);
+        values << "1" << (h.priors.empty() ? QString("NULL") : "'/' || hex(" + loopKey(h) + ") || '/'");
+        for (const Expr* e : h.carried) values << carriedAtRoot(*e);
+        for (const OrderItem& o : h.siblingsOrder) values << siblingKey(c, o);
+        QString sql = "SELECT " + values.join(", ") + " FROM " + quoteIdent(t.rows);
+        if (h.startWith) sql += " WHERE " + expr(*h.startWith);
+        return sql;
+    }
+
+    // The children of walked rows; a child is followed only where the
+    // condition holds, so its loop check never sees other rows.
+    QString children(const SelectCore& c, const WalkTables& t) {
+        const Hierarchy& h = *c.hierarchy;
+        Within child(*this, childOf(c, t));
+        const QString key = childKey(h);
+        QStringList values = copiedRow(t);
+        values << t.level() + " + 1"
+               << (h.priors.empty() ? QString("NULL") : quoteIdent(t.walk) + ".\"PATH\" || " + key + " || '/'");
+        for (size_t k = 0; k < h.carried.size(); ++k) values << carriedToChild(*h.carried[k], t.carried(k));
+        for (const OrderItem& o : h.siblingsOrder) values << siblingKey(c, o);
+        const QString connect = expr(*h.connectBy);
+        const QString step =
+            QString("ora_connect_by_step(%1.\"PATH\", %2, %3 + 1, %4%5)")
+                .arg(quoteIdent(t.walk), key, t.level(), h.noCycle ? "1" : "0", place("ora_connect_by_step", h.pos));
+        return "SELECT " + values.join(", ") + " FROM " + quoteIdent(t.walk) + " JOIN " + quoteIdent(t.rows) + " ON " +
+               connect + " AND CASE WHEN " + connect + " THEN " + step + " ELSE 0 END";
+    }
+
+    WalkContext childOf(const SelectCore& c, const WalkTables& t) {
+        return {&c, t.rows, t.level() + " + 1", t.walk, t.level()};
+    }
+
+    // Whether one of a walked row's children is also its ancestor.
+    QString isCycle(const SelectCore& c, const WalkTables& t) {
+        Within child(*this, childOf(c, t));
+        return "EXISTS (SELECT 1 FROM " + quoteIdent(t.rows) + " WHERE " + expr(*c.hierarchy->connectBy) +
+               " AND instr(" + quoteIdent(t.walk) + ".\"PATH\", '/' || " + childKey(*c.hierarchy) + " || '/') > 0)";
+    }
+
+    QString childKey(const Hierarchy& h) { return h.priors.empty() ? QString("NULL") : "hex(" + loopKey(h) + ")"; }
+
+    static QString quotedList(const QStringList& names) {
+        QStringList quoted;
+        for (const QString& name : names) quoted << quoteIdent(name);
+        return quoted.join(", ");
     }
 
     // A row's values under the PRIORs of CONNECT BY: the same values on a
