@@ -819,6 +819,12 @@ const Case kHierarchies[] = {
      "SELECT TO_CHAR(DATE '2024-01-30' + LEVEL - 1, 'DD/MM') FROM DUAL CONNECT BY LEVEL <= :N",
      {{"N", qint64(3)}},
      "30/01;31/01;01/02"},
+    {"rownum_ends_the_walk",
+     "SELECT ROWNUM, LEVEL FROM DUAL CONNECT BY ROWNUM <= 3 UNION ALL SELECT LEVEL, NULL FROM ALVOR_RH.EQUIPE "
+     "START WITH CODIGO_SUPERIOR IS NULL CONNECT BY PRIOR CODIGO_FUNCIONARIO = CODIGO_SUPERIOR AND 4 > ROWNUM",
+     {},
+     "1|1;2|2;3|3;1|NULL;2|NULL;3|NULL"},
+    {"rownum_compared_otherwise_in_connect_by", TEAM "CONNECT BY ROWNUM > 2", {}, "ORA-00933"},
     {"level_generates_many_rows", "SELECT COUNT(*), MAX(LEVEL) FROM DUAL CONNECT BY LEVEL <= 2000", {}, "2000|2000"},
     {"loop_on_prior_values",
      "SELECT LEVEL FROM DUAL CONNECT BY PRIOR DUMMY = DUMMY",

@@ -331,8 +331,9 @@ private:
                          orderSuffix(h.siblingsOrder[k].descending, h.siblingsOrder[k].nullsFirst);
         }
         order << QString::number(t.columns.size());  // siblings otherwise in the order of their rows
+        const QString limit = h.rownum.bound ? " LIMIT " + rownumLimit(h.rownum) : QString();
         return quoteIdent(t.walk) + "(" + quotedList(columns) + ") AS (" + roots(c, t) + " UNION ALL " +
-               children(c, t) + " ORDER BY " + order.join(", ") + ")";
+               children(c, t) + " ORDER BY " + order.join(", ") + limit + ")";
     }
 
     QStringList copiedRow(const WalkTables& t) {
@@ -364,7 +365,7 @@ private:
                << (h.priors.empty() ? QString("NULL") : quoteIdent(t.walk) + ".\"PATH\" || " + key + " || '/'");
         for (size_t k = 0; k < h.carried.size(); ++k) values << carriedToChild(*h.carried[k], t.carried(k));
         for (const OrderItem& o : h.siblingsOrder) values << siblingKey(c, o);
-        const QString connect = expr(*h.connectBy);
+        const QString connect = connectCondition(h);
         const QString step =
             QString("ora_connect_by_step(%1.\"PATH\", %2, %3 + 1, %4%5)")
                 .arg(quoteIdent(t.walk), key, t.level(), h.noCycle ? "1" : "0", place("ora_connect_by_step", h.pos));
@@ -379,9 +380,11 @@ private:
     // Whether one of a walked row's children is also its ancestor.
     QString isCycle(const SelectCore& c, const WalkTables& t) {
         Within child(*this, childOf(c, t));
-        return "EXISTS (SELECT 1 FROM " + quoteIdent(t.rows) + " WHERE " + expr(*c.hierarchy->connectBy) +
+        return "EXISTS (SELECT 1 FROM " + quoteIdent(t.rows) + " WHERE " + connectCondition(*c.hierarchy) +
                " AND instr(" + quoteIdent(t.walk) + ".\"PATH\", '/' || " + childKey(*c.hierarchy) + " || '/') > 0)";
     }
+
+    QString connectCondition(const Hierarchy& h) { return h.connectBy ? expr(*h.connectBy) : QString("1"); }
 
     QString childKey(const Hierarchy& h) { return h.priors.empty() ? QString("NULL") : "hex(" + loopKey(h) + ")"; }
 

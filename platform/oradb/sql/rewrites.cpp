@@ -414,6 +414,12 @@ void takeRownumLimit(ExprPtr& where, RownumLimit& limit, bool limitable) {
     where = joinConjuncts(rest);
 }
 
+// LEVEL, ROWNUM and what reads the walked rows only exist after the walk.
+bool needsTheWalk(Expr& e) {
+    const auto* c = e.as<ColumnExpr>();
+    return readsTheWalk(e) || (c && (c->binding == ColumnBinding::Level || c->binding == ColumnBinding::Rownum));
+}
+
 void limitRownumIn(SelectCore& core) {
     for (auto& ref : core.from)
         if (ref->on && anyNode(*ref->on, isRownum)) refuseRownum(*ref->on);
@@ -421,8 +427,10 @@ void limitRownumIn(SelectCore& core) {
         if (anyNode(*g, isRownum)) refuseRownum(*g);
     if (core.having && anyNode(*core.having, isRownum)) refuseRownum(*core.having);
     if (Hierarchy* h = core.hierarchy.get()) {
-        for (ExprPtr* clause : {&h->startWith, &h->connectBy})
-            if (*clause && anyNode(**clause, isRownum)) refuseRownum(**clause);
+        if (h->startWith && anyNode(*h->startWith, isRownum)) refuseRownum(*h->startWith);
+        const SourcePos connectPos = h->connectBy->pos;
+        takeRownumLimit(h->connectBy, h->rownum, true);
+        if (h->rownum.bound && anyNode(*h->rownum.bound, needsTheWalk)) raise(Ora::NotProperlyEnded, connectPos);
         for (OrderItem& o : h->siblingsOrder)
             if (anyNode(*o.expr, isRownum)) refuseRownum(*o.expr);
     }
@@ -452,12 +460,6 @@ void limitRownumInDml(Statement& s) {
 }
 
 // ---- separateHierarchyJoins -----------------------------------------------
-
-// LEVEL, ROWNUM and what reads the walked rows only exist after the walk.
-bool needsTheWalk(Expr& e) {
-    const auto* c = e.as<ColumnExpr>();
-    return readsTheWalk(e) || (c && (c->binding == ColumnBinding::Level || c->binding == ColumnBinding::Rownum));
-}
 
 bool joinsTwoSources(Expr& e, const QSet<TableRef*>& local) {
     QSet<TableRef*> named;

@@ -26,9 +26,10 @@ void insertImplicitConversions(Statement& statement);
 // limitRownum: WHERE ROWNUM <= n (or < n, = n) becomes the query block's row
 // limit, applied as Oracle numbers rows: after the rest of the WHERE, before
 // grouping and ordering; in UPDATE and DELETE, the statement changes only the
-// first n rows that pass the rest of the WHERE. ROWNUM elsewhere in a WHERE,
-// or in ON, GROUP BY, HAVING, START WITH, CONNECT BY or an UPDATE's SET, is
-// refused (ORA-00933) at its place.
+// first n rows that pass the rest of the WHERE; CONNECT BY ROWNUM <= n ends
+// the walk after n rows. ROWNUM elsewhere in a WHERE or CONNECT BY, or in ON,
+// GROUP BY, HAVING, START WITH or an UPDATE's SET, is refused (ORA-00933) at
+// its place.
 void limitRownum(Statement& statement);
 
 // separateHierarchyJoins: in a CONNECT BY query over several sources, the

@@ -301,9 +301,10 @@ struct OrderItem {
 // join conditions of WHERE) form a forest walked depth first; WHERE filters
 // the walked rows afterwards.
 struct Hierarchy {
-    SourcePos pos;      // of CONNECT
-    ExprPtr startWith;  // null: every row is a root
-    ExprPtr connectBy;  // PRIOR marks the parent row's side
+    SourcePos pos;       // of CONNECT
+    ExprPtr startWith;   // null: every row is a root
+    ExprPtr connectBy;   // PRIOR marks the parent row's side; null: every row is every row's child
+    RownumLimit rownum;  // CONNECT BY ROWNUM <= n: the walk ends after n rows
     bool noCycle = false;
     std::vector<OrderItem> siblingsOrder;  // ORDER SIBLINGS BY
     ExprPtr joins;                         // the WHERE conjuncts joining two sources, moved here
