@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/generated_database.h"
 #include "platform/data/database.h"
 #include "platform/data/query.h"
 #include "platform/oradb/demo_data.h"
@@ -250,19 +251,6 @@ Measurement runReportLab(const QString& csv, const QString& pdf) {
     return parseMeasurement(process, "ReportLab (is python3-reportlab installed?)");
 }
 
-QString ensureDatabase(const QString& workdir, int trips) {
-    const QString path = QDir(workdir).filePath(QString("trips-%1.db").arg(trips));
-    if (QFileInfo::exists(path)) return path;
-    QElapsedTimer timer;
-    timer.start();
-    auto db = alvor::oradb::ErpDatabaseWriter::create(
-        path, {.replaceExisting = true, .deferIndexes = true, .rolePassword = {}});
-    alvor::oradb::generateDemoData(*db, {.seed = 1, .trips = trips});
-    db->createIndexes();
-    std::printf("generated %s in %.1f s\n", qPrintable(path), seconds(timer));
-    return path;
-}
-
 // Memory the printing added on top of what the open statement already held:
 // the peak after printing over the resident size just before it. When the
 // printing never rose above the statement's own earlier peak, only a bound is
@@ -294,7 +282,7 @@ int parent(const QStringList& args) {
                 "load s", "print s", "cpu s", "pages/s", "speed x", "peak KiB", "held KiB", "print KiB", "PDF KiB",
                 "B/page");
     for (int trips : sizes) {
-        const QString path = ensureDatabase(workdir, trips);
+        const QString path = alvor::bench::ensureGeneratedDatabase(workdir, trips);
         const QString layoutPdf = QDir(outdir).filePath(QString("layout-%1.pdf").arg(trips));
         const QString plainPdf = QDir(outdir).filePath(QString("plain-%1.pdf").arg(trips));
         const QString reportLabPdf = QDir(outdir).filePath(QString("reportlab-%1.pdf").arg(trips));

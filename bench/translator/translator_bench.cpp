@@ -20,6 +20,7 @@
 #include <ctime>
 #include <vector>
 
+#include "common/generated_database.h"
 #include "platform/data/datetime.h"
 #include "platform/oradb/demo_data.h"
 #include "platform/oradb/erp_database.h"
@@ -85,19 +86,6 @@ QString resourceText(const QString& name) {
     QFile file(":/multi_join/" + name);
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("missing " + name.toStdString());
     return QString::fromUtf8(file.readAll());
-}
-
-QString ensureDatabase(const QString& workdir, int trips) {
-    const QString path = QDir(workdir).filePath(QString("trips-%1.db").arg(trips));
-    if (QFileInfo::exists(path)) return path;
-    QElapsedTimer timer;
-    timer.start();
-    auto db = alvor::oradb::ErpDatabaseWriter::create(
-        path, {.replaceExisting = true, .deferIndexes = true, .rolePassword = {}});
-    alvor::oradb::generateDemoData(*db, {.seed = 1, .trips = trips});
-    db->createIndexes();
-    std::printf("generated %s in %.1f s\n", qPrintable(path), seconds(timer));
-    return path;
 }
 
 // One value as read back, compared by value: numbers within a relative
@@ -231,7 +219,7 @@ int main(int argc, char** argv) {
     try {
         benchTranslation(translations);
         QDir().mkpath(workdir);
-        benchMultiJoin(ensureDatabase(workdir, trips), trips, repeat);
+        benchMultiJoin(alvor::bench::ensureGeneratedDatabase(workdir, trips), trips, repeat);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "translator_bench: %s\n", e.what());
         return 1;
