@@ -364,22 +364,22 @@ std::shared_ptr<const QImage> settlementMark(QColor colour) {
 
 }  // namespace
 
-AcertoPastaLayouts::AcertoPastaLayouts(LogoProvider logotipoEmpresa, PeriodCaptionProvider legendaPeriodo) :
-    logotipoEmpresa_(std::move(logotipoEmpresa)),
-    legendaPeriodo_(std::move(legendaPeriodo)),
+AcertoPastaLayouts::AcertoPastaLayouts(LogoProvider companyLogo, PeriodCaptionProvider periodCaption) :
+    companyLogo_(std::move(companyLogo)),
+    periodCaption_(std::move(periodCaption)),
     imgVerde_(settlementMark(QColor(0, 102, 0))),
     imgVermelho_(settlementMark(QColor(255, 0, 0))) {
-    buildAnalitico();
-    buildSintetico();
+    buildAnalytic();
+    buildSynthetic();
 }
 
 void AcertoPastaLayouts::setData(Layout layout, DataPipeline* pipeline) {
     report(layout).setDataPipeline(pipeline);
-    if (layout == Layout::Analitico) dadosAnalitico_ = pipeline;
+    if (layout == Layout::Analitico) analyticRows_ = pipeline;
 }
 
-void AcertoPastaLayouts::buildAnalitico() {
-    Report& report = analitico_;
+void AcertoPastaLayouts::buildAnalytic() {
+    Report& report = analytic_;
     std::vector<Column> columns = analyticColumns();
     const PageHeader top = pageHeader(report, columns, 30.5, QStringLiteral("ppImage1"),
                                       QStringLiteral("Demonstrativo Fechamento de Viagem (Analítico)"),
@@ -426,8 +426,8 @@ void AcertoPastaLayouts::buildAnalitico() {
     detail.beforePrint = [this] { ppDetailBand1BeforePrint(); };
 }
 
-void AcertoPastaLayouts::buildSintetico() {
-    Report& report = sintetico_;
+void AcertoPastaLayouts::buildSynthetic() {
+    Report& report = synthetic_;
     std::vector<Column> columns = syntheticColumns();
     const PageHeader top = pageHeader(report, columns, 37, QStringLiteral("ppImage2"),
                                       QStringLiteral("Demonstrativo Fechamento de Viagem (Sintético)"),
@@ -457,7 +457,7 @@ void AcertoPastaLayouts::buildSintetico() {
 void AcertoPastaLayouts::loadLogoOnce(Image& logo) {
     if (!logo.visible() || logo.tag() != 0) return;
     logo.setTag(1);
-    const std::optional<QImage> picture = logotipoEmpresa_ ? logotipoEmpresa_() : std::nullopt;
+    const std::optional<QImage> picture = companyLogo_ ? companyLogo_() : std::nullopt;
     if (picture && !picture->isNull()) logo.setPicture(*picture);
     else logo.clearPicture();
 }
@@ -467,64 +467,64 @@ void AcertoPastaLayouts::ppRelatorioAnaliticoBeforePrint() { loadLogoOnce(*ppIma
 void AcertoPastaLayouts::ppRelatorioSinteticoBeforePrint() { loadLogoOnce(*ppImage2_); }
 
 void AcertoPastaLayouts::ppHeaderBand1BeforePrint() {
-    if (legendaPeriodo_) ppLblPeriodoAnalitico_->setCaption(legendaPeriodo_());
+    if (periodCaption_) ppLblPeriodoAnalitico_->setCaption(periodCaption_());
 }
 
 void AcertoPastaLayouts::ppHeaderBand2BeforePrint() {
-    if (legendaPeriodo_) ppLblEmissaoSintetico_->setCaption(legendaPeriodo_());
+    if (periodCaption_) ppLblEmissaoSintetico_->setCaption(periodCaption_());
 }
 
 // The settlement mark of the invoice being printed: none for a charging kind
 // other than bank slip (IMPRIME_BOLETO Null), green for "N", red otherwise.
 void AcertoPastaLayouts::ppDetailBand1BeforePrint() {
-    QString imprimeBoleto;
-    if (dadosAnalitico_) {
-        const qsizetype index = dadosAnalitico_->fieldNames().indexOf(QStringLiteral("IMPRIME_BOLETO"));
-        if (index >= 0) imprimeBoleto = dadosAnalitico_->value(static_cast<int>(index)).toString();
+    QString bankSlipFlag;
+    if (analyticRows_) {
+        const qsizetype index = analyticRows_->fieldNames().indexOf(QStringLiteral("IMPRIME_BOLETO"));
+        if (index >= 0) bankSlipFlag = analyticRows_->value(static_cast<int>(index)).toString();
     }
-    if (imprimeBoleto.isEmpty()) ppImagemBoleto_->clearPicture();
-    else if (imprimeBoleto == QLatin1String("N")) ppImagemBoleto_->setPicture(imgVerde_);
+    if (bankSlipFlag.isEmpty()) ppImagemBoleto_->clearPicture();
+    else if (bankSlipFlag == QLatin1String("N")) ppImagemBoleto_->setPicture(imgVerde_);
     else ppImagemBoleto_->setPicture(imgVermelho_);
 }
 
-AcertoPastaDados::AcertoPastaDados(alvor::data::Query& relatorio, alvor::data::Query* cabecalho) :
-    QueryPipeline(relatorio), cabecalho_(cabecalho) {}
+AcertoPastaDados::AcertoPastaDados(alvor::data::Query& statement, alvor::data::Query* header) :
+    QueryPipeline(statement), header_(header) {}
 
 std::vector<alvor::data::Variant> AcertoPastaDados::valuesWithoutRows() const {
-    if (!cabecalho_ || !cabecalho_->active() || cabecalho_->isEmpty()) return {};
-    const QStringList nomes = fieldNames();
-    const QStringList doCabecalho = cabecalho_->fieldNames();
-    std::vector<alvor::data::Variant> valores;
-    for (const QString& nome : nomes)
-        valores.push_back(doCabecalho.contains(nome) ? cabecalho_->fieldByName(nome).value()
+    if (!header_ || !header_->active() || header_->isEmpty()) return {};
+    const QStringList names = fieldNames();
+    const QStringList headerFields = header_->fieldNames();
+    std::vector<alvor::data::Variant> values;
+    for (const QString& name : names)
+        values.push_back(headerFields.contains(name) ? header_->fieldByName(name).value()
                                                      : alvor::data::Variant::null());
-    return valores;
+    return values;
 }
 
 AcertoPastaLigacao::AcertoPastaLigacao(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,
-                                       alvor::data::Query& relatorio, alvor::data::Query* cabecalho) :
-    layouts_(layouts), layout_(layout), dados_(relatorio, cabecalho) {
-    layouts_.setData(layout_, &dados_);
+                                       alvor::data::Query& statement, alvor::data::Query* header) :
+    layouts_(layouts), layout_(layout), rows_(statement, header) {
+    layouts_.setData(layout_, &rows_);
 }
 
 AcertoPastaLigacao::~AcertoPastaLigacao() { layouts_.setData(layout_, nullptr); }
 
 void renderAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
-                       alvor::report::Device& device, alvor::data::Query* cabecalho) {
-    AcertoPastaLigacao ligacao(layouts, layout, query, cabecalho);
-    ligacao.report().printTo(device);
+                       alvor::report::Device& device, alvor::data::Query* header) {
+    AcertoPastaLigacao attached(layouts, layout, query, header);
+    attached.report().printTo(device);
 }
 
 void renderAcertoPastaPdf(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
-                          const QString& fileName, alvor::data::Query* cabecalho) {
+                          const QString& fileName, alvor::data::Query* header) {
     alvor::report::PdfFileDevice device(fileName);
-    renderAcertoPasta(layouts, layout, query, device, cabecalho);
+    renderAcertoPasta(layouts, layout, query, device, header);
 }
 
 bool printAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
-                      bool showPrintDialog, alvor::data::Query* cabecalho) {
-    AcertoPastaLigacao ligacao(layouts, layout, query, cabecalho);
-    Report& report = ligacao.report();
+                      bool showPrintDialog, alvor::data::Query* header) {
+    AcertoPastaLigacao attached(layouts, layout, query, header);
+    Report& report = attached.report();
     const bool savedDialog = report.showPrintDialog;
     report.showPrintDialog = showPrintDialog;
     struct Restore {
