@@ -228,7 +228,10 @@ void totalsLine(Band& band, const std::vector<Column>& columns, const Group* res
 std::vector<Column> analyticColumns() {
     // Ten money columns of 17.5 mm hold "999.999,99" in the 8 point device
     // font; wider figures print smaller rather than lose digits.
-    const double money = 17.5;
+    const auto amount = [](Column column) {
+        column.width = 17.5;
+        return figure(column);
+    };
     const QString settled = QStringLiteral("Acerto Financeiro"), surplus = QStringLiteral("Sobra");
     return {
         {.heading = "Tipo", .field = "TIPO", .width = 7.5, .alignment = HAlign::Center},
@@ -237,28 +240,16 @@ std::vector<Column> analyticColumns() {
         {.heading = "Razão Social", .field = "RAZAO_SOCIAL", .fillsRest = true},
         {.heading = "Esp.Cobrança", .field = "DESCRICAO_ESPECIE", .width = 21.5},
         {.heading = "Reimp", .width = 10, .alignment = HAlign::Center},
-        figure({.heading = "Valor Nota", .field = "VALOR_TOTAL", .width = money, .ruleAfter = true}),
-        figure({.upperHeading = "Devolução",
-                .heading = "Valor",
-                .field = "VALOR_NF_DEVOLUCAO",
-                .width = money,
-                .ruleAfter = true}),
-        figure({.heading = "Tot. Romaneio", .field = "TOTAL_ROMANEIO", .width = money, .ruleAfter = true}),
-        figure({.upperHeading = settled, .heading = "Dinheiro", .field = "VALOR_ACERTO_DINHEIRO", .width = money}),
-        figure({.upperHeading = settled, .heading = "Cheque", .field = "VALOR_ACERTO_CHEQUE", .width = money}),
-        figure({.upperHeading = settled, .heading = "Boleto", .field = "VALOR_ACERTO_BOLETO", .width = money}),
-        figure({.upperHeading = settled,
-                .heading = "Carteira",
-                .field = "VALOR_ACERTO_CARTEIRA",
-                .width = money,
-                .ruleAfter = true}),
-        figure({.upperHeading = surplus, .heading = "Cheque", .field = "SOBRA_CHEQUE", .width = money}),
-        figure({.upperHeading = surplus,
-                .heading = "Dinheiro",
-                .field = "SOBRA_DINHEIRO",
-                .width = money,
-                .ruleAfter = true}),
-        figure({.heading = "Diferença", .field = "DIFERENCA", .width = money, .ruleAfter = true}),
+        amount({.heading = "Valor Nota", .field = "VALOR_TOTAL", .ruleAfter = true}),
+        amount({.upperHeading = "Devolução", .heading = "Valor", .field = "VALOR_NF_DEVOLUCAO", .ruleAfter = true}),
+        amount({.heading = "Tot. Romaneio", .field = "TOTAL_ROMANEIO", .ruleAfter = true}),
+        amount({.upperHeading = settled, .heading = "Dinheiro", .field = "VALOR_ACERTO_DINHEIRO"}),
+        amount({.upperHeading = settled, .heading = "Cheque", .field = "VALOR_ACERTO_CHEQUE"}),
+        amount({.upperHeading = settled, .heading = "Boleto", .field = "VALOR_ACERTO_BOLETO"}),
+        amount({.upperHeading = settled, .heading = "Carteira", .field = "VALOR_ACERTO_CARTEIRA", .ruleAfter = true}),
+        amount({.upperHeading = surplus, .heading = "Cheque", .field = "SOBRA_CHEQUE"}),
+        amount({.upperHeading = surplus, .heading = "Dinheiro", .field = "SOBRA_DINHEIRO", .ruleAfter = true}),
+        amount({.heading = "Diferença", .field = "DIFERENCA", .ruleAfter = true}),
         {.heading = "Canhoto", .field = "POSSUI_CANHOTO", .width = 13, .alignment = HAlign::Center},
     };
 }
