@@ -23,6 +23,7 @@
 
 using alvor::data::Query;
 using alvor::forms::Application;
+using alvor::forms::connectClick;
 
 TF_Erro* F_Erro = nullptr;
 
@@ -137,8 +138,7 @@ void TF_Erro::criaControles() {
     QPalette botao = SpeedButton1->palette();
     botao.setColor(QPalette::ButtonText, kMarinho);
     SpeedButton1->setPalette(botao);
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            Application::instance().guarded([this] { SpeedButton1Click(SpeedButton1); }));
+    connectClick(SpeedButton1, this, [this] { SpeedButton1Click(SpeedButton1); });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
@@ -149,10 +149,8 @@ void TF_Erro::criaControles() {
     Fechar1->setShortcut(QKeySequence(Qt::Key_Return));
     Fechar1->setShortcutContext(Qt::WindowShortcut);
     addAction(Fechar1);  // the shortcut works anywhere in the window
-    connect(Copiarinformaestcnicas1, &QAction::triggered, this,
-            Application::instance().guarded([this] { Copiarinformaestcnicas1Click(Copiarinformaestcnicas1); }));
-    connect(Fechar1, &QAction::triggered, this,
-            Application::instance().guarded([this] { SpeedButton1Click(Fechar1); }));
+    connectClick(Copiarinformaestcnicas1, this, [this] { Copiarinformaestcnicas1Click(Copiarinformaestcnicas1); });
+    connectClick(Fechar1, this, [this] { SpeedButton1Click(Fechar1); });
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->exec(Memo1->viewport()->mapToGlobal(pos)); });

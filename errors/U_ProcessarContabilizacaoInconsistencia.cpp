@@ -9,6 +9,7 @@
 #include "framework/barra_janela.h"
 #include "module/U_VariaveisGlobais.h"
 #include "platform/data/format_settings.h"
+#include "platform/forms/application.h"
 
 using namespace alvor::report;
 
@@ -57,8 +58,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     ToolButton2 = barra_janela::divisor(ToolBar1, "ToolButton2");
     B_Imprime = barra_janela::botaoDaBarra(ToolBar1, "B_Imprime", "&Imprime", QString::fromUtf8("Imprimir o relatório"),
                                            barra_janela::Glifo::Imprime);
-    ligaClique(B_Imprime, static_cast<void (TF_Single_Form5::*)(QObject*)>(
-                              &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick));
+    alvor::forms::connectClick(B_Imprime, this, [this] { B_ImprimeClick(B_Imprime); });
 
     Q_Inconsistencia.setSql(QStringList{"select i.*, substr(i.descricao_erro, 1, 250) descricao",
                                         "  from alvor_fis.inconsistencia_contabilizacao i",

@@ -7,6 +7,7 @@
 
 #include "barra_janela.h"
 #include "clausulas_sql.h"
+#include "platform/forms/application.h"
 #include "platform/forms/screen_cursor.h"
 
 using barra_janela::botaoDaBarra;
@@ -25,7 +26,7 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget* parent) : TF_Single_Form5(parent) {
     b_grafico = botaoDaBarra(ToolBar1, "b_grafico", QString::fromUtf8("&Gráfico"),
                              QString::fromUtf8("Exibir o gráfico da consulta"), Glifo::Grafico);
     b_grafico->setVisible(false);
-    ligaClique(B_Localiza, static_cast<void (TF_Single_Form5::*)(QObject*)>(&TF_Consult_Form5::B_LocalizaClick));
+    alvor::forms::connectClick(B_Localiza, this, [this] { B_LocalizaClick(B_Localiza); });
     PrintDialog1 = std::make_unique<QPrinter>();
 }
 

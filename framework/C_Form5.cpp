@@ -11,6 +11,7 @@
 #include "platform/forms/application.h"
 
 using alvor::forms::Application;
+using alvor::forms::connectClick;
 
 TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
     setObjectName("F_Form5");
@@ -22,7 +23,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
     setPalette(paleta);
 
     B_Sair = barra_janela::botaoDaBarra(ToolBar1, "B_Sair", "&Sair", "Fechar a tela", barra_janela::Glifo::Sair);
-    ligaClique(B_Sair, &TF_Single_Form5::B_SairClick);
+    connectClick(B_Sair, this, [this] { B_SairClick(B_Sair); });
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName("PopupMenu3");
@@ -31,7 +32,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
     Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
     Sair1->setShortcutContext(Qt::WindowShortcut);
     addAction(Sair1);
-    connect(Sair1, &QAction::triggered, this, Application::instance().guarded([this] { Sair1Click(Sair1); }));
+    connectClick(Sair1, this, [this] { Sair1Click(Sair1); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu3->exec(mapToGlobal(pos)); });
@@ -44,11 +45,6 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
 TF_Single_Form5::~TF_Single_Form5() {
     qApp->removeEventFilter(this);
     Application::instance().runHandler([this] { TF_Single_Form5::FormDestroy(this); });
-}
-
-void TF_Single_Form5::ligaClique(QToolButton* botao, void (TF_Single_Form5::*handler)(QObject*)) {
-    connect(botao, &QToolButton::clicked, this,
-            Application::instance().guarded([this, botao, handler] { (this->*handler)(botao); }));
 }
 
 void TF_Single_Form5::showEvent(QShowEvent* event) {

@@ -35,10 +35,6 @@ public:
     virtual void Sair1Click(QObject* Sender);
 
 protected:
-    // Binds a toolbar button's click to a handler, run inside the
-    // application's exception dispatch.
-    void ligaClique(QToolButton* botao, void (TF_Single_Form5::*handler)(QObject*));
-
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -140,9 +140,8 @@ void TF_Print_Form5::ligaDefinicao(const DefinicaoJanela& definicao) {
     setOnClick(B_Imprime, liga(definicao.imprime));
     setOnClick(B_Sair, liga(&TF_Print_Form5::B_SairClick));
     for (QToolButton* b : {B_Visualiza, B_Imprime, B_Exportar, B_Envia, B_Sair}) {
-        connect(b, &QToolButton::clicked, this, [this, b] {
-            const TNotifyEvent acao = onClick(b);
-            if (acao) Application::instance().runHandler([&] { acao(b); });
+        alvor::forms::connectClick(b, this, [this, b] {
+            if (const TNotifyEvent acao = onClick(b)) acao(b);
         });
     }
 }

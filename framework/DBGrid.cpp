@@ -96,10 +96,8 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        if (!OnTitleClick) return;
-        const TColumn coluna = Column(section);
-        alvor::forms::Application::instance().runHandler([&] { OnTitleClick(coluna); });
+    alvor::forms::connectGuarded(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (OnTitleClick) OnTitleClick(Column(section));
     });
 }
 

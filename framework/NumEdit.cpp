@@ -5,7 +5,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <charconv>
@@ -14,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/data/decimal_digits.h"
 #include "platform/data/format_settings.h"
 #include "platform/forms/message_service.h"
 
@@ -54,16 +54,6 @@ QChar typedCharacter(const QKeyEvent* event) {
     return {};
 }
 
-// Inserts thousands separators into a run of integer digits.
-QString grouped(const QString& digits) {
-    QString result;
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) result += thousandSeparator();
-        result += digits[i];
-    }
-    return result;
-}
-
 }  // namespace
 
 TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent) { QLineEdit::setAlignment(FAlignment | Qt::AlignVCenter); }
@@ -87,47 +77,18 @@ TNumEdit::Extended TNumEdit::TextToValue(const QString& text) {
     return value;
 }
 
-// The value's decimal digits to 20 significant places, rounded half away
-// from zero to `decimals` places: {integer digits, `decimals` fraction digits}.
-static std::pair<QString, QString> fixedDigits(TNumEdit::Extended magnitude, int decimals) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 19);
-    const QString text = QString::fromLatin1(buffer, result.ptr - buffer);  // d.ddd…e±x
-    const qsizetype ePos = text.indexOf('e');
-    QString digits = text.left(ePos).remove('.');
-    int pointPos = text.mid(ePos + 1).toInt() + 1;  // digits before the point
-    if (pointPos < 0) {                             // 0.000ddd: lead with the zeros the point skips
-        digits.prepend(QString(-pointPos, '0'));
-        pointPos = 0;
-    }
-    digits = digits.leftJustified(pointPos + decimals, '0');
-    const qsizetype keep = pointPos + decimals;
-    const bool roundUp = keep < digits.size() && digits[keep] >= QChar('5');
-    digits.truncate(keep);
-    if (roundUp) {
-        qsizetype i = digits.size() - 1;
-        while (i >= 0 && digits[i] == QChar('9')) digits[i--] = QChar('0');
-        if (i >= 0) {
-            digits[i] = QChar(digits[i].unicode() + 1);
-        } else {
-            digits.prepend('1');
-            ++pointPos;
-        }
-    }
-    QString integerDigits = digits.left(pointPos);
-    while (integerDigits.size() > 1 && integerDigits.startsWith('0')) integerDigits.remove(0, 1);
-    if (integerDigits.isEmpty()) integerDigits = "0";
-    return {integerDigits, digits.mid(pointPos)};
-}
+// Digits the edit box trusts of its extended-precision values.
+constexpr int kExtendedSignificantDigits = 20;
 
 QString TNumEdit::FormatValue(Extended value, int decimals, bool grouping) {
-    const Extended magnitude = std::isfinite(value) ? std::fabs(value) : 0;
-    const auto [integerDigits, fractionDigits] = fixedDigits(magnitude, decimals);
-    QString formatted = grouping ? grouped(integerDigits) : integerDigits;
-    if (decimals > 0) formatted += decimalSeparator() + fractionDigits;
-    // A value that rounds to zero never shows a minus sign.
-    const bool nonZero = (integerDigits + fractionDigits).contains(QRegularExpression("[1-9]"));
-    return value < 0 && nonZero ? '-' + formatted : formatted;
+    const alvor::data::DecimalDigits rounded =
+        alvor::data::roundedToPlaces(alvor::data::decimalDigits(value, kExtendedSignificantDigits), decimals);
+    QString integerDigits = rounded.integerDigits();
+    if (integerDigits.isEmpty()) integerDigits = "0";
+    QString formatted = grouping ? alvor::data::groupThousands(integerDigits, thousandSeparator()) : integerDigits;
+    if (decimals > 0) formatted += decimalSeparator() + rounded.fractionDigits().leftJustified(decimals, '0');
+    // A value that rounds to zero has no sign.
+    return rounded.negative ? '-' + formatted : formatted;
 }
 
 QString TNumEdit::DisplayText() const { return FormatValue(Value(), FDecimals, FShowSeparator); }

@@ -24,14 +24,19 @@
 #include "platform/report/report.h"
 #include "platform/report/viewer.h"
 
+using alvor::forms::connectClick;
+using alvor::forms::connectGuarded;
 using alvor::report::Viewer;
 
 namespace {
 
-void runHandler(const std::function<void()>& handler) { alvor::forms::Application::instance().runHandler(handler); }
+// The window's handlers that are not connections (the page box's focus
+// and keys) run inside the application's exception dispatch too.
+void rodaTratador(const std::function<void()>& tratador) { alvor::forms::Application::instance().runHandler(tratador); }
 
 // A flat toolbar button: glyph above its caption, navy bold.
-QToolButton* toolbarButton(QWidget* parent, const QString& caption, const QString& hint, QStyle::StandardPixmap glyph) {
+QToolButton* botaoDaBarraComLegenda(QWidget* parent, const QString& caption, const QString& hint,
+                                    QStyle::StandardPixmap glyph) {
     auto* button = new QToolButton(parent);
     button->setText(caption);
     button->setToolTip(hint);
@@ -51,7 +56,7 @@ QToolButton* toolbarButton(QWidget* parent, const QString& caption, const QStrin
 }
 
 // A flat glyph-only button of the paging panel.
-QToolButton* glyphButton(QWidget* parent, const QString& hint, QStyle::StandardPixmap glyph) {
+QToolButton* botaoDeGlifo(QWidget* parent, const QString& hint, QStyle::StandardPixmap glyph) {
     auto* button = new QToolButton(parent);
     button->setToolTip(hint);
     button->setIcon(parent->style()->standardIcon(glyph));
@@ -61,7 +66,7 @@ QToolButton* glyphButton(QWidget* parent, const QString& hint, QStyle::StandardP
 }
 
 // A sunken panel with its caption above its controls.
-QFrame* captionedPanel(QWidget* parent, QLabel*& caption, const QString& text) {
+QFrame* painelComTitulo(QWidget* parent, QLabel*& caption, const QString& text) {
     auto* panel = new QFrame(parent);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
@@ -75,15 +80,15 @@ QFrame* captionedPanel(QWidget* parent, QLabel*& caption, const QString& text) {
 }
 
 // The zoom choices, compared with the combo box's text in this order.
-struct ZoomChoice {
+struct OpcaoDeZoom {
     QString item;
     Viewer::ZoomSetting setting;
     int percentage;  // for ZoomSetting::Percentage
 };
 
-const std::vector<ZoomChoice>& zoomChoices() {
+const std::vector<OpcaoDeZoom>& opcoesDeZoom() {
     using Z = Viewer::ZoomSetting;
-    static const std::vector<ZoomChoice> choices = {
+    static const std::vector<OpcaoDeZoom> choices = {
         {QStringLiteral("Largura da Página"), Z::PageWidth, 0},
         {QStringLiteral("Página Inteira"), Z::WholePage, 0},
         {QStringLiteral("Tamanho Normal"), Z::Percentage, 100},
@@ -109,46 +114,46 @@ TF_Preview::TF_Preview(QWidget* owner) : QDialog(owner) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    createToolBar();
+    criaBarra();
     layout->addWidget(ToolBar1);
     ppViewer1 = new Viewer(this);
     ppViewer1->setFrameShape(QFrame::NoFrame);
     layout->addWidget(ppViewer1, 1);
-    createStatusPanel();
+    criaPainelDeSituacao();
     layout->addWidget(Panel1);
-    createPopupMenu();
-    bindHandlers();
+    criaMenuDeContexto();
+    ligaTratadores();
 }
 
 TF_Preview::~TF_Preview() = default;
 
-void TF_Preview::createToolBar() {
+void TF_Preview::criaBarra() {
     ToolBar1 = new QFrame(this);
     ToolBar1->setFrameShape(QFrame::StyledPanel);
     ToolBar1->setFrameShadow(QFrame::Plain);
     auto* layout = new QHBoxLayout(ToolBar1);
     layout->setContentsMargins(4, 2, 4, 2);
-    B_Sair = toolbarButton(ToolBar1, QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
-                           QStyle::SP_DialogCloseButton);
-    B_Imprime = toolbarButton(ToolBar1, QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"),
-                              QStyle::SP_FileDialogDetailedView);
+    B_Sair = botaoDaBarraComLegenda(ToolBar1, QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
+                                    QStyle::SP_DialogCloseButton);
+    B_Imprime = botaoDaBarraComLegenda(ToolBar1, QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"),
+                                       QStyle::SP_FileDialogDetailedView);
     ToolButton7 = new QFrame(ToolBar1);
     ToolButton7->setFrameShape(QFrame::VLine);
     ToolButton7->setFrameShadow(QFrame::Sunken);
     layout->addWidget(B_Sair);
     layout->addWidget(B_Imprime);
     layout->addWidget(ToolButton7);
-    layout->addWidget(createPagingPanel());
-    layout->addWidget(createZoomPanel());
+    layout->addWidget(criaPainelDePaginas());
+    layout->addWidget(criaPainelDeZoom());
     layout->addStretch(1);
 }
 
-QFrame* TF_Preview::createPagingPanel() {
-    Panel2 = captionedPanel(ToolBar1, Label2, QStringLiteral("Paginação"));
+QFrame* TF_Preview::criaPainelDePaginas() {
+    Panel2 = painelComTitulo(ToolBar1, Label2, QStringLiteral("Paginação"));
     auto* row = new QHBoxLayout;
     row->setSpacing(1);
-    SpeedButton3 = glyphButton(Panel2, QStringLiteral("Primeira página"), QStyle::SP_MediaSkipBackward);
-    SpeedButton4 = glyphButton(Panel2, QStringLiteral("Página anterior"), QStyle::SP_MediaSeekBackward);
+    SpeedButton3 = botaoDeGlifo(Panel2, QStringLiteral("Primeira página"), QStyle::SP_MediaSkipBackward);
+    SpeedButton4 = botaoDeGlifo(Panel2, QStringLiteral("Página anterior"), QStyle::SP_MediaSeekBackward);
     NumEdit1 = new TNumEdit(Panel2);
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
     NumEdit1->setAlignment(Qt::AlignHCenter);
@@ -160,8 +165,8 @@ QFrame* TF_Preview::createPagingPanel() {
     font.setPointSize(10);
     NumEdit1->setFont(font);
     NumEdit1->setFixedWidth(70);
-    SpeedButton5 = glyphButton(Panel2, QStringLiteral("Próxima página"), QStyle::SP_MediaSeekForward);
-    SpeedButton6 = glyphButton(Panel2, QStringLiteral("Última página"), QStyle::SP_MediaSkipForward);
+    SpeedButton5 = botaoDeGlifo(Panel2, QStringLiteral("Próxima página"), QStyle::SP_MediaSeekForward);
+    SpeedButton6 = botaoDeGlifo(Panel2, QStringLiteral("Última página"), QStyle::SP_MediaSkipForward);
     for (QWidget* control :
          {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(NumEdit1),
           static_cast<QWidget*>(SpeedButton5), static_cast<QWidget*>(SpeedButton6)})
@@ -170,19 +175,19 @@ QFrame* TF_Preview::createPagingPanel() {
     return Panel2;
 }
 
-QFrame* TF_Preview::createZoomPanel() {
-    Panel3 = captionedPanel(ToolBar1, Label3, QStringLiteral("Zoom"));
+QFrame* TF_Preview::criaPainelDeZoom() {
+    Panel3 = painelComTitulo(ToolBar1, Label3, QStringLiteral("Zoom"));
     AdrockComboBox1 = new QComboBox(Panel3);
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
     AdrockComboBox1->setEditable(false);
-    for (const ZoomChoice& choice : zoomChoices()) AdrockComboBox1->addItem(choice.item);
+    for (const OpcaoDeZoom& choice : opcoesDeZoom()) AdrockComboBox1->addItem(choice.item);
     Panel3->layout()->addWidget(AdrockComboBox1);
     // The page box comes first in focus order: it takes the focus as the window opens.
     setTabOrder(NumEdit1, AdrockComboBox1);
     return Panel3;
 }
 
-void TF_Preview::createStatusPanel() {
+void TF_Preview::criaPainelDeSituacao() {
     Panel1 = new QFrame(this);
     Panel1->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QHBoxLayout(Panel1);
@@ -197,7 +202,7 @@ void TF_Preview::createStatusPanel() {
     layout->addWidget(L_Status);
 }
 
-void TF_Preview::createPopupMenu() {
+void TF_Preview::criaMenuDeContexto() {
     PopupMenu1 = new QMenu(this);
     Imprime1 = PopupMenu1->addAction(QStringLiteral("Imprime"));
     Imprime1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -216,34 +221,24 @@ void TF_Preview::createPopupMenu() {
     }
 }
 
-void TF_Preview::bindHandlers() {
-    auto bindClick = [this](QToolButton* button, void (TF_Preview::*handler)(QObject*)) {
-        connect(button, &QToolButton::clicked, this,
-                [this, button, handler] { runHandler([&] { (this->*handler)(button); }); });
-    };
-    bindClick(B_Sair, &TF_Preview::B_SairClick);
-    bindClick(B_Imprime, &TF_Preview::B_ImprimeClick);
-    bindClick(SpeedButton3, &TF_Preview::SpeedButton3Click);
-    bindClick(SpeedButton4, &TF_Preview::SpeedButton4Click);
-    bindClick(SpeedButton5, &TF_Preview::SpeedButton5Click);
-    bindClick(SpeedButton6, &TF_Preview::SpeedButton6Click);
+void TF_Preview::ligaTratadores() {
+    connectClick(B_Sair, this, [this] { B_SairClick(B_Sair); });
+    connectClick(B_Imprime, this, [this] { B_ImprimeClick(B_Imprime); });
+    connectClick(SpeedButton3, this, [this] { SpeedButton3Click(SpeedButton3); });
+    connectClick(SpeedButton4, this, [this] { SpeedButton4Click(SpeedButton4); });
+    connectClick(SpeedButton5, this, [this] { SpeedButton5Click(SpeedButton5); });
+    connectClick(SpeedButton6, this, [this] { SpeedButton6Click(SpeedButton6); });
+    connectClick(Imprime1, this, [this] { Imprime1Click(Imprime1); });
+    connectClick(Irparapgina1, this, [this] { Irparapgina1Click(Irparapgina1); });
+    connectClick(Zoom1, this, [this] { Zoom1Click(Zoom1); });
+    connectClick(Sair1, this, [this] { Sair1Click(Sair1); });
 
-    auto bindItem = [this](QAction* item, void (TF_Preview::*handler)(QObject*)) {
-        connect(item, &QAction::triggered, this,
-                [this, item, handler] { runHandler([&] { (this->*handler)(item); }); });
-    };
-    bindItem(Imprime1, &TF_Preview::Imprime1Click);
-    bindItem(Irparapgina1, &TF_Preview::Irparapgina1Click);
-    bindItem(Zoom1, &TF_Preview::Zoom1Click);
-    bindItem(Sair1, &TF_Preview::Sair1Click);
-
-    NumEdit1->OnEnter = [this](TNumEdit* sender) { runHandler([&] { NumEdit1Enter(sender); }); };
-    NumEdit1->OnExit = [this](TNumEdit* sender) { runHandler([&] { NumEdit1Exit(sender); }); };
+    NumEdit1->OnEnter = [this](TNumEdit* sender) { rodaTratador([&] { NumEdit1Enter(sender); }); };
+    NumEdit1->OnExit = [this](TNumEdit* sender) { rodaTratador([&] { NumEdit1Exit(sender); }); };
     NumEdit1->installEventFilter(this);
-    connect(AdrockComboBox1, &QComboBox::activated, this,
-            [this] { runHandler([&] { AdrockComboBox1Change(AdrockComboBox1); }); });
-    connect(ppViewer1, &Viewer::pageChanged, this, [this] { runHandler([&] { ppViewer1PageChange(ppViewer1); }); });
-    connect(ppViewer1, &Viewer::statusChanged, this, [this] { runHandler([&] { ppViewer1StatusChange(ppViewer1); }); });
+    connectGuarded(AdrockComboBox1, &QComboBox::activated, this, [this] { AdrockComboBox1Change(AdrockComboBox1); });
+    connectGuarded(ppViewer1, &Viewer::pageChanged, this, [this] { ppViewer1PageChange(ppViewer1); });
+    connectGuarded(ppViewer1, &Viewer::statusChanged, this, [this] { ppViewer1StatusChange(ppViewer1); });
 }
 
 // ---- window events ---------------------------------------------------------------
@@ -261,7 +256,7 @@ void TF_Preview::Execute(alvor::report::Report& Report) {
 void TF_Preview::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;  // restored from minimized: not a new showing
-    runHandler([&] { FormShow(this); });
+    rodaTratador([&] { FormShow(this); });
     activateWindow();  // the page box's focus entry generates the report
 }
 
@@ -278,7 +273,7 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
     if (watched == NumEdit1 && event->type() == QEvent::KeyPress) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         int key = keyEvent->key();
-        runHandler([&] { NumEdit1KeyDown(NumEdit1, key, keyEvent->modifiers()); });
+        rodaTratador([&] { NumEdit1KeyDown(NumEdit1, key, keyEvent->modifiers()); });
         return key == 0;
     }
     return QDialog::eventFilter(watched, event);
@@ -319,8 +314,8 @@ void TF_Preview::NumEdit1Exit(QObject*) {
     ppViewer1->gotoPage(pageNo);
 }
 
-void TF_Preview::scrollVertically(int position) { ppViewer1->verticalScrollBar()->setValue(position); }
-void TF_Preview::scrollHorizontally(int position) { ppViewer1->horizontalScrollBar()->setValue(position); }
+void TF_Preview::rolaNaVertical(int position) { ppViewer1->verticalScrollBar()->setValue(position); }
+void TF_Preview::rolaNaHorizontal(int position) { ppViewer1->horizontalScrollBar()->setValue(position); }
 
 void TF_Preview::NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
     const QScrollBar* vertical = ppViewer1->verticalScrollBar();
@@ -339,38 +334,38 @@ void TF_Preview::NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifier
     case Qt::Key_PageUp:
         if (position == top) {
             ppViewer1->priorPage();
-            scrollVertically(ppViewer1->verticalRange() - ppViewer1->clientHeight());
+            rolaNaVertical(ppViewer1->verticalRange() - ppViewer1->clientHeight());
         } else {
-            scrollVertically(position - 10 * step);
+            rolaNaVertical(position - 10 * step);
         }
         break;
     case Qt::Key_PageDown:
         if (position == bottom) {
             ppViewer1->nextPage();
-            scrollVertically(top);
+            rolaNaVertical(top);
         } else {
-            scrollVertically(position + 10 * step);
+            rolaNaVertical(position + 10 * step);
         }
         break;
     case Qt::Key_Home:
         if (ctrlAlone) ppViewer1->firstPage();
-        else scrollVertically(top);
+        else rolaNaVertical(top);
         break;
     case Qt::Key_End:
         if (ctrlAlone) ppViewer1->lastPage();
-        else scrollVertically(bottom);
+        else rolaNaVertical(bottom);
         break;
-    case Qt::Key_Up: scrollVertically(position - step); break;
-    case Qt::Key_Down: scrollVertically(position + step); break;
-    case Qt::Key_Left: scrollHorizontally(horizontal->value() - horizontal->singleStep()); break;
-    case Qt::Key_Right: scrollHorizontally(horizontal->value() + horizontal->singleStep()); break;
+    case Qt::Key_Up: rolaNaVertical(position - step); break;
+    case Qt::Key_Down: rolaNaVertical(position + step); break;
+    case Qt::Key_Left: rolaNaHorizontal(horizontal->value() - horizontal->singleStep()); break;
+    case Qt::Key_Right: rolaNaHorizontal(horizontal->value() + horizontal->singleStep()); break;
     default: break;
     }
 }
 
 void TF_Preview::AdrockComboBox1Change(QObject*) {
     const QString chosen = AdrockComboBox1->currentText();
-    for (const ZoomChoice& choice : zoomChoices()) {
+    for (const OpcaoDeZoom& choice : opcoesDeZoom()) {
         if (chosen != choice.item) continue;
         if (choice.setting == Viewer::ZoomSetting::Percentage)
             ppViewer1->setZoomPercentage(choice.percentage);  // the viewer raises 10 to 25

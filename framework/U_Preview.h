@@ -87,12 +87,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createToolBar();
-    QFrame* createPagingPanel();
-    QFrame* createZoomPanel();
-    void createStatusPanel();
-    void createPopupMenu();
-    void bindHandlers();
-    void scrollVertically(int position);
-    void scrollHorizontally(int position);
+    void criaBarra();
+    QFrame* criaPainelDePaginas();
+    QFrame* criaPainelDeZoom();
+    void criaPainelDeSituacao();
+    void criaMenuDeContexto();
+    void ligaTratadores();
+    void rolaNaVertical(int position);
+    void rolaNaHorizontal(int position);
 };

@@ -73,8 +73,7 @@ void TF_RelatorioExportar::criaControles() {
     b_arquivo->setToolTip("Escolher o arquivo");
     b_arquivo->setAutoRaise(true);
     b_arquivo->setFocusPolicy(Qt::NoFocus);
-    connect(b_arquivo, &QToolButton::clicked, this,
-            alvor::forms::Application::instance().guarded([this] { b_arquivoClick(b_arquivo); }));
+    alvor::forms::connectClick(b_arquivo, this, [this] { b_arquivoClick(b_arquivo); });
     grade->addWidget(Label1, 0, 0);
     grade->addWidget(cxComboFormaExportar, 1, 0, 1, 2);
     grade->addWidget(Label11, 2, 0);

@@ -76,8 +76,7 @@ template <typename Dialog>
 void addEntry(QMainWindow& window, QMenu* menu, const QString& caption, const QString& alias, void (*use)(Dialog&)) {
     auto* dialog = new Dialog(&window);
     dialog->Query.setDatabaseName(alias);
-    QObject::connect(menu->addAction(caption), &QAction::triggered, &window,
-                     [dialog, use] { alvor::forms::Application::instance().runHandler([&] { use(*dialog); }); });
+    alvor::forms::connectClick(menu->addAction(caption), &window, [dialog, use] { use(*dialog); });
 }
 
 }  // namespace

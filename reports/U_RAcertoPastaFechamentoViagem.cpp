@@ -168,8 +168,7 @@ void TF_RAcertoPastaFechamentoViagem::criaControles() {
     btnRomaneio->setAutoRaise(true);
     btnRomaneio->setFocusPolicy(Qt::NoFocus);
     btnRomaneio->setToolTip("Pesquisar romaneios do período (F3)");
-    connect(btnRomaneio, &QToolButton::clicked, this,
-            [this] { alvor::forms::Application::instance().runHandler([this] { btnRomaneioClick(btnRomaneio); }); });
+    alvor::forms::connectClick(btnRomaneio, this, [this] { btnRomaneioClick(btnRomaneio); });
 
     rdgModoImpressao =
         new TRadioGroup({QString::fromUtf8("Sintético"), QString::fromUtf8("Analítico")}, {"S", "A"}, area);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/clausulas_sql.h"
 #include "platform/forms/abort.h"
 #include "platform/forms/application.h"
 #include "platform/forms/screen_cursor.h"
@@ -24,11 +25,11 @@
 using alvor::data::Variant;
 using alvor::data::VarType;
 using alvor::forms::Application;
+using alvor::forms::connectClick;
+using alvor::forms::connectGuarded;
 
 namespace pesquisa {
 
-const QString kMarcadorWhere = QStringLiteral("/* Clausula WHERE */");
-const QString kMarcadorOrderBy = QStringLiteral("/* Clausula ORDER BY */");
 const QStringList kOperadores = {"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"};
 
 QString aparaBrancos(const QString& texto) {
@@ -42,12 +43,6 @@ QString literalSql(const QString& valor) {
     QString dobrado = valor;
     dobrado.replace('\'', "''");
     return '\'' + dobrado + '\'';
-}
-
-QString identificadorSql(const QString& nome) {
-    QString dobrado = nome;
-    dobrado.replace('"', "\"\"");
-    return '"' + dobrado + '"';
 }
 
 QString asciiMaiusculas(QString texto) {
@@ -92,20 +87,20 @@ TPesquisaGridModel::TPesquisaGridModel(alvor::data::Query& query, QObject* paren
 
 void TPesquisaGridModel::Recarrega() {
     beginResetModel();
-    rows_.clear();
-    currentRow_ = -1;
-    fieldNames_ = query_.active() ? query_.fieldNames() : QStringList();
-    exhausted_ = !query_.active();
+    linhas_.clear();
+    linhaAtual_ = -1;
+    campos_ = query_.active() ? query_.fieldNames() : QStringList();
+    esgotada_ = !query_.active();
     endResetModel();
     if (canFetchMore({})) fetchMore({});
 }
 
 int TPesquisaGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(linhas_.size());
 }
 
 int TPesquisaGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(fieldNames_.size());
+    return parent.isValid() ? 0 : static_cast<int>(campos_.size());
 }
 
 QVariant TPesquisaGridModel::data(const QModelIndex& index, int role) const {
@@ -116,18 +111,18 @@ QVariant TPesquisaGridModel::data(const QModelIndex& index, int role) const {
 
 QVariant TPesquisaGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal) return section < fieldNames_.size() ? fieldNames_.at(section) : QVariant();
-    return section == currentRow_ ? QStringLiteral("\u25B6") : QString();
+    if (orientation == Qt::Horizontal) return section < campos_.size() ? campos_.at(section) : QVariant();
+    return section == linhaAtual_ ? QStringLiteral("\u25B6") : QString();
 }
 
 bool TPesquisaGridModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && !exhausted_ && query_.active();
+    return !parent.isValid() && !esgotada_ && query_.active();
 }
 
 std::vector<Variant> TPesquisaGridModel::leValores() {
     std::vector<Variant> valores;
-    valores.reserve(fieldNames_.size());
-    for (int c = 0; c < fieldNames_.size(); ++c) valores.push_back(query_.field(c).value());
+    valores.reserve(campos_.size());
+    for (int c = 0; c < campos_.size(); ++c) valores.push_back(query_.field(c).value());
     return valores;
 }
 
@@ -137,11 +132,11 @@ void TPesquisaGridModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent)) return;
     Application::instance().runHandler([&] {
         const int atual = query_.recNo();
-        const int inicio = static_cast<int>(rows_.size());
+        const int inicio = static_cast<int>(linhas_.size());
         std::vector<Linha> pagina;
         for (int linha = inicio; linha < inicio + kLinhasPorPagina; ++linha) {
             if (!query_.moveTo(linha)) {
-                exhausted_ = true;
+                esgotada_ = true;
                 break;
             }
             pagina.push_back({linha, leValores()});
@@ -149,14 +144,14 @@ void TPesquisaGridModel::fetchMore(const QModelIndex& parent) {
         if (atual >= 0) query_.moveTo(atual);
         if (pagina.empty()) return;
         beginInsertRows({}, inicio, inicio + static_cast<int>(pagina.size()) - 1);
-        for (auto& linha : pagina) rows_.push_back(std::move(linha));
+        for (auto& linha : pagina) linhas_.push_back(std::move(linha));
         endInsertRows();
     });
 }
 
 void TPesquisaGridModel::setLinhaAtual(int row) {
-    const int anterior = currentRow_;
-    currentRow_ = row;
+    const int anterior = linhaAtual_;
+    linhaAtual_ = row;
     if (anterior >= 0 && anterior < rowCount()) {
         emit headerDataChanged(Qt::Vertical, anterior, anterior);
         emit dataChanged(index(anterior, 0), index(anterior, columnCount() - 1));
@@ -168,15 +163,15 @@ void TPesquisaGridModel::setLinhaAtual(int row) {
 }
 
 int TPesquisaGridModel::linhaDaQuery(int row) const {
-    return row >= 0 && row < rowCount() ? rows_.at(row).linhaDaQuery : -1;
+    return row >= 0 && row < rowCount() ? linhas_.at(row).linhaDaQuery : -1;
 }
 
-const Variant& TPesquisaGridModel::valor(int row, int column) const { return rows_.at(row).valores.at(column); }
+const Variant& TPesquisaGridModel::valor(int row, int column) const { return linhas_.at(row).valores.at(column); }
 
 void TPesquisaGridModel::releLinha(int row) {
     const int atual = query_.recNo();
     if (!query_.moveTo(linhaDaQuery(row))) return;
-    rows_.at(row).valores = leValores();
+    linhas_.at(row).valores = leValores();
     if (atual >= 0) query_.moveTo(atual);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
@@ -184,7 +179,7 @@ void TPesquisaGridModel::releLinha(int row) {
 void TPesquisaGridModel::ordena(int column, Qt::SortOrder ordem) {
     while (canFetchMore({})) fetchMore({});
     emit layoutAboutToBeChanged();
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const Linha& a, const Linha& b) {
+    std::stable_sort(linhas_.begin(), linhas_.end(), [&](const Linha& a, const Linha& b) {
         return ordem == Qt::AscendingOrder ? vemAntes(a.valores.at(column), b.valores.at(column))
                                            : vemAntes(b.valores.at(column), a.valores.at(column));
     });
@@ -271,11 +266,11 @@ TPesquisaForm::TPesquisaForm(QWidget* parent, const QString& formName, const QSt
     // and the filters), so the menus' shortcuts are only shown.
     for (QAction* a : {Pesquisar1, OK1, Cancela1}) a->setShortcutContext(Qt::WidgetShortcut);
 
-    ligaClique(B_OK, [this] { B_OKClick(B_OK); });
-    ligaClique(B_Cancela, [this] { B_CancelaClick(B_Cancela); });
-    ligaAcao(Pesquisar1, [this] { Pesquisar1Click(Pesquisar1); });
-    ligaAcao(OK1, [this] { OK1Click(OK1); });
-    ligaAcao(Cancela1, [this] { Cancela1Click(Cancela1); });
+    connectClick(B_OK, this, [this] { B_OKClick(B_OK); });
+    connectClick(B_Cancela, this, [this] { B_CancelaClick(B_Cancela); });
+    connectClick(Pesquisar1, this, [this] { Pesquisar1Click(Pesquisar1); });
+    connectClick(OK1, this, [this] { OK1Click(OK1); });
+    connectClick(Cancela1, this, [this] { Cancela1Click(Cancela1); });
 
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
@@ -283,10 +278,9 @@ TPesquisaForm::TPesquisaForm(QWidget* parent, const QString& formName, const QSt
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->exec(DBGrid1->viewport()->mapToGlobal(pos)); });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
-            Application::instance().guarded([this] { DBGrid1DblClick(DBGrid1); }));
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int section) { Application::instance().runHandler([&] { DBGrid1TitleClick(section); }); });
+    connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(DBGrid1); });
+    connectGuarded(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                   [this](int section) { DBGrid1TitleClick(section); });
     DBGrid1->installEventFilter(this);
 
     Query.afterOpen = [this](alvor::data::Query& q) { QueryAfterOpen(q); };
@@ -301,11 +295,11 @@ void TPesquisaForm::trocaModelo(TPesquisaGridModel* modelo) {
     QItemSelectionModel* anterior = DBGrid1->selectionModel();
     DBGrid1->setModel(modelo);
     delete anterior;
-    delete std::exchange(model_, modelo);
+    delete std::exchange(modelo_, modelo);
     // The grid's current row is the query's current row.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& atual) {
-        model_->setLinhaAtual(atual.isValid() ? atual.row() : -1);
-        if (atual.isValid() && Query.active()) Query.moveTo(model_->linhaDaQuery(atual.row()));
+        modelo_->setLinhaAtual(atual.isValid() ? atual.row() : -1);
+        if (atual.isValid() && Query.active()) Query.moveTo(modelo_->linhaDaQuery(atual.row()));
     });
 }
 
@@ -327,35 +321,20 @@ void TPesquisaForm::divisorNaBarra() {
 
 void TPesquisaForm::poePainel(QWidget* painel) { static_cast<QVBoxLayout*>(layout())->insertWidget(1, painel); }
 
-void TPesquisaForm::ligaClique(QToolButton* b, std::function<void()> handler) {
-    connect(b, &QToolButton::clicked, this, Application::instance().guarded(std::move(handler)));
-}
-
-void TPesquisaForm::ligaAcao(QAction* a, std::function<void()> handler) {
-    connect(a, &QAction::triggered, this, Application::instance().guarded(std::move(handler)));
-}
-
 void TPesquisaForm::abreQuery() { Query.open(); }
 
 void TPesquisaForm::fechaQuery() {
     Query.close();
-    model_->Recarrega();
-}
-
-int TPesquisaForm::linhaDoMarcador(const QString& marcador) const {
-    const QStringList& linhas = Query.sql();
-    for (int i = static_cast<int>(linhas.size()) - 1; i >= 0; --i)
-        if (linhas.at(i).contains(marcador)) return i;
-    return 0;
+    modelo_->Recarrega();
 }
 
 QString TPesquisaForm::campoDaColuna(int column) const {
-    return model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return modelo_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
 bool TPesquisaForm::vaiParaLinhaAtual() {
     const QModelIndex atual = DBGrid1->currentIndex();
-    return Query.active() && atual.isValid() && Query.moveTo(model_->linhaDaQuery(atual.row()));
+    return Query.active() && atual.isValid() && Query.moveTo(modelo_->linhaDaQuery(atual.row()));
 }
 
 Variant TPesquisaForm::escolhe(int ResultField) {
@@ -364,14 +343,14 @@ Variant TPesquisaForm::escolhe(int ResultField) {
 }
 
 void TPesquisaForm::poeGradeNaPrimeiraLinha() {
-    if (model_->rowCount() == 0) return;
+    if (modelo_->rowCount() == 0) return;
     int coluna = qMax(0, DBGrid1->currentIndex().column());
-    while (coluna < model_->columnCount() && DBGrid1->isColumnHidden(coluna)) ++coluna;
-    if (coluna < model_->columnCount()) DBGrid1->setCurrentIndex(model_->index(0, coluna));
+    while (coluna < modelo_->columnCount() && DBGrid1->isColumnHidden(coluna)) ++coluna;
+    if (coluna < modelo_->columnCount()) DBGrid1->setCurrentIndex(modelo_->index(0, coluna));
 }
 
 void TPesquisaForm::QueryAfterOpen(alvor::data::Query& DataSet) {
-    model_->Recarrega();
+    modelo_->Recarrega();
     const QStringList campos = DataSet.fieldNames();
     for (int c = 0; c < campos.size(); ++c) DBGrid1->setColumnHidden(c, colunaOculta(campos.at(c)));
     DBGrid1->resizeColumnsToContents();
@@ -460,14 +439,14 @@ TPesquisaPorColuna::TPesquisaPorColuna(QWidget* parent, const QString& formName,
         divisorNaBarra();
         B_Localiza = botaoNaBarra("B_Localiza", "&Localizar", QStringLiteral("Localiza um registro"));
         B_Localiza->setEnabled(false);
-        ligaClique(B_Localiza, [this] { executaBusca(B_Localiza); });
+        connectClick(B_Localiza, this, [this] { executaBusca(B_Localiza); });
     } else {
         B_Pesquisa = new QToolButton(Panel1);
         B_Pesquisa->setObjectName("B_Pesquisa");
         B_Pesquisa->setText("&Pesquisar");
         B_Pesquisa->setFocusPolicy(Qt::NoFocus);
         linhaBusca->addWidget(B_Pesquisa);
-        ligaClique(B_Pesquisa, [this] { executaBusca(B_Pesquisa); });
+        connectClick(B_Pesquisa, this, [this] { executaBusca(B_Pesquisa); });
     }
 
     PopupMenu2 = new QMenu(this);
@@ -476,10 +455,9 @@ TPesquisaPorColuna::TPesquisaPorColuna(QWidget* parent, const QString& formName,
     Localizar1->setObjectName("Localizar1");
     Localizar1->setShortcut(Qt::Key_Return);
     Localizar1->setShortcutContext(Qt::WidgetShortcut);
-    ligaAcao(Localizar1, [this] { Localizar1Click(Localizar1); });
+    connectClick(Localizar1, this, [this] { Localizar1Click(Localizar1); });
 
-    connect(Word_Search, &QLineEdit::textChanged, this,
-            Application::instance().guarded([this] { Word_SearchChange(Word_Search); }));
+    connectGuarded(Word_Search, &QLineEdit::textChanged, this, [this] { Word_SearchChange(Word_Search); });
     Word_Search->installEventFilter(this);
     Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Word_Search, &QWidget::customContextMenuRequested, this,
@@ -506,8 +484,8 @@ void TPesquisaPorColuna::envolve(const QString& abertura, const QString& sql, co
     Query.addLine(abertura);
     Query.addLine(sql);
     Query.addLine(fecho);
-    Query.addLine(kMarcadorWhere);
-    Query.addLine(kMarcadorOrderBy);
+    Query.addLine(clausulas_sql::kMarcadorWhere);
+    Query.addLine(clausulas_sql::kMarcadorOrderBy);
 }
 
 void TPesquisaPorColuna::preencheColunas() {
@@ -546,20 +524,20 @@ QString TPesquisaPorColuna::palavraNoModo(const QString& palavra) const {
 }
 
 QString TPesquisaPorColuna::expressaoDaColuna(const QString& coluna) const {
-    const QString identificador = identificadorSql(coluna);
+    const QString identificador = clausulas_sql::identificadorSql(coluna);
     if (RadioMaiuscula->isChecked()) return "Upper(" + identificador + ")";
     if (RadioMinuscula->isChecked()) return "Lower(" + identificador + ")";
     return identificador;
 }
 
 void TPesquisaPorColuna::escreveFiltro() {
-    const int w = linhaDoMarcador(kMarcadorWhere);
-    const int o = linhaDoMarcador(kMarcadorOrderBy);
+    const int w = clausulas_sql::linhaDoMarcador(Query.sql(), clausulas_sql::kMarcadorWhere);
+    const int o = clausulas_sql::linhaDoMarcador(Query.sql(), clausulas_sql::kMarcadorOrderBy);
     fechaQuery();
     for (int i = 0; i < o - w; ++i) Query.deleteLine(w);
     const QString filtro = "WHERE " + expressaoDaColuna(ComboBox1->currentText()) + ' ' +
                            Predicado(ComboBox2->currentText(), palavraNoModo(Word_Search->text()));
-    Query.insertLine(w, kMarcadorWhere);
+    Query.insertLine(w, clausulas_sql::kMarcadorWhere);
     Query.insertLine(w + 1, filtro);
 }
 
@@ -576,11 +554,8 @@ void TPesquisaPorColuna::escolheSeUnica() {
 void TPesquisaPorColuna::DBGrid1TitleClick(int Column) {
     alvor::forms::ScreenCursor ampulheta;
     const QString campo = campoDaColuna(Column);
-    const int o = linhaDoMarcador(kMarcadorOrderBy);
     fechaQuery();
-    while (Query.sql().size() > o) Query.deleteLine(o);
-    Query.addLine(kMarcadorOrderBy);
-    Query.addLine("ORDER BY " + identificadorSql(campo));
+    clausulas_sql::ordenaPor(Query, campo);
     abreQuery();
 }
 

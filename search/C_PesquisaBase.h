@@ -30,8 +30,6 @@ enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
 
 namespace pesquisa {
 
-extern const QString kMarcadorWhere;    // "/* Clausula WHERE */"
-extern const QString kMarcadorOrderBy;  // "/* Clausula ORDER BY */"
 // The operators of the column search, in the order DefaultOperator counts
 // them: "Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>".
 extern const QStringList kOperadores;
@@ -40,9 +38,6 @@ extern const QStringList kOperadores;
 QString aparaBrancos(const QString& texto);
 // The text as an SQL character literal, inner quotes doubled.
 QString literalSql(const QString& valor);
-// A result column's name as a quoted identifier; an inner double quote is
-// doubled so that no column name can change what the statement does.
-QString identificadorSql(const QString& nome);
 // Case changes limited to the ASCII letters: the database's own Upper/Lower
 // decides for every other letter of the column.
 QString asciiMaiusculas(QString texto);
@@ -71,7 +66,7 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
     void setLinhaAtual(int row);  // row the indicator points at
-    int linhaAtual() const { return currentRow_; }
+    int linhaAtual() const { return linhaAtual_; }
 
     // The query's row shown on grid row `row`.
     int linhaDaQuery(int row) const;
@@ -92,10 +87,10 @@ private:
     };
     std::vector<alvor::data::Variant> leValores();
 
-    QStringList fieldNames_;
-    std::vector<Linha> rows_;
-    bool exhausted_ = true;
-    int currentRow_ = -1;
+    QStringList campos_;
+    std::vector<Linha> linhas_;
+    bool esgotada_ = true;
+    int linhaAtual_ = -1;
 };
 
 // The frame of every search dialog: caption "Pesquisa ", toolbar ToolBar2
@@ -140,12 +135,10 @@ protected:
     void poePainel(QWidget* painel);
     // Replaces the grid's model (made on this form's query).
     void trocaModelo(TPesquisaGridModel* modelo);
-    TPesquisaGridModel* modelo() const { return model_; }
+    TPesquisaGridModel* modelo() const { return modelo_; }
 
     void abreQuery();
     void fechaQuery();  // the grid empties with it
-    // Index of the last SQL line holding `marcador` (0 when none).
-    int linhaDoMarcador(const QString& marcador) const;
     QString campoDaColuna(int column) const;
     // Puts the query on the grid's current row; false when there is none.
     bool vaiParaLinhaAtual();
@@ -153,9 +146,6 @@ protected:
     // the grid's current row, otherwise Null.
     alvor::data::Variant escolhe(int ResultField);
     void poeGradeNaPrimeiraLinha();
-    // Runs `handler` inside the application's exception dispatch when `b` is clicked.
-    void ligaClique(QToolButton* b, std::function<void()> handler);
-    void ligaAcao(QAction* a, std::function<void()> handler);
 
     // A result column the grid does not show.
     virtual bool colunaOculta(const QString& campo) const;
@@ -175,7 +165,7 @@ protected:
 
 private:
     QWidget* corpo_ = nullptr;
-    TPesquisaGridModel* model_ = nullptr;
+    TPesquisaGridModel* modelo_ = nullptr;
 };
 
 // The search dialogs that filter one result column: the panel Panel1 with

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "framework/clausulas_sql.h"
 #include "platform/forms/abort.h"
 #include "platform/forms/application.h"
 #include "platform/forms/message_service.h"
@@ -21,6 +22,7 @@
 
 using alvor::data::Variant;
 using alvor::forms::Application;
+using alvor::forms::connectClick;
 using namespace pesquisa;
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
@@ -74,8 +76,8 @@ void TF_PesquisaGlobal::criaPainel() {
     Pesquisar2->setObjectName("Pesquisar2");
     Pesquisar2->setShortcut(Qt::Key_Return);
     Pesquisar2->setShortcutContext(Qt::WidgetShortcut);
-    ligaAcao(Pesquisar2, [this] { Pesquisar2Click(Pesquisar2); });
-    ligaClique(B_Pesquisa, [this] { B_PesquisaClick(B_Pesquisa); });
+    connectClick(Pesquisar2, this, [this] { Pesquisar2Click(Pesquisar2); });
+    connectClick(B_Pesquisa, this, [this] { B_PesquisaClick(B_Pesquisa); });
     Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Panel1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu2->exec(Panel1->mapToGlobal(pos)); });
@@ -183,7 +185,7 @@ void OrdenaPeloTitulo(alvor::data::Query& query, const QString& campo) {
     const QString filtro = w >= 0 ? trecho(s, w + 6, o > w ? o : -1) : QString();
     const QString ordem = o >= 0 ? trecho(s, o + 9, -1) : QString();
 
-    const QString identificador = identificadorSql(campo);
+    const QString identificador = clausulas_sql::identificadorSql(campo);
     QString novo = base;
     if (!filtro.trimmed().isEmpty()) novo += " where " + filtro.trimmed();
     const QString direcao = s.contains(" order by " + identificador + kAscendente) ? kDescendente : kAscendente;

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "framework/clausulas_sql.h"
 #include "platform/forms/screen_cursor.h"
 
 using alvor::data::Variant;
@@ -32,7 +33,8 @@ TF_PesquisaGlobal5::~TF_PesquisaGlobal5() {
 Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                  pgStyle Style, const QString& OrderField) {
     envolve("SELECT * FROM (", SQL, ")");
-    if (!OrderField.trimmed().isEmpty()) Query.addLine("ORDER BY " + identificadorSql(OrderField.trimmed()));
+    if (!OrderField.trimmed().isEmpty())
+        Query.addLine("ORDER BY " + clausulas_sql::identificadorSql(OrderField.trimmed()));
 
     FechaAoSair fechaAoSair{this};
     abreQuery();

@@ -20,6 +20,7 @@
 
 using alvor::data::Variant;
 using alvor::forms::Application;
+using alvor::forms::connectClick;
 using namespace pesquisa;
 
 TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
@@ -159,12 +160,11 @@ void TF_PesquisaGlobal5Report::criaPaineis() {
     linha->addWidget(pnlMultiplasSelecao);
     static_cast<QBoxLayout*>(Panel1->layout())->addLayout(linha);
 
-    ligaClique(b_SelecionarTodos, [this] { b_SelecionarTodosClick(b_SelecionarTodos); });
-    ligaClique(b_DesmarcarTodos, [this] { b_DesmarcarTodosClick(b_DesmarcarTodos); });
-    ligaClique(b_InverterSelecao, [this] { b_InverterSelecaoClick(b_InverterSelecao); });
+    connectClick(b_SelecionarTodos, this, [this] { b_SelecionarTodosClick(b_SelecionarTodos); });
+    connectClick(b_DesmarcarTodos, this, [this] { b_DesmarcarTodosClick(b_DesmarcarTodos); });
+    connectClick(b_InverterSelecao, this, [this] { b_InverterSelecaoClick(b_InverterSelecao); });
     for (QCheckBox* caixa : {chkAtivos, chkInativos})
-        connect(caixa, &QCheckBox::clicked, this,
-                Application::instance().guarded([this, caixa] { chkAtivosClick(caixa); }));
+        connectClick(caixa, this, [this, caixa] { chkAtivosClick(caixa); });
 }
 
 TPesquisaReportModel* TF_PesquisaGlobal5Report::modeloReport() const {

@@ -2,11 +2,11 @@
 // float format strings, plain float text, and short dates.
 #include "platform/data/format_settings.h"
 
+#include "platform/data/decimal_digits.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace alvor::data {
@@ -14,66 +14,6 @@ namespace alvor::data {
 FormatSettings& FormatSettings::process() {
     static FormatSettings settings;
     return settings;
-}
-
-namespace {
-
-// ---------------------------------------------------------------------------
-// Decimal digits of a double. The platform works with 15 significant digits,
-// so 2.675 (stored as 2.67499999...) is the decimal 2.675 and rounds to 2.68,
-// and 0.1 + 0.2 is 0.3 rather than binary noise.
-
-struct DecimalDigits {
-    QString digits;    // significant digits, no leading zeros ("" for zero)
-    int pointPos = 0;  // digits before the decimal point (may be <= 0 or > size)
-};
-
-DecimalDigits toDecimal(double absValue) {
-    DecimalDigits result;
-    if (absValue == 0.0) return result;
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", absValue);  // d.dddddddddddddde±x
-    const QString text = QString::fromLatin1(buffer);
-    const int ePos = text.indexOf('e');
-    QString digits = text.left(ePos).remove('.');
-    while (digits.endsWith('0')) digits.chop(1);
-    result.digits = digits;
-    result.pointPos = text.mid(ePos + 1).toInt() + 1;
-    return result;
-}
-
-// Rounds half away from zero to `decimals` places after the point.
-DecimalDigits roundDecimal(DecimalDigits value, int decimals) {
-    const int keep = value.pointPos + decimals;
-    if (keep >= value.digits.size()) return value;
-    if (keep < 0) return {};
-    const bool roundUp = value.digits[keep] >= QChar('5');
-    QString digits = value.digits.left(keep);
-    if (roundUp) {
-        int i = digits.size() - 1;
-        while (i >= 0 && digits[i] == QChar('9')) digits[i--] = QChar('0');
-        if (i >= 0) {
-            digits[i] = QChar(digits[i].unicode() + 1);
-        } else {
-            digits.prepend('1');
-            ++value.pointPos;
-        }
-    }
-    while (digits.endsWith('0')) digits.chop(1);
-    if (digits.isEmpty()) return {};
-    value.digits = digits;
-    return value;
-}
-
-QString integerDigits(const DecimalDigits& value) {
-    if (value.pointPos <= 0) return {};
-    return value.digits.left(value.pointPos).leftJustified(value.pointPos, '0');
-}
-
-QString fractionDigits(const DecimalDigits& value) {
-    if (value.pointPos >= value.digits.size()) return {};
-    if (value.pointPos >= 0) return value.digits.mid(value.pointPos);
-    return QString(-value.pointPos, '0') + value.digits;
 }
 
 QString groupThousands(const QString& digits, QChar separator) {
@@ -84,6 +24,8 @@ QString groupThousands(const QString& digits, QChar separator) {
     }
     return result;
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // One section of a float format string, e.g. "R$ #,0.00".
@@ -137,11 +79,11 @@ Section parseSection(const QString& text) {
 
 QString renderSection(const Section& section, const DecimalDigits& value, const FormatSettings& settings) {
     if (!section.hasPlaceholders) return section.prefix;
-    QString integer = integerDigits(value);
+    QString integer = value.integerDigits();
     if (integer.size() < section.minIntegerDigits) integer = integer.rightJustified(section.minIntegerDigits, '0');
     if (section.grouping) integer = groupThousands(integer, settings.thousandSeparator);
 
-    QString fraction = fractionDigits(value).leftJustified(section.minDecimals, '0');
+    QString fraction = value.fractionDigits().leftJustified(section.minDecimals, '0');
     QString result = section.prefix + integer;
     if (!fraction.isEmpty()) result += settings.decimalSeparator + fraction;
     return result + section.suffix;
@@ -178,9 +120,9 @@ QString formatFloat(const QString& format, double value, const FormatSettings& s
     // its own sign text; otherwise a minus goes before the positive section.
     const bool negative = value < 0;
     const Section chosen = negative && hasNegative ? parseSection(sections[1]) : positive;
-    const DecimalDigits rounded = roundDecimal(toDecimal(std::fabs(value)), chosen.maxDecimals);
+    const DecimalDigits rounded = roundedToPlaces(decimalDigits(value), chosen.maxDecimals);
 
-    if (rounded.digits.isEmpty()) {
+    if (rounded.isZero()) {
         // A value that rounds to zero is zero: the zero section, or the
         // positive one without a minus sign.
         if (hasZero) return renderSection(parseSection(sections[2]), {}, settings);
@@ -193,36 +135,33 @@ QString formatFloat(const QString& format, double value, const FormatSettings& s
 QString floatToStr(double value, const FormatSettings& settings) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-    const DecimalDigits decimal = toDecimal(std::fabs(value));
-    if (decimal.digits.isEmpty()) return "0";
-    const QString sign = value < 0 ? "-" : "";
+    const DecimalDigits decimal = decimalDigits(value);
+    if (decimal.isZero()) return "0";
+    const QString sign = decimal.negative ? "-" : "";
     // Ordinary magnitudes in plain decimals; others with an exponent.
     if (decimal.pointPos > 15 || decimal.pointPos < -3) {
         QString mantissa = decimal.digits.left(1);
         if (decimal.digits.size() > 1) mantissa += settings.decimalSeparator + decimal.digits.mid(1);
         return sign + mantissa + "E" + QString::number(decimal.pointPos - 1);
     }
-    QString integer = integerDigits(decimal);
-    if (integer.isEmpty()) integer = "0";
-    const QString fraction = fractionDigits(decimal);
-    return sign + integer + (fraction.isEmpty() ? QString() : settings.decimalSeparator + fraction);
+    return decimal.plainText(settings.decimalSeparator);
 }
 
 double withoutBinaryNoise(double value) {
     if (!std::isfinite(value)) return value;
     const double tolerance = 1e-13 * std::max(1.0, std::fabs(value));
-    // Amounts first: most figures are cents.
-    if (std::fabs(value) < 1e13) {
-        const double cents = std::round(value * 100.0) / 100.0;
-        if (std::fabs(cents - value) <= tolerance) return cents;
-    }
-    char text[64];
-    for (int decimals = 0; decimals <= 10; ++decimals) {
-        std::snprintf(text, sizeof text, "%.*f", decimals, value);
-        const double rounded = std::strtod(text, nullptr);
+    const DecimalDigits figure = decimalDigits(value);
+    const auto closeAt = [&](int places) -> std::optional<double> {
+        const double rounded = roundedToPlaces(figure, places).toDouble();
         if (std::fabs(rounded - value) <= tolerance) return rounded;
-    }
-    return std::strtod(text, nullptr);
+        return std::nullopt;
+    };
+    // Amounts first: most figures are cents.
+    if (std::fabs(value) < 1e13)
+        if (const auto cents = closeAt(2)) return *cents;
+    for (int places = 0; places <= 10; ++places)
+        if (const auto meant = closeAt(places)) return *meant;
+    return roundedToPlaces(figure, 10).toDouble();
 }
 
 std::optional<double> strToFloat(const QString& text, const FormatSettings& settings) {

@@ -27,6 +27,9 @@ struct FormatSettings {
 // never prints with a minus sign. Separators come from `settings`.
 QString formatFloat(const QString& format, double value, const FormatSettings& settings = FormatSettings::process());
 
+// A run of integer digits with `separator` between the thousands.
+QString groupThousands(const QString& digits, QChar separator);
+
 // Plain decimal text with the process decimal separator and at most 15
 // significant digits, as the platform writes a double (0.1 + 0.2 gives "0,3",
 // never binary noise); an exponent only below 0.0001 or from 1E15 up.

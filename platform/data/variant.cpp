@@ -3,10 +3,9 @@
 #include "platform/data/variant.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
+#include "platform/data/decimal_digits.h"
 #include "platform/data/format_settings.h"
 
 namespace alvor::data {
@@ -50,12 +49,10 @@ ALVOR_VARIANT_FACTORY(fromSingle, float, Single, double)
 
 Variant Variant::fromCurrency(double value) {
     // Fixed point with four decimals, rounded half away from zero on the
-    // decimal value: 1.00005 (1.0000499999... in binary) gives 1.0001.
-    char scaled[40];
-    std::snprintf(scaled, sizeof scaled, "%.15g", value * 10000.0);
+    // decimal figure: 1.00005 (1.0000499999... in binary) gives 1.0001.
     Variant v;
     v.type_ = VarType::Currency;
-    v.value_ = std::round(std::strtod(scaled, nullptr)) / 10000.0;
+    v.value_ = std::isfinite(value) ? roundedToPlaces(decimalDigits(value), 4).toDouble() : value;
     return v;
 }
 

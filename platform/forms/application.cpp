@@ -1,6 +1,8 @@
 // The module's application object: window ownership and exception dispatch.
 #include "application.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
 
 #include "abort.h"
@@ -83,14 +85,6 @@ bool Application::runHandler(const std::function<void()>& handler) {
     }
 }
 
-std::function<void()> Application::guarded(std::function<void()> handler) {
-    QPointer<Application> self(this);
-    return [self, handler = std::move(handler)] {
-        Application& app = self ? *self : Application::instance();
-        app.runHandler(handler);
-    };
-}
-
 void Application::handleException(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -125,6 +119,15 @@ void Application::dispatch(const std::exception& error) {
 
 void Application::showDefaultMessage(const std::exception& error) {
     MessageService::instance().showMessage(messageOf(error), MessageIcon::Error, MessageButton::Ok);
+}
+
+QMetaObject::Connection connectClick(const QAbstractButton* button, const QObject* receiver,
+                                     std::function<void()> handler) {
+    return connectGuarded(button, &QAbstractButton::clicked, receiver, std::move(handler));
+}
+
+QMetaObject::Connection connectClick(const QAction* action, const QObject* receiver, std::function<void()> handler) {
+    return connectGuarded(action, &QAction::triggered, receiver, std::move(handler));
 }
 
 }  // namespace alvor::forms

@@ -8,8 +8,9 @@
 //     icon, OK) through the MessageService;
 //   - anything thrown that is not a std::exception gets the default message
 //     box with a generic text, never the handler.
-// Qt must never see an exception: event handlers wrap their bodies in
-// runHandler() (or connect through guarded()).
+// Qt must never see an exception: signals reach their handlers through
+// connectGuarded() / connectClick(), other event handlers wrap their bodies
+// in runHandler().
 #pragma once
 
 #include <QObject>
@@ -17,9 +18,13 @@
 #include <QWidget>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "forms_export.h"
+
+class QAbstractButton;
+class QAction;
 
 namespace alvor::forms {
 
@@ -62,8 +67,18 @@ public:
     // Runs an event handler inside the dispatch; returns false when it ended
     // with an exception (silent abort included).
     bool runHandler(const std::function<void()>& handler);
-    // A callable for Qt connections that runs `handler` inside the dispatch.
-    std::function<void()> guarded(std::function<void()> handler);
+    // A callable for Qt connections that runs `handler` inside this
+    // application's dispatch (the current one's once this is destroyed). It
+    // passes the signal's arguments on when `handler` takes them.
+    template <typename Handler>
+    auto guarded(Handler handler) {
+        // The return type lets Qt find how many of a signal's arguments the
+        // callable takes: none, or as many as `handler` does.
+        return [self = QPointer<Application>(this), handler = std::move(handler)](
+                   const auto&... args) -> std::enable_if_t<std::is_invocable_v<const Handler&, decltype(args)...>> {
+            (self ? *self : instance()).runHandler([&] { std::invoke(handler, args...); });
+        };
+    }
 
     // Dispatches an exception already caught (std::current_exception()).
     void handleException(std::exception_ptr error);
@@ -78,5 +93,20 @@ private:
     ExceptionHandler handler_;
     bool inHandler_ = false;
 };
+
+// Connects `signal` of `sender` to `handler`, run inside the current
+// application's dispatch; `receiver` is the connection's context, so the
+// handler no longer runs once it is destroyed. `handler` takes none of the
+// signal's arguments, or the first ones.
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, const QObject* receiver, Handler handler) {
+    return QObject::connect(sender, signal, receiver, Application::instance().guarded(std::move(handler)));
+}
+
+// The common cases: a button's click, a menu item's (or shortcut's) trigger.
+ALVOR_FORMS_EXPORT QMetaObject::Connection connectClick(const QAbstractButton* button, const QObject* receiver,
+                                                        std::function<void()> handler);
+ALVOR_FORMS_EXPORT QMetaObject::Connection connectClick(const QAction* action, const QObject* receiver,
+                                                        std::function<void()> handler);
 
 }  // namespace alvor::forms

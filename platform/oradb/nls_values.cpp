@@ -3,9 +3,9 @@
 
 #include <QDate>
 #include <QTime>
-#include <algorithm>
 #include <cmath>
 
+#include "platform/data/decimal_digits.h"
 #include "platform/data/format_settings.h"
 #include "sql/format_models.h"
 
@@ -27,29 +27,11 @@ std::optional<double> parseNlsNumber(const QString& input, const NlsSettings& nl
     return alvor::data::readDecimalNumber(input, nls.decimalChar);
 }
 
-// Beyond ten decimals a business figure is only the residue of binary
-// arithmetic (0.3 - 0.1 - 0.2), so it prints as zero.
-constexpr int kMaxDecimals = 10;
-// A difference this small relative to the value is binary noise (a window
-// sum of cents drifting in its fifteenth digit), never a figure.
-constexpr double kNoise = 1e-13;
-
+// The figure the data layer keeps of a value, written with every digit it has.
 QString formatPlainNumber(double value, QChar decimalChar) {
     if (!std::isfinite(value)) return value != value ? "NaN" : (value > 0 ? "~" : "-~");
-    // The fewest decimals that give the value back up to the noise.
-    const double tolerance = kNoise * std::max(1.0, std::fabs(value));
-    QString text;
-    for (int decimals = 0; decimals <= kMaxDecimals; ++decimals) {
-        text = QString::number(value, 'f', decimals);
-        if (std::fabs(text.toDouble() - value) <= tolerance) break;
-    }
-    if (text.contains('.')) {
-        while (text.endsWith('0')) text.chop(1);
-        if (text.endsWith('.')) text.chop(1);
-    }
-    if (text == "-0") text = "0";
-    if (decimalChar != '.') text.replace('.', decimalChar);
-    return text;
+    constexpr int kShortestDigits = 17;  // all a double needs to read back as itself
+    return alvor::data::decimalDigits(alvor::data::withoutBinaryNoise(value), kShortestDigits).plainText(decimalChar);
 }
 
 }  // namespace alvor::oradb

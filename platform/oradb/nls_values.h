@@ -20,9 +20,10 @@ std::optional<double> parseNlsDate(const QString& text, const NlsSettings& nls);
 std::optional<double> parseNlsNumber(const QString& text, const NlsSettings& nls);
 
 // A number as plain decimal text with the fewest decimals (at most ten)
-// that give the value back to within one part in 10^13, so binary noise
-// never shows: 0.1 + 0.2 gives "0.3", 0.3 - 0.1 - 0.2 gives "0", a sum of
-// cents off in its fifteenth digit prints as the cents. No exponent, no group
+// that give the value back to within one part in 10^13, cents first, so
+// binary noise never shows and a large amount keeps its cents: 0.1 + 0.2
+// gives "0.3", 0.3 - 0.1 - 0.2 gives "0", a sum of cents off in its
+// fifteenth digit prints as the cents. No exponent, no group
 // separators, no trailing zeros, never "-0".
 QString formatPlainNumber(double value, QChar decimalChar = '.');
 

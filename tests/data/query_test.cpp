@@ -8,6 +8,7 @@
 
 #include "each_driver.h"
 #include "platform/data/errors.h"
+#include "platform/data/format_settings.h"
 
 using namespace alvor::data;
 
@@ -322,5 +323,47 @@ TEST(ConversionPaths, TextReadsAlikeAsAParameterAndInsideSql) {
         if (QString(c.expected).startsWith("ORA-"))
             EXPECT_TRUE(asParameter.startsWith("ORA-")) << c.text << ": " << asParameter.toStdString();
         else EXPECT_EQ(asParameter, c.expected) << c.text;
+    }
+}
+
+// A number rounds to the same figure whether the data layer formats it or the
+// embedded database does (TO_CHAR with the equivalent model, and ROUND): both
+// round the decimal figure the value was meant to have, half away from zero.
+TEST(ConversionPaths, NumbersRoundAlikeInTheDataLayerAndTheDatabase) {
+    QTemporaryDir folder;
+    Database db("Data_Base");
+    alvor::data::testing::prepareEmbeddedErp(db, folder);
+    struct Case {
+        double value;
+        int places;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {2.675, 2, "2,68"},  // 2.67499999... in binary
+        {-2.675, 2, "-2,68"},
+        {1.005, 2, "1,01"},
+        {999.995, 2, "1000,00"},
+        {-0.005, 2, "-0,01"},
+        {-0.004, 2, "0,00"},  // rounds to zero: no minus
+        {-0.0, 2, "0,00"},
+        {0.7 - 0.2, 0, "1"},                          // 0.49999999999999994 is the half it was meant to be
+        {0.1 + 0.2, 16, "0,3000000000000000"},        // no binary residue past the fifteenth digit
+        {72679.42 - 72670.88, 2, "8,54"},             // 8.539999999993597
+        {1.000030517578125, 14, "1,00003051757813"},  // a tie one digit further: away from zero
+        {1e21, 0, "1000000000000000000000"},
+        {123456789012345678.0, 0, "123456789012346000"},
+    };
+    for (const Case& c : cases) {
+        const QString decimals = c.places > 0 ? QString(c.places, '0') : QString();
+        const QString format = decimals.isEmpty() ? "0" : "0." + decimals;
+        const QString model = "FM" + QString(24, '9') + "0" + (decimals.isEmpty() ? "" : "D" + decimals);
+        Query q("Data_Base");
+        q.setSql(QStringLiteral("select to_char(:V, '%1'), round(:V, %2) from dual").arg(model).arg(c.places));
+        q.paramByName("V").setAsFloat(c.value);
+        q.open();
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(formatFloat(format, c.value).toStdString(), c.expected);
+        EXPECT_EQ(q.field(0).asString().toStdString(), c.expected);
+        EXPECT_EQ(q.field(1).asFloat(), strToFloat(c.expected));
     }
 }

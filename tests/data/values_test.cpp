@@ -2,6 +2,11 @@
 // date texts under the process format settings, and Variant conversions.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "platform/data/decimal_digits.h"
 #include "platform/data/format_settings.h"
 #include "platform/data/variant.h"
 
@@ -164,4 +169,39 @@ TEST(FloatTextTest, BinaryNoiseLeavesAFigureButNothingElse) {
         {1e20, 1e20},
     };
     for (const auto& [value, expected] : cases) EXPECT_EQ(withoutBinaryNoise(value), expected) << value;
+}
+
+TEST(DecimalDigitsTest, RoundsAndTruncatesTheFigureAtAnyPlace) {
+    const double largest = std::numeric_limits<double>::max();
+    const double smallest = std::numeric_limits<double>::denorm_min();
+    const struct {
+        double value;
+        int places;
+        double rounded;
+        double truncated;
+    } cases[] = {
+        {9.995, 2, 10.0, 9.99},  // the carry crosses the point
+        {0.5, 0, 1.0, 0.0},
+        {0.05, 0, 0.0, 0.0},
+        {-0.05, 1, -0.1, 0.0},
+        {0.7 - 0.2, 0, 1.0, 0.0},  // 0.49999999999999994
+        {-2.9999999999, 0, -3.0, -2.0},
+        {1234.5, -2, 1200.0, 1200.0},
+        {-150.0, -2, -200.0, -100.0},
+        {49.0, -2, 0.0, 0.0},
+        {123.456, 400, 123.456, 123.456},
+        {123.456, INT_MAX, 123.456, 123.456},
+        {123.456, INT_MIN, 0.0, 0.0},
+        {largest, 0, largest, largest},  // 15 digits round past the largest double
+        {smallest, 400, smallest, smallest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " to " << c.places << " places");
+        const DecimalDigits figure = decimalDigits(c.value);
+        EXPECT_EQ(roundedToPlaces(figure, c.places).toDouble(), c.rounded);
+        EXPECT_EQ(truncatedToPlaces(figure, c.places).toDouble(), c.truncated);
+        // Zero is written without a sign.
+        EXPECT_FALSE(std::signbit(roundedToPlaces(figure, c.places).toDouble()) && c.rounded == 0);
+        EXPECT_FALSE(std::signbit(truncatedToPlaces(figure, c.places).toDouble()) && c.truncated == 0);
+    }
 }

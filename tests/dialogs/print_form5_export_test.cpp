@@ -69,7 +69,8 @@ public:
     // The arguments the program was started with (waits for it to run).
     QStringList arguments(const QString& name) {
         const QString file = bin_.filePath(name + ".args");
-        QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 10000);
+        if (!QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 10000))
+            ADD_FAILURE() << qPrintable(name) << " was not started";
         QFile args(file);
         if (!args.open(QIODevice::ReadOnly)) return {};
         return QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -91,7 +92,9 @@ protected:
     void expectOnly(const QString& title, const QString& text, MessageIcon icon, MessageButtons buttons) {
         const auto shown = boxes();
         ASSERT_EQ(shown.size(), 1u);
-        if (!title.isEmpty()) EXPECT_EQ(shown[0].title, title);
+        if (!title.isEmpty()) {
+            EXPECT_EQ(shown[0].title, title);
+        }
         EXPECT_EQ(shown[0].text, text);
         EXPECT_EQ(shown[0].icon, icon);
         EXPECT_EQ(shown[0].buttons, buttons);

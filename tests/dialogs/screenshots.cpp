@@ -82,7 +82,10 @@ int main(int argc, char** argv) {
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
     TF_RAcertoPastaFechamentoViagem dialog;
     dialog.show();
-    QTest::qWaitForWindowExposed(&dialog);
+    if (!QTest::qWaitForWindowExposed(&dialog)) {
+        std::fprintf(stderr, "the statement dialog was never shown\n");
+        return 1;
+    }
     typeDate(dialog.edtDataInicial, alvor::oradb::kDemoFirstDay.toString("ddMMyyyy"));
     typeDate(dialog.edtDataFinal, alvor::oradb::kDemoFirstDay.addDays(29).toString("ddMMyyyy"));
     dialog.rdgModoImpressao->button(1)->setChecked(true);

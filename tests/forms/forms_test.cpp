@@ -2,6 +2,7 @@
 // scripted message service, the language dispatcher, the toolkit's
 // localizer file and its init/finalisation pair.
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
@@ -9,7 +10,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <array>
 #include <memory>
 
@@ -62,6 +65,42 @@ TEST(ApplicationDispatch, AbortIsSilentOthersGoToDefaultBoxThenToHandler) {
         throw std::runtime_error("via connection");
     })();
     EXPECT_TRUE(ran);
+}
+
+// What a window connects runs inside the dispatch: a failure reaches the
+// installed handler instead of Qt, a silent abort is dropped, a handler may
+// take the signal's argument, and nothing runs once the receiver is gone.
+TEST(ApplicationDispatch, ConnectedHandlersRunInsideTheDispatch) {
+    ScriptedMessages messages;
+    Application app;
+    QStringList handled;
+    app.setExceptionHandler([&](const std::exception& e) { handled << QString::fromUtf8(e.what()); });
+
+    QWidget window;
+    auto* button = new QPushButton("OK", &window);
+    auto* spin = new QSpinBox(&window);
+    QAction sair("Sair", &window);
+    connectClick(button, &window, [] { throw std::runtime_error("clique"); });
+    connectClick(&sair, &window, [] { abortSilently(); });
+    connectGuarded(spin, &QSpinBox::valueChanged, &window,
+                   [](int value) { throw std::runtime_error("valor " + std::to_string(value)); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    sair.trigger();
+    QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(handled, (QStringList{"clique", "valor 1"}));
+
+    bool ranAfterReceiverGone = false;
+    {
+        QObject receiver;
+        connectClick(button, &receiver, [&] { ranAfterReceiverGone = true; });
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(ranAfterReceiverGone);
+    EXPECT_EQ(handled.size(), 3);
+    EXPECT_TRUE(messages.service().recorded().empty());
 }
 
 TEST(ApplicationDispatch, OwnsWindowsUntilDestroyedAndLatestIsCurrent) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "framework/NumEdit.h"
+#include "platform/data/format_settings.h"
 #include "platform/forms/message_service.h"
 
 namespace {
@@ -121,6 +122,28 @@ TEST(NumEditText, FormatsPlainAndGroupedRoundingHalfAwayFromZero) {
     EXPECT_EQ(TNumEdit::FormatValue(-0.001L, 2, false), "0,00");
     EXPECT_EQ(TNumEdit::FormatValue(0.1L, 3, false), "0,100");
     EXPECT_EQ(TNumEdit::FormatValue(999.995L, 2, true), "1.000,00");
+}
+
+// A value that comes from a double (a field, a sum of fields) shows the
+// figure the rest of the system shows for it, not its binary expansion.
+TEST(NumEditText, ValuesFromDoublesRoundAsTheDataLayerRoundsThem) {
+    const struct {
+        double value;
+        int decimals;
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {2.675, 2, "0.00", "2,68"},  // 2.67499999999999982236... when widened
+        {-1.005, 2, "0.00", "-1,01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(TNumEdit::FormatValue(c.value, c.decimals, false).toStdString(), c.expected);
+        EXPECT_EQ(alvor::data::formatFloat(c.format, c.value).toStdString(), c.expected);
+    }
+    // The box keeps its wider precision: every digit a double holds, so a
+    // long whole number typed in comes back as typed.
+    EXPECT_EQ(TNumEdit::FormatValue(1234567890123456.0, 0, false), "1234567890123456");
 }
 
 TEST_F(NumEditTest, PastedTextIsReadByItsDigits) {

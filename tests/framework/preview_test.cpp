@@ -86,7 +86,7 @@ TEST_F(PreviewTest, ExecuteShowsModallyMaximizedUntilClosed) {
     window.ppViewer1->setReport(nullptr);
     bool wasModal = false, wasMaximized = false;
     QTimer::singleShot(0, &window, [&] {
-        QTest::qWaitFor([&] { return window.Executed && !viewer().generating(); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.Executed && !viewer().generating(); }));
         wasModal = window.isModal() && window.isVisible();
         wasMaximized = window.isMaximized();
         QTest::keyClick(&window, Qt::Key_Escape);

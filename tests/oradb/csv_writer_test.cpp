@@ -26,6 +26,7 @@ TEST(CsvWriter, FieldsAreWrittenAsTheCommandLinePrintsThem) {
         {Variant(2262097.03 - 1869572.93), FieldType::Float, "392524.1"},  // a window sum's residue
         {Variant(1.0 / 3), FieldType::Float, "0.3333333333"},
         {Variant(1234567890.12), FieldType::Float, "1234567890.12"},
+        {Variant(500000000000.01), FieldType::Float, "500000000000.01"},  // the cent is a figure, not noise
         {Variant(0.0000001), FieldType::Float, "0.0000001"},
         {Variant(1e15), FieldType::Float, "1000000000000000"},
         {Variant(std::int32_t(42)), FieldType::Float, "42"},

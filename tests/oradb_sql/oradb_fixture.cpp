@@ -82,6 +82,11 @@ OraFixture::OraFixture() {
                       false});
     catalog.addTable(
         {"ALVOR_RH", "FUNCIONARIO", {num("CODIGO_FUNCIONARIO"), txt("NOME")}, "ALVOR_RH.FUNCIONARIO", false});
+    catalog.addTable({"ALVOR_RH",
+                      "EQUIPE",
+                      {num("CODIGO_FUNCIONARIO"), txt("NOME"), num("CODIGO_SUPERIOR")},
+                      "ALVOR_RH.EQUIPE",
+                      false});
     catalog.addTable({"ALVOR_VEN",
                       "PEDIDO",
                       {num("SEQUENCIAL_PEDIDO"), num("SEQUENCIAL_ROMANEIO"), num("CODIGO_CLIENTE")},
@@ -174,6 +179,11 @@ void OraFixture::createSchema() {
     exec(romaneio.toUtf8().constData());
     exec("INSERT INTO \"ALVOR_VEN.TRANSPORTADORA\" VALUES (5, 'Trans Ltda')");
     exec("INSERT INTO \"ALVOR_RH.FUNCIONARIO\" VALUES (7, 'José')");
+    // Ana leads Bruno and Carla; Bruno leads Davi and Eva, Carla leads Fábio.
+    // Stored out of name order, so an order of siblings shows.
+    exec(
+        "INSERT INTO \"ALVOR_RH.EQUIPE\" VALUES (1, 'Ana', NULL), (3, 'Carla', 1), (2, 'Bruno', 1), (5, 'Eva', 2), "
+        "(4, 'Davi', 2), (6, 'Fábio', 3)");
     exec("INSERT INTO \"ALVOR_VEN.PEDIDO\" VALUES (100, 10, 1), (101, 10, 2), (102, 11, 1), (103, 12, 3)");
     exec(
         "INSERT INTO \"ALVOR_MAT.NOTA_SAIDA\" VALUES (1000, 100, 10, 5001, 150.25, 'I'), (1001, 101, 10, 5002, 200, "

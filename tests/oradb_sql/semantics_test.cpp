@@ -488,6 +488,43 @@ const Case kLike[] = {
 INSTANTIATE_TEST_SUITE_P(Like, Semantics, ::testing::ValuesIn(kLike),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ROUND, TRUNC and TO_CHAR work on the decimal figure a number was meant to
+// have, never on the residue of binary arithmetic, at any magnitude.
+const Case kDecimalFigures[] = {
+    {"trunc_just_below_a_whole_number",
+     "SELECT TRUNC(0.9999999999), TRUNC(-2.9999999999), TRUNC(0.1 + 0.2, 1), TRUNC(1.2999999999, 1) FROM DUAL",
+     {},
+     "0|-2|0.3|1.2"},
+    {"trunc_and_round_keep_large_magnitudes",
+     "SELECT TRUNC(1E300, 20), ROUND(1E300, 20), ROUND(1.5E21, -21), TRUNC(123456789, -20) FROM DUAL",
+     {},
+     "1e+300|1e+300|2e+21|0"},
+    {"round_past_fifteen_places_leaves_the_figure",
+     "SELECT CASE WHEN ROUND(0.1 + 0.2, 16) = 0.3 THEN 'figure' ELSE 'residue' END, ROUND(0.7 - 0.2), "
+     "ROUND(-0.7 + 0.2), ROUND(1234.5, -1), ROUND(-1250, -2) FROM DUAL",
+     {},
+     "figure|1|-1|1230|-1300"},
+    {"round_ties_half_away_from_zero_on_all_the_digits",
+     "SELECT TO_CHAR(1.000030517578125, 'FM0D00000000000000'), TO_CHAR(ROUND(1.000030517578125, 14)) FROM DUAL",
+     {},
+     "1,00003051757813|1,00003051757813"},
+    {"to_char_without_model_keeps_every_figure_digit",
+     "SELECT TO_CHAR(0.0000123456789012345), TO_CHAR(-0.00001), TO_CHAR(1E21), TO_CHAR(1E-11), TO_CHAR(-1.5E45) "
+     "FROM DUAL",
+     {},
+     ",0000123456789012345|-,00001|1000000000000000000000|1E-11|-1,5E+45"},
+    {"to_char_with_model_has_no_room_for_infinity",
+     "SELECT TO_CHAR(1E308 * 10, '999'), TO_CHAR(-1E308 * 10, 'FM990D00') FROM DUAL",
+     {},
+     "####|#######"},
+    {"places_beyond_any_whole_number",
+     "SELECT ROUND(1.25, 1E20), TRUNC(1.25, -1E20), ROUND(7, 3000000000), TO_CHAR(ROUND(-2.5, -1E300)) FROM DUAL",
+     {},
+     "1.25|0|7|0"},
+};
+INSTANTIATE_TEST_SUITE_P(DecimalFigures, Semantics, ::testing::ValuesIn(kDecimalFigures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Examples of Oracle's SQL reference, each with the result it prints. Dates
 // are written here as the session's literals (its NLS language is
 // Portuguese, so the weekday of NEXT_DAY is TERÇA); a figure the reference
@@ -748,13 +785,160 @@ const Case kQueryForms[] = {
      "SELECT 1 FROM ALVOR_VEN.ROMANEIO WHERE ROWNUM > 1",
      {},
      "ORA-00933: SQL command not properly ended (line 1, column 40)"},
-    {"connect_by_refused_at_its_place",
-     "SELECT LEVEL FROM DUAL CONNECT BY LEVEL <= 3",
+    {"connect_by_after_group_by_refused_at_its_place",
+     "SELECT COUNT(*) FROM DUAL GROUP BY DUMMY CONNECT BY LEVEL <= 3",
      {},
-     "ORA-00933: SQL command not properly ended (line 1, column 24)"},
+     "ORA-00933: SQL command not properly ended (line 1, column 42)"},
 };
 INSTANTIATE_TEST_SUITE_P(QueryForms, Semantics, ::testing::ValuesIn(kQueryForms),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Hierarchical queries over the team of the fixture: Ana leads Bruno and
+// Carla, Bruno leads Davi and Eva, Carla leads Fábio; the rows are stored
+// as Ana, Carla, Bruno, Eva, Davi, Fábio.
+#define TEAM "SELECT LEVEL, NOME FROM ALVOR_RH.EQUIPE "
+#define FROM_ANA "START WITH CODIGO_SUPERIOR IS NULL CONNECT BY PRIOR CODIGO_FUNCIONARIO = CODIGO_SUPERIOR "
+const Case kHierarchies[] = {
+    {"depth_first_parents_before_children", TEAM FROM_ANA, {}, "1|Ana;2|Carla;3|Fábio;2|Bruno;3|Eva;3|Davi"},
+    {"prior_on_the_right_and_connect_by_first",
+     TEAM "CONNECT BY CODIGO_SUPERIOR = PRIOR CODIGO_FUNCIONARIO START WITH CODIGO_FUNCIONARIO = 2",
+     {},
+     "1|Bruno;2|Eva;2|Davi"},
+    {"order_siblings_by_keeps_the_tree",
+     TEAM FROM_ANA "ORDER SIBLINGS BY NOME",
+     {},
+     "1|Ana;2|Bruno;3|Davi;3|Eva;2|Carla;3|Fábio"},
+    {"order_siblings_by_descending_position",
+     TEAM FROM_ANA "ORDER SIBLINGS BY 2 DESC",
+     {},
+     "1|Ana;2|Carla;3|Fábio;2|Bruno;3|Eva;3|Davi"},
+    {"order_by_sorts_the_whole_result",
+     TEAM FROM_ANA "ORDER BY LEVEL DESC, NOME",
+     {},
+     "3|Davi;3|Eva;3|Fábio;2|Bruno;2|Carla;1|Ana"},
+    {"where_filters_after_the_walk", TEAM "WHERE NOME <> 'Bruno' " FROM_ANA, {}, "1|Ana;2|Carla;3|Fábio;3|Eva;3|Davi"},
+    {"without_start_with_every_row_is_a_root",
+     TEAM "WHERE LEVEL = 2 CONNECT BY PRIOR CODIGO_FUNCIONARIO = CODIGO_SUPERIOR",
+     {},
+     "2|Carla;2|Bruno;2|Fábio;2|Eva;2|Davi"},
+    {"several_conditions_and_level_in_connect_by",
+     TEAM "START WITH CODIGO_SUPERIOR IS NULL CONNECT BY PRIOR CODIGO_FUNCIONARIO = CODIGO_SUPERIOR AND NOME <> "
+          "'Carla' AND LEVEL <= 2",
+     {},
+     "1|Ana;2|Bruno"},
+    {"rownum_numbers_the_walk",
+     "SELECT ROWNUM, NOME FROM ALVOR_RH.EQUIPE WHERE ROWNUM <= 3 " FROM_ANA "ORDER SIBLINGS BY NOME",
+     {},
+     "1|Ana;2|Bruno;3|Davi"},
+    {"root_path_leaf_and_parent",
+     "SELECT NOME, CONNECT_BY_ROOT NOME, SYS_CONNECT_BY_PATH(NOME, '/'), SYS_CONNECT_BY_PATH(CODIGO_FUNCIONARIO, '.'), "
+     "CONNECT_BY_ISLEAF, PRIOR NOME FROM ALVOR_RH.EQUIPE START WITH CODIGO_FUNCIONARIO IN (2, 3) "
+     "CONNECT BY PRIOR CODIGO_FUNCIONARIO = CODIGO_SUPERIOR ORDER SIBLINGS BY NOME",
+     {},
+     "Bruno|Bruno|/Bruno|.2|0|NULL;Davi|Bruno|/Bruno/Davi|.2.4|1|Bruno;Eva|Bruno|/Bruno/Eva|.2.5|1|Bruno;"
+     "Carla|Carla|/Carla|.3|0|NULL;Fábio|Carla|/Carla/Fábio|.3.6|1|Carla"},
+    {"join_in_where_comes_before_the_walk",
+     "SELECT E.NOME, S.NOME FROM ALVOR_RH.EQUIPE E, ALVOR_RH.EQUIPE S WHERE E.CODIGO_SUPERIOR = S.CODIGO_FUNCIONARIO "
+     "START WITH S.CODIGO_FUNCIONARIO = 1 CONNECT BY PRIOR E.CODIGO_FUNCIONARIO = E.CODIGO_SUPERIOR",
+     {},
+     "Carla|Ana;Fábio|Carla;Bruno|Ana;Eva|Bruno;Davi|Bruno"},
+    {"grouped_by_level",
+     "SELECT LEVEL, COUNT(*), MIN(CONNECT_BY_ROOT NOME) FROM ALVOR_RH.EQUIPE " FROM_ANA "GROUP BY LEVEL ORDER BY 1",
+     {},
+     "1|1|Ana;2|2|Ana;3|3|Ana"},
+    {"walks_in_views_and_unions",
+     "SELECT SUM(L), COUNT(*) FROM (SELECT LEVEL L FROM DUAL CONNECT BY LEVEL <= 3 UNION ALL SELECT LEVEL FROM DUAL "
+     "CONNECT BY LEVEL <= 2)",
+     {},
+     "9|5"},
+    {"level_generates_rows", "SELECT LEVEL, LEVEL * 10 FROM DUAL CONNECT BY LEVEL <= 4", {}, "1|10;2|20;3|30;4|40"},
+    {"level_generates_days",
+     "SELECT TO_CHAR(DATE '2024-01-30' + LEVEL - 1, 'DD/MM') FROM DUAL CONNECT BY LEVEL <= :N",
+     {{"N", qint64(3)}},
+     "30/01;31/01;01/02"},
+    {"rownum_ends_the_walk",
+     "SELECT ROWNUM, LEVEL FROM DUAL CONNECT BY ROWNUM <= 3 UNION ALL SELECT LEVEL, NULL FROM ALVOR_RH.EQUIPE "
+     "START WITH CODIGO_SUPERIOR IS NULL CONNECT BY PRIOR CODIGO_FUNCIONARIO = CODIGO_SUPERIOR AND 4 > ROWNUM",
+     {},
+     "1|1;2|2;3|3;1|NULL;2|NULL;3|NULL"},
+    {"rownum_compared_otherwise_in_connect_by", TEAM "CONNECT BY ROWNUM > 2", {}, "ORA-00933"},
+    {"level_generates_many_rows", "SELECT COUNT(*), MAX(LEVEL) FROM DUAL CONNECT BY LEVEL <= 2000", {}, "2000|2000"},
+    {"loop_on_prior_values",
+     "SELECT LEVEL FROM DUAL CONNECT BY PRIOR DUMMY = DUMMY",
+     {},
+     "ORA-01436: CONNECT BY loop in user data"},
+    {"nocycle_stops_before_the_loop", "SELECT LEVEL FROM DUAL CONNECT BY NOCYCLE PRIOR DUMMY = DUMMY", {}, "1"},
+    {"prior_without_connect_by",
+     "SELECT PRIOR NOME FROM ALVOR_RH.EQUIPE",
+     {},
+     "ORA-01788: CONNECT BY clause required in this query block (line 1, column 8)"},
+    {"level_without_connect_by", "SELECT 1 FROM DUAL WHERE LEVEL = 1", {}, "ORA-01788"},
+    {"prior_in_start_with",
+     TEAM "START WITH PRIOR NOME = 'Ana' CONNECT BY PRIOR CODIGO_FUNCIONARIO = CODIGO_SUPERIOR",
+     {},
+     "ORA-00976"},
+    {"root_in_connect_by", TEAM "CONNECT BY CONNECT_BY_ROOT NOME = 'Ana'", {}, "ORA-30007"},
+    {"subquery_in_connect_by",
+     TEAM "CONNECT BY PRIOR CODIGO_FUNCIONARIO = (SELECT 1 FROM DUAL)",
+     {},
+     "ORA-01473: cannot have subqueries in CONNECT BY clause"},
+    {"siblings_order_without_connect_by", "SELECT NOME FROM ALVOR_RH.EQUIPE ORDER SIBLINGS BY NOME", {}, "ORA-30929"},
+    {"connect_without_by", TEAM "CONNECT PRIOR CODIGO_FUNCIONARIO = CODIGO_SUPERIOR", {}, "ORA-00905: missing keyword"},
+};
+INSTANTIATE_TEST_SUITE_P(Hierarchies, Semantics, ::testing::ValuesIn(kHierarchies),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Ana made Davi's subordinate closes a loop Ana, Bruno, Davi, Ana.
+TEST(HierarchyLoops, RaiseOrAreCutWithNocycle) {
+    OraFixture db;
+    ASSERT_EQ(db.run("UPDATE ALVOR_RH.EQUIPE SET CODIGO_SUPERIOR = 4 WHERE CODIGO_FUNCIONARIO = 1").text, "");
+    const QString walk = TEAM
+        "START WITH CODIGO_FUNCIONARIO = 1 CONNECT BY %1 PRIOR CODIGO_FUNCIONARIO = "
+        "CODIGO_SUPERIOR ORDER SIBLINGS BY NOME";
+    expectAnswer(db.run(walk.arg("")), "ORA-01436: CONNECT BY loop in user data (line 1, column", "loop");
+    expectAnswer(db.run(walk.arg("NOCYCLE")), "1|Ana;2|Bruno;3|Davi;3|Eva;2|Carla;3|Fábio", "nocycle");
+    expectAnswer(
+        db.run("SELECT NOME, CONNECT_BY_ISCYCLE, CONNECT_BY_ISLEAF FROM ALVOR_RH.EQUIPE WHERE LEVEL = 3 "
+               "START WITH CODIGO_FUNCIONARIO = 1 CONNECT BY NOCYCLE PRIOR CODIGO_FUNCIONARIO = CODIGO_SUPERIOR "
+               "ORDER SIBLINGS BY NOME"),
+        "Davi|1|1;Eva|0|1;Fábio|0|1", "iscycle");
+    expectAnswer(db.run(walk.arg("").replace("LEVEL, NOME", "CONNECT_BY_ISCYCLE")), "ORA-30930",
+                 "iscycle_needs_nocycle");
+}
+#undef TEAM
+#undef FROM_ANA
+
+// UPDATE and DELETE with ROWNUM change the first rows that pass the rest of
+// the WHERE; the team has six people, five with a leader.
+TEST(RownumInDml, ChangesOnlyTheFirstRows) {
+    const struct {
+        const char* name;
+        const char* dml;
+        const char* check;
+        const char* expected;
+    } cases[] = {
+        {"delete_two", "DELETE FROM ALVOR_RH.EQUIPE WHERE ROWNUM <= 2", "SELECT COUNT(*) FROM ALVOR_RH.EQUIPE", "4"},
+        {"delete_after_the_rest_of_where", "DELETE ALVOR_RH.EQUIPE E WHERE E.CODIGO_SUPERIOR = 2 AND ROWNUM < 2",
+         "SELECT COUNT(*), SUM(CASE WHEN CODIGO_SUPERIOR = 2 THEN 1 ELSE 0 END) FROM ALVOR_RH.EQUIPE", "5|1"},
+        {"delete_rownum_two_deletes_nothing", "DELETE FROM ALVOR_RH.EQUIPE WHERE ROWNUM = 2",
+         "SELECT COUNT(*) FROM ALVOR_RH.EQUIPE", "6"},
+        {"update_three", "UPDATE ALVOR_RH.EQUIPE SET NOME = 'X' WHERE 3 >= ROWNUM AND CODIGO_SUPERIOR IS NOT NULL",
+         "SELECT COUNT(*), MIN(NOME) FROM ALVOR_RH.EQUIPE WHERE NOME = 'X' OR CODIGO_SUPERIOR IS NULL", "4|Ana"},
+        {"rownum_assigned_refused", "UPDATE ALVOR_RH.EQUIPE SET CODIGO_SUPERIOR = ROWNUM", nullptr,
+         "ORA-00933: SQL command not properly ended (line 1, column 46)"},
+        {"rownum_greater_refused", "DELETE FROM ALVOR_RH.EQUIPE WHERE ROWNUM > 1", nullptr, "ORA-00933"},
+    };
+    for (const auto& c : cases) {
+        OraFixture db;
+        const Outcome changed = db.run(c.dml);
+        if (!c.check) {
+            expectAnswer(changed, c.expected, c.name);
+            continue;
+        }
+        ASSERT_EQ(changed.text, "") << c.name;
+        expectAnswer(db.run(c.check), c.expected, c.name);
+    }
+}
 
 // A long flat chain of one operator is no nesting: it runs, and evaluates
 // left to right as Oracle does; only real nesting meets the bound, and a

@@ -389,8 +389,12 @@ TEST(AcertoPastaLayouts, TheSummaryNeverStandsAloneOnAPage) {
             const int sums = texts.count(isSumUnderValorNota);
             const int tripBlocks =
                 texts.count([](const TextPrimitive& t) { return t.text == "Romaneio:" && t.font.bold; });
-            if (summary) EXPECT_EQ(sums, 2) << "page " << page->number;  // the trip's footer and the summary
-            if (invoices) EXPECT_EQ(tripBlocks, 1) << "page " << page->number;
+            if (summary) {
+                EXPECT_EQ(sums, 2) << "page " << page->number;  // the trip's footer and the summary
+            }
+            if (invoices) {
+                EXPECT_EQ(tripBlocks, 1) << "page " << page->number;
+            }
         }
     }
 }

@@ -9,13 +9,32 @@
 namespace alvor::oradb::sql {
 namespace {
 
+// Where an expression of a block stands towards the block's CONNECT BY,
+// which decides what LEVEL, PRIOR and the other hierarchical operators may
+// do there: Rows is the select list, WHERE and ORDER BY, which read the
+// walked rows; Carried the operand of PRIOR, CONNECT_BY_ROOT or
+// SYS_CONNECT_BY_PATH there.
+enum class HierarchyClause { None, Joins, StartWith, ConnectBy, SiblingsOrder, Rows, Carried };
+
 struct Scope {
     const Scope* parent = nullptr;
     std::vector<TableRef*> sources;
     // ORDER BY of a plain query block may name the select list's items.
     const SelectCore* selectList = nullptr;
     bool aggregatesAllowed = false;
+    Hierarchy* hierarchy = nullptr;  // the block's CONNECT BY, if it has one
+    HierarchyClause clause = HierarchyClause::None;
 };
+
+// The error for a hierarchical operator or pseudocolumn in the wrong place,
+// or nothing where `allowed` lists the clause.
+void checkHierarchyPlace(const Scope& scope, std::initializer_list<HierarchyClause> allowed, Ora elsewhere,
+                         SourcePos pos) {
+    if (scope.clause == HierarchyClause::None) raise(Ora::ConnectByRequired, pos);
+    for (HierarchyClause c : allowed)
+        if (c == scope.clause) return;
+    raise(elsewhere, pos);
+}
 
 QString quotedName(const QStringList& parts) {
     QStringList q;
@@ -216,9 +235,37 @@ private:
         commonTables_.resize(visible);
     }
 
-    void core(SelectCore& c, const Scope* outer, QueryExpr& owner) {
+    // The scope of a block's own clauses; the hierarchical ones narrow `clause`.
+    static Scope blockScope(SelectCore& c, const Scope* outer) {
         Scope scope;
         scope.parent = outer;
+        for (auto& ref : c.from) scope.sources.push_back(ref.get());
+        scope.hierarchy = c.hierarchy.get();
+        scope.clause = c.hierarchy ? HierarchyClause::Rows : HierarchyClause::None;
+        return scope;
+    }
+
+    static Scope clauseScope(const Scope& scope, HierarchyClause clause) {
+        Scope narrowed = scope;
+        narrowed.clause = clause;
+        return narrowed;
+    }
+
+    void hierarchy(SelectCore& c, QueryExpr& owner, const Scope& scope) {
+        Hierarchy& h = *c.hierarchy;
+        if (h.startWith) bindCondition(h.startWith, clauseScope(scope, HierarchyClause::StartWith));
+        bindCondition(h.connectBy, clauseScope(scope, HierarchyClause::ConnectBy));
+        for (OrderItem& item : h.siblingsOrder) {
+            bindOrderItem(item, owner, scope.parent, HierarchyClause::SiblingsOrder);
+            if (item.position >= 0 && anyNode(*c.items[item.position].expr, [](Expr& e) {
+                    const auto* col = e.as<ColumnExpr>();
+                    return readsTheWalk(e) || (col && col->binding == ColumnBinding::Rownum);
+                }))
+                raise(Ora::PseudoColumnNotAllowed, item.expr->pos);
+        }
+    }
+
+    void core(SelectCore& c, const Scope* outer, QueryExpr& owner) {
         for (auto& ref : c.from) {
             if (ref->subquery) {
                 query(*ref->subquery, outer);  // an inline view sees the enclosing query, not its siblings
@@ -227,12 +274,13 @@ private:
             } else {
                 bindTable(*ref);
             }
-            scope.sources.push_back(ref.get());
         }
+        Scope scope = blockScope(c, outer);
         for (auto& ref : c.from)
             if (ref->on) {
                 if (hasOuterJoinMark(*ref->on)) raise(Ora::OldStyleOuterJoinWithAnsi, ref->on->pos);
-                bindCondition(ref->on, scope);
+                bindCondition(ref->on,
+                              clauseScope(scope, c.hierarchy ? HierarchyClause::Joins : HierarchyClause::None));
             }
         if (c.where) bindCondition(c.where, scope);
         for (ExprPtr& g : c.groupBy) bindValue(g, scope);
@@ -247,6 +295,7 @@ private:
         }
         if (c.having) bindValue(c.having, selectScope);
         checkGrouping(c);
+        if (c.hierarchy) hierarchy(c, owner, scope);
     }
 
     void expandStars(SelectCore& c, Scope& scope) {
@@ -299,32 +348,30 @@ private:
     }
 
     void orderBy(QueryExpr& q, const Scope* outer) {
-        if (q.orderBy.empty()) return;
-        for (OrderItem& item : q.orderBy) {
-            // ORDER BY n
-            if (auto* lit = item.expr->as<LiteralExpr>(); lit && lit->value == LiteralExpr::Value::Number) {
-                bool ok = false;
-                const int n = lit->text.toInt(&ok);
-                if (!ok || n < 1 || n > int(q.columns.size())) raise(Ora::OrderByItemOutOfRange, lit->pos);
-                item.position = n - 1;
-                continue;
-            }
-            // A bare name of the select list.
-            if (auto* col = item.expr->as<ColumnExpr>(); col && col->parts.size() == 1) {
-                for (size_t k = 0; k < q.columns.size(); ++k)
-                    if (q.columns[k].name == col->parts[0]) {
-                        item.position = int(k);
-                        break;
-                    }
-                if (item.position >= 0) continue;
-            }
-            if (!q.core) raise(Ora::OrderByItemOutOfRange, item.expr->pos);
-            Scope scope;
-            scope.parent = outer;
-            for (auto& ref : q.core->from) scope.sources.push_back(ref.get());
-            scope.aggregatesAllowed = true;
-            bindValue(item.expr, scope);
+        for (OrderItem& item : q.orderBy) bindOrderItem(item, q, outer, HierarchyClause::Rows);
+    }
+
+    // ORDER BY n, a name of the select list, or an expression of the block.
+    void bindOrderItem(OrderItem& item, QueryExpr& q, const Scope* outer, HierarchyClause clause) {
+        if (auto* lit = item.expr->as<LiteralExpr>(); lit && lit->value == LiteralExpr::Value::Number) {
+            bool ok = false;
+            const int n = lit->text.toInt(&ok);
+            if (!ok || n < 1 || n > int(q.columns.size())) raise(Ora::OrderByItemOutOfRange, lit->pos);
+            item.position = n - 1;
+            return;
         }
+        if (auto* col = item.expr->as<ColumnExpr>(); col && col->parts.size() == 1) {
+            for (size_t k = 0; k < q.columns.size(); ++k)
+                if (q.columns[k].name == col->parts[0]) {
+                    item.position = int(k);
+                    return;
+                }
+        }
+        if (!q.core) raise(Ora::OrderByItemOutOfRange, item.expr->pos);
+        Scope scope = blockScope(*q.core, outer);
+        if (q.core->hierarchy) scope.clause = clause;
+        scope.aggregatesAllowed = clause == HierarchyClause::Rows;
+        bindValue(item.expr, scope);
     }
 
     // Oracle: in a grouped query every column outside an aggregate must be
@@ -432,11 +479,33 @@ private:
         switch (e->kind) {
         case ExprKind::Column: bindColumn(e, scope); return;
         case ExprKind::Function: bindFunction(e, scope); return;
+        case ExprKind::Subquery:
+        case ExprKind::Exists:
+        case ExprKind::InSubquery:
+            if (scope.clause == HierarchyClause::ConnectBy) raise(Ora::SubqueryInConnectBy, e->pos);
+            break;
         default: break;
         }
+        if (auto* u = e->as<UnaryExpr>(); u && (u->op == UnaryExpr::Op::Prior || u->op == UnaryExpr::Op::ConnectByRoot))
+            return bindHierarchicalOperator(*u, scope);
         forEachChild(
             *e, [&](ExprPtr& child) { bindExpr(child, scope); }, [&](QueryExpr& q) { query(q, &scope); });
         inferType(*e);
+    }
+
+    // PRIOR in CONNECT BY marks the parent's side; PRIOR and CONNECT_BY_ROOT
+    // in the rest of the block read the parent's and the root's values.
+    void bindHierarchicalOperator(UnaryExpr& u, const Scope& scope) {
+        using C = HierarchyClause;
+        const bool prior = u.op == UnaryExpr::Op::Prior;
+        if (prior) checkHierarchyPlace(scope, {C::ConnectBy, C::Rows}, Ora::PseudoColumnNotAllowed, u.pos);
+        else if (scope.clause == C::StartWith || scope.clause == C::ConnectBy)
+            raise(Ora::ConnectByRootNotAllowed, u.pos);
+        else checkHierarchyPlace(scope, {C::Rows}, Ora::PseudoColumnNotAllowed, u.pos);
+        bindExpr(u.operand, clauseScope(scope, C::Carried));
+        u.type = u.operand->type;
+        if (scope.clause == C::ConnectBy) scope.hierarchy->priors.push_back(&u);
+        else scope.hierarchy->carried.push_back(&u);
     }
 
     void inferType(Expr& e) {
@@ -583,6 +652,29 @@ private:
             c.type = SqlType::Varchar;
             return true;
         }
+        using C = HierarchyClause;
+        if (name == "LEVEL") {
+            checkHierarchyPlace(scope, {C::StartWith, C::ConnectBy, C::SiblingsOrder, C::Rows, C::Carried},
+                                Ora::PseudoColumnNotAllowed, c.pos);
+            c.binding = ColumnBinding::Level;
+            c.type = SqlType::Number;
+            return true;
+        }
+        if (name == "CONNECT_BY_ISLEAF") {
+            checkHierarchyPlace(scope, {C::Rows}, Ora::PseudoColumnNotAllowed, c.pos);
+            c.binding = ColumnBinding::IsLeaf;
+            c.type = SqlType::Number;
+            scope.hierarchy->usesIsLeaf = true;
+            return true;
+        }
+        if (name == "CONNECT_BY_ISCYCLE") {
+            checkHierarchyPlace(scope, {C::Rows}, Ora::PseudoColumnNotAllowed, c.pos);
+            if (!scope.hierarchy->noCycle) raise(Ora::NocycleRequired, c.pos);
+            c.binding = ColumnBinding::IsCycle;
+            c.type = SqlType::Number;
+            scope.hierarchy->usesIsCycle = true;
+            return true;
+        }
         if (name == "ROWID") {
             TableRef* only = nullptr;
             for (TableRef* src : scope.sources) {
@@ -623,6 +715,11 @@ private:
         Scope argScope = scope;
         if (f->builtin && f->builtin->aggregate && !f->over)
             argScope.aggregatesAllowed = false;  // no aggregate inside an aggregate (a window over one is fine)
+        if (isConnectByPath(*f)) {
+            checkHierarchyPlace(scope, {HierarchyClause::Rows}, Ora::ConnectByPathNotAllowed, f->pos);
+            scope.hierarchy->carried.push_back(f);
+            argScope.clause = HierarchyClause::Carried;
+        }
         for (ExprPtr& a : f->args) bindExpr(a, argScope);
         if (!f->withinGroup.empty() && !(f->builtin && (f->builtin->forms & WithinGroup)))
             raise(Ora::NotProperlyEnded, f->pos);

@@ -110,6 +110,8 @@ const FunctionSpec kBuiltins[] = {
     {"LN", 1, 1, false, R::Fixed, N, {A::Number}, "ora_ln", nullptr, nullptr},
     {"LOG", 2, 2, false, R::Fixed, N, {A::Number}, "ora_log", nullptr, nullptr},
     {"BITAND", 2, 2, false, R::Fixed, N, {A::Number}, "ora_bitand", nullptr, nullptr},
+    // hierarchical queries: the values from the root to the row, each after the separator
+    {"SYS_CONNECT_BY_PATH", 2, 2, false, R::Fixed, V, {A::Text}, "ora_concat", nullptr, nullptr},
     // aggregates, also over windows
     {"COUNT", 0, 1, true, R::Fixed, N, {A::Any}, "count", nullptr, nullptr, 0, StarArgument},
     {"SUM", 1, 1, true, R::Fixed, N, {A::Number}, "ora_sum", nullptr, nullptr},

@@ -2,13 +2,13 @@
 #include "format_models.h"
 
 #include "platform/data/datetime.h"
+#include "platform/data/decimal_digits.h"
 #include "platform/data/format_settings.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <cmath>
-#include <cstdio>
 
 namespace alvor::oradb::sql {
 namespace {
@@ -24,58 +24,6 @@ const char* const kMonthAbbrev[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "J
 const char* const kDays[] = {"DOMINGO",      "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA",
                              "QUINTA-FEIRA", "SEXTA-FEIRA",   "SÁBADO"};
 const char* const kDayAbbrev[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
-
-// ---- decimal digits of a double, without binary noise ----
-
-struct Decimal {
-    bool negative = false;
-    QString intDigits;   // no leading zeros; empty for 0
-    QString fracDigits;  // exactly as many as asked
-};
-
-// |value| rounded half away from zero to `frac` decimals, from its 15
-// significant digits (what the value was meant to be).
-Decimal toDecimal(double value, int frac) {
-    Decimal d;
-    d.negative = value < 0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    const QString s = QString::fromLatin1(buf);  // d.dddddddddddddde±XX
-    const int ePos = s.indexOf('e');
-    const QString mantissa = s.left(ePos).remove('.');
-    const int exponent = s.mid(ePos + 1).toInt();
-    // digits with the decimal point after position exponent+1
-    QString all = mantissa;
-    int pointPos = exponent + 1;
-    if (pointPos <= 0) {
-        all = QString(-pointPos, '0') + all;
-        pointPos = 0;
-    }
-    if (all.size() < pointPos + frac + 1) all += QString(pointPos + frac + 1 - all.size(), '0');
-    QString kept = all.left(pointPos + frac);
-    const bool roundUp = all[pointPos + frac] >= '5';
-    if (roundUp) {
-        int k = kept.size() - 1;
-        for (; k >= 0; --k) {
-            if (kept[k] == '9') {
-                kept[k] = '0';
-            } else {
-                kept[k] = QChar(kept[k].unicode() + 1);
-                break;
-            }
-        }
-        if (k < 0) {
-            kept.prepend('1');
-            ++pointPos;
-        }
-    }
-    d.intDigits = kept.left(pointPos);
-    while (d.intDigits.startsWith('0')) d.intDigits.remove(0, 1);
-    d.fracDigits = kept.mid(pointPos);
-    if (d.intDigits.isEmpty() && !d.fracDigits.contains(QRegularExpression("[1-9]")))
-        d.negative = false;  // never "-0,00"
-    return d;
-}
 
 // ---- number format models ----
 
@@ -134,16 +82,19 @@ NumberModel parseNumberModel(const QString& model) {
 QString formatWithModel(double value, const NumberModel& m, const NlsSettings& nls) {
     const bool explicitSign = m.leadingSign || m.trailingSign || m.trailingMinus;
     const int overflowWidth = m.width + (explicitSign ? 0 : 1);
-    Decimal d = toDecimal(value, m.fracPart.size());
+    if (!std::isfinite(value)) return QString(overflowWidth, '#');  // no model has room for it
+    const alvor::data::DecimalDigits rounded =
+        alvor::data::roundedToPlaces(alvor::data::decimalDigits(value), m.fracPart.size());
+    const QString intDigits = rounded.integerDigits();
     int digitSlots = 0;
     for (QChar c : m.intPart)
         if (c == '9' || c == '0') ++digitSlots;
-    if (d.intDigits.size() > digitSlots) return QString(overflowWidth, '#');
+    if (intDigits.size() > digitSlots) return QString(overflowWidth, '#');
 
     // integer part, right to left
     const int firstZero = m.intPart.indexOf('0');
     QString intText;
-    int digitIndex = d.intDigits.size() - 1;
+    int digitIndex = intDigits.size() - 1;
     bool anyDigit = false;
     for (int k = m.intPart.size() - 1; k >= 0; --k) {
         const QChar c = m.intPart[k];
@@ -153,7 +104,7 @@ QString formatWithModel(double value, const NumberModel& m, const NlsSettings& n
             continue;
         }
         if (digitIndex >= 0) {
-            intText.prepend(d.intDigits[digitIndex--]);
+            intText.prepend(intDigits[digitIndex--]);
             anyDigit = true;
         } else if (firstZero >= 0 && k >= firstZero) {
             intText.prepend('0');
@@ -165,7 +116,7 @@ QString formatWithModel(double value, const NumberModel& m, const NlsSettings& n
     // Zero with no fraction shows one 0 in the last place.
     if (!anyDigit && m.fracPart.isEmpty() && !intText.isEmpty()) intText[intText.size() - 1] = '0';
 
-    QString fracText = d.fracDigits;
+    QString fracText = rounded.fractionDigits().leftJustified(m.fracPart.size(), '0');
     if (m.fillMode) {  // FM drops trailing zeros that only 9s asked for
         const int lastZero = m.fracPart.lastIndexOf('0');
         while (fracText.size() > lastZero + 1 && fracText.endsWith('0')) fracText.chop(1);
@@ -177,14 +128,14 @@ QString formatWithModel(double value, const NumberModel& m, const NlsSettings& n
         body.insert(firstNonBlank < 0 ? body.size() : firstNonBlank, '$');
     }
     if (m.leadingSign || !explicitSign) {
-        const QChar sign = d.negative ? QChar('-') : (m.leadingSign ? QChar('+') : QChar(' '));
+        const QChar sign = rounded.negative ? QChar('-') : (m.leadingSign ? QChar('+') : QChar(' '));
         int firstNonBlank = body.indexOf(QRegularExpression("[^ ]"));
         if (firstNonBlank < 0) firstNonBlank = body.size();
         body = QString(firstNonBlank, ' ') + sign + body.mid(firstNonBlank);
     } else if (m.trailingSign) {
-        body += d.negative ? '-' : '+';
+        body += rounded.negative ? '-' : '+';
     } else if (m.trailingMinus) {
-        body += d.negative ? '-' : ' ';
+        body += rounded.negative ? '-' : ' ';
     }
     if (m.fillMode) body = body.trimmed();
     return body;
@@ -392,26 +343,20 @@ double roundDate(double serial, const QString& unit) {
 
 QString numberToText(double value, const NlsSettings& nls) {
     if (std::isnan(value) || std::isinf(value)) return value < 0 ? "-~" : "~";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    QString s = QString::fromLatin1(buf);
-    if (s.contains('e')) {
-        const double magnitude = std::fabs(value);
-        if (magnitude >= 1e-10 && magnitude < 1e40) {
-            const Decimal d = toDecimal(value, 15);
-            QString frac = d.fracDigits;
-            while (frac.endsWith('0')) frac.chop(1);
-            s = (d.negative ? "-" : "") + d.intDigits + (frac.isEmpty() ? QString() : "." + frac);
-        } else {
-            s.replace("e+", "E+").replace("e-", "E-");
-        }
+    const alvor::data::DecimalDigits figure = alvor::data::decimalDigits(value);
+    if (figure.isZero()) return "0";
+    const QString sign = figure.negative ? "-" : "";
+    // Plain decimals from 1E-10 to below 1E40, an exponent beyond.
+    if (figure.pointPos < -9 || figure.pointPos > 40) {
+        QString mantissa = figure.digits.left(1);
+        if (figure.digits.size() > 1) mantissa += nls.decimalChar + figure.digits.mid(1);
+        const int exponent = figure.pointPos - 1;
+        return sign + mantissa + (exponent < 0 ? "E-" : "E+") +
+               QString::number(std::abs(exponent)).rightJustified(2, '0');
     }
-    if (s == "-0") s = "0";
     // Oracle writes no zero before the decimal character: .5 and -.5
-    if (s.startsWith("0.")) s.remove(0, 1);
-    else if (s.startsWith("-0.")) s.remove(1, 1);
-    s.replace('.', nls.decimalChar);
-    return s;
+    const QString fraction = figure.fractionDigits();
+    return sign + figure.integerDigits() + (fraction.isEmpty() ? QString() : nls.decimalChar + fraction);
 }
 
 QString numberToText(double value, const QString& model, const NlsSettings& nls) {
@@ -594,23 +539,13 @@ double textToDate(const QString& text, const QString& model, const NlsSettings& 
 namespace alvor::oradb::sql {
 
 double roundDecimal(double value, int places) {
-    if (places < 0) {
-        const double scale = std::pow(10.0, -places);
-        return roundDecimal(value / scale, 0) * scale;
-    }
-    if (places > 15 || std::isnan(value) || std::isinf(value)) return value;
-    const Decimal d = toDecimal(value, places);
-    const QString text =
-        (d.intDigits.isEmpty() ? QString("0") : d.intDigits) + (places > 0 ? "." + d.fracDigits : QString());
-    const double magnitude = text.toDouble();
-    return d.negative ? -magnitude : magnitude;
+    if (!std::isfinite(value)) return value;
+    return alvor::data::roundedToPlaces(alvor::data::decimalDigits(value), places).toDouble();
 }
 
 double truncDecimal(double value, int places) {
-    const double scale = std::pow(10.0, places);
-    // the 15 significant digits first, so 0.29999999999999998 truncates as 0.3
-    const double clean = QString::number(value, 'g', 15).toDouble();
-    return std::trunc(clean * scale + (clean >= 0 ? 1e-9 : -1e-9)) / scale;
+    if (!std::isfinite(value)) return value;
+    return alvor::data::truncatedToPlaces(alvor::data::decimalDigits(value), places).toDouble();
 }
 
 }  // namespace alvor::oradb::sql

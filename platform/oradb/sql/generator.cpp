@@ -2,6 +2,7 @@
 #include "generator.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 #include "dialect.h"
 
@@ -96,9 +97,7 @@ private:
         case StatementType::Update: return update(static_cast<const UpdateStatement&>(s));
         case StatementType::Delete: {
             const auto& del = static_cast<const DeleteStatement&>(s);
-            QString sql = "DELETE FROM " + target(*del.target);
-            if (del.where) sql += " WHERE " + expr(*del.where);
-            return sql;
+            return "DELETE FROM " + target(*del.target) + dmlWhere(*del.target, del.where, del.rownum);
         }
         case StatementType::Call: {
             const auto& call = static_cast<const CallStatement&>(s);
@@ -125,17 +124,26 @@ private:
     QString update(const UpdateStatement& s) {
         QStringList sets;
         for (const auto& a : s.assignments) sets << quoteIdent(a.column) + " = " + expr(*a.value);
-        QString sql = "UPDATE " + target(*s.target) + " SET " + sets.join(", ");
-        if (s.where) sql += " WHERE " + expr(*s.where);
-        return sql;
+        return "UPDATE " + target(*s.target) + " SET " + sets.join(", ") + dmlWhere(*s.target, s.where, s.rownum);
+    }
+
+    // WHERE of UPDATE and DELETE; with ROWNUM, the first rows that pass the
+    // rest of it, picked by a query over the same table under the same alias.
+    QString dmlWhere(const TableRef& target, const ExprPtr& where, const RownumLimit& rownum) {
+        const QString condition = where ? " WHERE " + expr(*where) : QString();
+        if (!rownum.bound) return condition;
+        return " WHERE rowid IN (SELECT " + quoteIdent(target.sqlAlias) + ".rowid FROM " + this->target(target) +
+               condition + " LIMIT " + rownumLimit(rownum) + " OFFSET 0)";
     }
 
     // ---- queries ----
     QString query(const QueryExpr& q) {
+        std::optional<Within> walked;
+        if (q.core && q.core->hierarchy) walked.emplace(*this, walkedRows(*q.core));
         QString sql = withClause(q);
         sql += q.core ? core(*q.core)
                       : compoundMember(*q.left, false) + ' ' + setOperator(q.op) + ' ' + compoundMember(*q.right, true);
-        if (q.core && q.core->rownumBound && !q.orderBy.empty()) {
+        if (q.core && q.core->rownum.bound && !q.orderBy.empty()) {
             // ROWNUM counts the rows before they are sorted: the block is
             // limited first, then sorted by its select list.
             for (const OrderItem& o : q.orderBy)
@@ -181,11 +189,7 @@ private:
         QStringList items;
         for (const SelectItem& item : c.items) items << expr(*item.expr) + " AS " + quoteIdent(item.outputName);
         QString sql = QString("SELECT ") + (c.distinct ? "DISTINCT " : "") + items.join(", ");
-        sql += " FROM ";
-        for (const auto& ref : c.from) {
-            sql += joinKeyword(ref->join) + tableRef(*ref);
-            if (ref->on) sql += " ON " + expr(*ref->on);
-        }
+        sql += " FROM " + (c.hierarchy ? walkView(c) : fromList(c));
         if (c.where) sql += " WHERE " + expr(*c.where);
         if (!c.groupBy.empty()) {
             QStringList groups;
@@ -195,14 +199,237 @@ private:
         if (c.having) sql += " HAVING " + expr(*c.having);
         // OFFSET, even 0, keeps the engine from merging the block into an
         // enclosing query, where the limit would apply after its ORDER BY.
-        if (c.rownumBound) sql += " LIMIT " + rownumLimit(c) + " OFFSET 0";
+        if (c.rownum.bound) sql += " LIMIT " + rownumLimit(c.rownum) + " OFFSET 0";
         return sql;
     }
 
+    QString fromList(const SelectCore& c) {
+        QString sql;
+        for (const auto& ref : c.from) {
+            sql += joinKeyword(ref->join) + tableRef(*ref);
+            if (ref->on) sql += " ON " + expr(*ref->on);
+        }
+        return sql;
+    }
+
+    // ---- hierarchical queries ----
+    // A block with CONNECT BY reads its rows from a view that walks them:
+    //   WITH RECURSIVE rows AS (the rows of FROM, numbered),
+    //     walk AS (the roots UNION ALL the children of walked rows
+    //              ORDER BY LEVEL DESC, sibling keys, number)
+    //   SELECT * FROM walk
+    // The engine takes the next row to walk from a queue kept in that order,
+    // so the children of the row just walked come next: depth first, each
+    // parent before its children, siblings in their order. The view's rows
+    // come in that order, which numbers ROWNUM.
+
+    // Where the columns of a hierarchical block's sources are read (empty
+    // table: from the sources themselves), what LEVEL is there, and the
+    // parent row PRIOR reads in CONNECT BY.
+    struct WalkContext {
+        WalkContext(const SelectCore* c, QString t, QString l, QString pt = {}, QString pl = {}, bool carries = false) :
+            core(c),
+            table(std::move(t)),
+            level(std::move(l)),
+            parentTable(std::move(pt)),
+            parentLevel(std::move(pl)),
+            carriesWalkValues(carries) {}
+        const SelectCore* core;
+        QString table;
+        QString level;
+        QString parentTable, parentLevel;
+        bool carriesWalkValues;  // the view: PRIOR, CONNECT_BY_ROOT, ... are its columns
+    };
+
+    class Within {
+    public:
+        Within(Generator& g, WalkContext context) : g_(g) { g_.walks_.push_back(std::move(context)); }
+        ~Within() { g_.walks_.pop_back(); }
+        Within(const Within&) = delete;
+        Within& operator=(const Within&) = delete;
+
+    private:
+        Generator& g_;
+    };
+
+    WalkContext walkedRows(const SelectCore& c) {
+        const QString view = QString("hierarchy %1").arg(++walkCount_);
+        return {&c, view, quoteIdent(view) + ".\"LEVEL\"", {}, {}, true};
+    }
+
+    static QString walkColumn(const TableRef& source, const QString& column) { return source.sqlAlias + "." + column; }
+
+    const WalkContext* walkOf(const TableRef* source) const {
+        for (auto it = walks_.rbegin(); it != walks_.rend(); ++it)
+            for (const auto& ref : it->core->from)
+                if (ref.get() == source) return it->table.isEmpty() ? nullptr : &*it;
+        return nullptr;
+    }
+
+    // The walk's value `e` stands for, as a column of the view.
+    std::optional<QString> carriedColumn(const Expr& e) const {
+        if (walks_.empty() || !walks_.back().carriesWalkValues) return std::nullopt;
+        const auto& carried = walks_.back().core->hierarchy->carried;
+        for (size_t k = 0; k < carried.size(); ++k)
+            if (carried[k] == &e) return quoteIdent(walks_.back().table) + "." + quoteIdent(QString("C%1").arg(k + 1));
+        return std::nullopt;
+    }
+
+    // The tables of one walk: the rows of FROM, and the walk over them.
+    struct WalkTables {
+        QString rows, walk;
+        QStringList columns;  // of the rows: the sources' columns, then the row's number
+        QString level() const { return quoteIdent(walk) + ".\"LEVEL\""; }
+        QString carried(size_t k) const { return quoteIdent(walk) + "." + quoteIdent(QString("C%1").arg(k + 1)); }
+    };
+
+    QString walkView(const SelectCore& c) {
+        const Hierarchy& h = *c.hierarchy;
+        const QString view = walks_.back().table;
+        WalkTables t{view + " rows", view + " walk", {}};
+        const QString rows = rowsTable(c, t);
+        const QString walk = walkTable(c, t);
+        QString computed;
+        if (h.usesIsLeaf) computed += ", CASE WHEN lead(\"LEVEL\") OVER () > \"LEVEL\" THEN 0 ELSE 1 END AS \"ISLEAF\"";
+        if (h.usesIsCycle) computed += ", " + isCycle(c, t) + " AS \"ISCYCLE\"";
+        return "(WITH RECURSIVE " + rows + ", " + walk + " SELECT *" + computed + " FROM " + quoteIdent(t.walk) +
+               ") AS " + quoteIdent(view);
+    }
+
+    // rows(columns) AS (SELECT the sources' columns, a number FROM ... WHERE the joins)
+    QString rowsTable(const SelectCore& c, WalkTables& t) {
+        QStringList sources;
+        for (const auto& ref : c.from) {
+            for (const OutputColumn& col : ref->columns) {
+                t.columns << walkColumn(*ref, col.name);
+                sources << quoteIdent(ref->sqlAlias) + "." + quoteIdent(col.name);
+            }
+            if (ref->table) {
+                t.columns << walkColumn(*ref, "ROWID");
+                sources << quoteIdent(ref->sqlAlias) + ".rowid";
+            }
+        }
+        t.columns << "SEQ";
+        Within direct(*this, {&c, {}, {}});
+        QString sql = "SELECT " + sources.join(", ") + ", row_number() OVER () FROM " + fromList(c);
+        if (c.hierarchy->joins) sql += " WHERE " + expr(*c.hierarchy->joins);
+        return quoteIdent(t.rows) + "(" + quotedList(t.columns) + ") AS (" + sql + ")";
+    }
+
+    // walk(the rows' columns, LEVEL, PATH, carried values, sibling keys) AS
+    // (roots UNION ALL children ORDER BY LEVEL DESC, sibling keys, number)
+    QString walkTable(const SelectCore& c, const WalkTables& t) {
+        const Hierarchy& h = *c.hierarchy;
+        QStringList columns = t.columns;
+        columns << "LEVEL"
+                << "PATH";
+        for (size_t k = 0; k < h.carried.size(); ++k) columns << QString("C%1").arg(k + 1);
+        QStringList order{QString("%1 DESC").arg(t.columns.size() + 1)};
+        for (size_t k = 0; k < h.siblingsOrder.size(); ++k) {
+            columns << QString("K%1").arg(k + 1);
+            order << QString::number(columns.size()) +
+                         orderSuffix(h.siblingsOrder[k].descending, h.siblingsOrder[k].nullsFirst);
+        }
+        order << QString::number(t.columns.size());  // siblings otherwise in the order of their rows
+        const QString limit = h.rownum.bound ? " LIMIT " + rownumLimit(h.rownum) : QString();
+        return quoteIdent(t.walk) + "(" + quotedList(columns) + ") AS (" + roots(c, t) + " UNION ALL " +
+               children(c, t) + " ORDER BY " + order.join(", ") + limit + ")";
+    }
+
+    QStringList copiedRow(const WalkTables& t) {
+        QStringList values;
+        for (const QString& col : t.columns) values << quoteIdent(t.rows) + "." + quoteIdent(col);
+        return values;
+    }
+
+    QString roots(const SelectCore& c, const WalkTables& t) {
+        const Hierarchy& h = *c.hierarchy;
+        Within root(*this, {&c, t.rows, "1"});
+        QStringList values = copiedRow(t);
+        values << "1" << (h.priors.empty() ? QString("NULL") : "'/' || hex(" + loopKey(h) + ") || '/'");
+        for (const Expr* e : h.carried) values << carriedAtRoot(*e);
+        for (const OrderItem& o : h.siblingsOrder) values << siblingKey(c, o);
+        QString sql = "SELECT " + values.join(", ") + " FROM " + quoteIdent(t.rows);
+        if (h.startWith) sql += " WHERE " + expr(*h.startWith);
+        return sql;
+    }
+
+    // The children of walked rows; a child is followed only where the
+    // condition holds, so its loop check never sees other rows.
+    QString children(const SelectCore& c, const WalkTables& t) {
+        const Hierarchy& h = *c.hierarchy;
+        Within child(*this, childOf(c, t));
+        const QString key = childKey(h);
+        QStringList values = copiedRow(t);
+        values << t.level() + " + 1"
+               << (h.priors.empty() ? QString("NULL") : quoteIdent(t.walk) + ".\"PATH\" || " + key + " || '/'");
+        for (size_t k = 0; k < h.carried.size(); ++k) values << carriedToChild(*h.carried[k], t.carried(k));
+        for (const OrderItem& o : h.siblingsOrder) values << siblingKey(c, o);
+        const QString connect = connectCondition(h);
+        const QString step =
+            QString("ora_connect_by_step(%1.\"PATH\", %2, %3 + 1, %4%5)")
+                .arg(quoteIdent(t.walk), key, t.level(), h.noCycle ? "1" : "0", place("ora_connect_by_step", h.pos));
+        return "SELECT " + values.join(", ") + " FROM " + quoteIdent(t.walk) + " JOIN " + quoteIdent(t.rows) + " ON " +
+               connect + " AND CASE WHEN " + connect + " THEN " + step + " ELSE 0 END";
+    }
+
+    WalkContext childOf(const SelectCore& c, const WalkTables& t) {
+        return {&c, t.rows, t.level() + " + 1", t.walk, t.level()};
+    }
+
+    // Whether one of a walked row's children is also its ancestor.
+    QString isCycle(const SelectCore& c, const WalkTables& t) {
+        Within child(*this, childOf(c, t));
+        return "EXISTS (SELECT 1 FROM " + quoteIdent(t.rows) + " WHERE " + connectCondition(*c.hierarchy) +
+               " AND instr(" + quoteIdent(t.walk) + ".\"PATH\", '/' || " + childKey(*c.hierarchy) + " || '/') > 0)";
+    }
+
+    QString connectCondition(const Hierarchy& h) { return h.connectBy ? expr(*h.connectBy) : QString("1"); }
+
+    QString childKey(const Hierarchy& h) { return h.priors.empty() ? QString("NULL") : "hex(" + loopKey(h) + ")"; }
+
+    static QString quotedList(const QStringList& names) {
+        QStringList quoted;
+        for (const QString& name : names) quoted << quoteIdent(name);
+        return quoted.join(", ");
+    }
+
+    // A row's values under the PRIORs of CONNECT BY: the same values on a
+    // row and on one of its ancestors make a loop.
+    QString loopKey(const Hierarchy& h) {
+        QStringList values;
+        for (const UnaryExpr* prior : h.priors) values << "quote(" + expr(*prior->operand) + ")";
+        return values.join(" || ',' || ");
+    }
+
+    QString siblingKey(const SelectCore& c, const OrderItem& o) {
+        return expr(o.position >= 0 ? *c.items[o.position].expr : *o.expr);
+    }
+
+    // The walk's values on a root, and on a child given the parent's (`parentValue`).
+    QString carriedAtRoot(const Expr& e) {
+        if (const auto* u = e.as<UnaryExpr>()) return u->op == UnaryExpr::Op::Prior ? "NULL" : expr(*u->operand);
+        const auto& f = *e.as<FunctionExpr>();
+        return "ora_concat(" + expr(*f.args[1]) + ", " + expr(*f.args[0]) + ")";
+    }
+
+    QString carriedToChild(const Expr& e, const QString& parentValue) {
+        if (const auto* u = e.as<UnaryExpr>()) return u->op == UnaryExpr::Op::Prior ? parent(*u->operand) : parentValue;
+        const auto& f = *e.as<FunctionExpr>();
+        return "ora_concat(" + parentValue + ", " + expr(*f.args[1]) + ", " + expr(*f.args[0]) + ")";
+    }
+
+    // `e` on the parent row of the child being walked.
+    QString parent(const Expr& e) {
+        const WalkContext& child = walks_.back();
+        Within parentRow(*this, {child.core, child.parentTable, child.parentLevel});
+        return expr(e);
+    }
+
     // The rows ROWNUM <= n, < n or = n lets through.
-    QString rownumLimit(const SelectCore& c) {
-        const QString n = expr(*c.rownumBound);
-        switch (c.rownumOp) {
+    QString rownumLimit(const RownumLimit& limit) {
+        const QString n = expr(*limit.bound);
+        switch (limit.op) {
         case BinaryOp::Lt: return "max(0, coalesce(CAST(ora_ceil(" + n + ") AS INTEGER), 0) - 1)";
         case BinaryOp::Eq: return "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
         default: return "max(0, coalesce(CAST(ora_floor(" + n + ") AS INTEGER), 0))";
@@ -225,6 +452,7 @@ private:
 
     // ---- expressions ----
     QString expr(const Expr& e) {
+        if (auto column = carriedColumn(e)) return *column;
         switch (e.kind) {
         case ExprKind::Literal: return literal(*e.as<LiteralExpr>());
         case ExprKind::Param: return param(e.as<ParamExpr>()->name);
@@ -298,8 +526,15 @@ private:
 
     QString column(const ColumnExpr& c) {
         switch (c.binding) {
-        case ColumnBinding::TableColumn: return quoteIdent(c.source->sqlAlias) + "." + quoteIdent(c.column);
-        case ColumnBinding::Rowid: return quoteIdent(c.source->sqlAlias) + ".rowid";
+        case ColumnBinding::TableColumn:
+        case ColumnBinding::Rowid:
+            if (const WalkContext* walk = walkOf(c.source))
+                return quoteIdent(walk->table) + "." + quoteIdent(walkColumn(*c.source, c.column));
+            if (c.binding == ColumnBinding::Rowid) return quoteIdent(c.source->sqlAlias) + ".rowid";
+            return quoteIdent(c.source->sqlAlias) + "." + quoteIdent(c.column);
+        case ColumnBinding::Level: return walks_.back().level;
+        case ColumnBinding::IsLeaf: return quoteIdent(walks_.back().table) + ".\"ISLEAF\"";
+        case ColumnBinding::IsCycle: return quoteIdent(walks_.back().table) + ".\"ISCYCLE\"";
         case ColumnBinding::Rownum: return "row_number() OVER ()";
         case ColumnBinding::Sysdate: return "ora_sysdate()";
         case ColumnBinding::User: return "ora_user()";
@@ -313,6 +548,8 @@ private:
         case UnaryExpr::Op::Minus: return "(-" + expr(*u.operand) + ")";
         case UnaryExpr::Op::Plus: return expr(*u.operand);
         case UnaryExpr::Op::Not: return "(NOT " + expr(*u.operand) + ")";
+        case UnaryExpr::Op::Prior: return parent(*u.operand);  // in CONNECT BY
+        case UnaryExpr::Op::ConnectByRoot: break;              // always a column of the walk
         }
         return QString();
     }
@@ -491,6 +728,8 @@ private:
     }
 
     std::vector<QString> params_;
+    std::vector<WalkContext> walks_;  // the hierarchical blocks being written, innermost last
+    int walkCount_ = 0;
 };
 
 void collect(const Statement& s, std::vector<GeneratedSql>& out) {

@@ -185,8 +185,12 @@ private:
         }
         if (peek().isWord("ORDER")) {
             next();
-            expectWord("BY");
-            commaList([&] { q->orderBy.push_back(orderItem()); });
+            if (peek().isWord("SIBLINGS")) {
+                siblingsOrder(*q);
+            } else {
+                expectWord("BY");
+                commaList([&] { q->orderBy.push_back(orderItem()); });
+            }
         }
         if (acceptWord("OFFSET")) {
             q->offset = expression();
@@ -205,6 +209,14 @@ private:
             q->with = std::move(with);
         }
         return q;
+    }
+
+    // ORDER SIBLINGS BY ...: only for the query block of a CONNECT BY.
+    void siblingsOrder(QueryExpr& q) {
+        const SourcePos pos = next().pos;
+        expectWord("BY");
+        if (!q.core || !q.core->hierarchy) raise(Ora::SiblingsOrderNotAllowed, pos);
+        commaList([&] { q.core->hierarchy->siblingsOrder.push_back(orderItem()); });
     }
 
     void rowsWord() {
@@ -267,6 +279,7 @@ private:
         if (!acceptWord("FROM")) raise(Ora::FromNotFound, peek().pos);
         fromClause(*core);
         if (acceptWord("WHERE")) core->where = expression();
+        core->hierarchy = hierarchy();
         if (peek().isWord("GROUP")) {
             next();
             expectWord("BY");
@@ -276,6 +289,27 @@ private:
         if (peek().isWord("CONNECT") || peek().isWord("START") || peek().isWord("FOR"))
             raise(Ora::NotProperlyEnded, peek().pos);
         return core;
+    }
+
+    // [START WITH cond] CONNECT BY [NOCYCLE] cond, the two clauses in either order.
+    std::unique_ptr<Hierarchy> hierarchy() {
+        if (!peek().isWord("START") && !peek().isWord("CONNECT")) return nullptr;
+        auto h = std::make_unique<Hierarchy>();
+        const bool startFirst = peek().isWord("START");
+        if (startFirst) h->startWith = startWith();
+        h->pos = peek().pos;
+        expectWord("CONNECT");
+        expectWord("BY");
+        h->noCycle = acceptWord("NOCYCLE");
+        h->connectBy = expression();
+        if (!startFirst && peek().isWord("START")) h->startWith = startWith();
+        return h;
+    }
+
+    ExprPtr startWith() {
+        next();
+        expectWord("WITH");
+        return expression();
     }
 
     SelectItem selectItem() {
@@ -488,6 +522,15 @@ private:
             const Token& t = next();
             return std::make_unique<UnaryExpr>(t.pos, t.text == "-" ? UnaryExpr::Op::Minus : UnaryExpr::Op::Plus,
                                                unary());
+        }
+        // PRIOR and CONNECT_BY_ROOT are unary operators of the same precedence.
+        const bool rootOperator = peek().isWord("CONNECT_BY_ROOT") &&
+                                  (isName(peek(1)) || peek(1).isSymbol("(") || peek(1).kind == TokenKind::Number);
+        if (peek().isWord("PRIOR") || rootOperator) {
+            Nesting nesting(*this);
+            const Token& t = next();
+            return std::make_unique<UnaryExpr>(
+                t.pos, rootOperator ? UnaryExpr::Op::ConnectByRoot : UnaryExpr::Op::Prior, unary());
         }
         return primary();
     }

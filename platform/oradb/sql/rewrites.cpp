@@ -298,6 +298,12 @@ void convertCore(SelectCore& c) {
     if (c.where) convertExpr(c.where);
     for (ExprPtr& g : c.groupBy) convertExpr(g);
     if (c.having) convertExpr(c.having);
+    if (Hierarchy* h = c.hierarchy.get()) {
+        if (h->startWith) convertExpr(h->startWith);
+        convertExpr(h->connectBy);
+        for (OrderItem& o : h->siblingsOrder)
+            if (o.position < 0) convertExpr(o.expr);
+    }
 }
 
 void convertQuery(QueryExpr& q) {
@@ -381,18 +387,37 @@ bool isRownum(Expr& e) {
 }
 
 // ROWNUM <= n, ROWNUM < n, ROWNUM = n, or the same turned round (n >= ROWNUM).
-bool takeRownumBound(ExprPtr& conjunct, SelectCore& core) {
+bool takeRownumBound(ExprPtr& conjunct, RownumLimit& limit) {
     auto* b = conjunct->as<BinaryExpr>();
-    if (!b || core.rownumBound) return false;
+    if (!b || limit.bound) return false;
     const bool left = isRownum(*b->left);
     ExprPtr& bound = left ? b->right : b->left;
     if (!isRownum(left ? *b->left : *b->right) || anyNode(*bound, isRownum)) return false;
     BinaryOp op = b->op;
     if (!left) op = op == BinaryOp::Ge ? BinaryOp::Le : op == BinaryOp::Gt ? BinaryOp::Lt : op;
     if (op != BinaryOp::Le && op != BinaryOp::Lt && op != BinaryOp::Eq) return false;
-    core.rownumOp = op;
-    core.rownumBound = std::move(bound);
+    limit.op = op;
+    limit.bound = std::move(bound);
     return true;
+}
+
+// Takes the ROWNUM bound out of a WHERE; any other use of ROWNUM there, or
+// one where the rows cannot be limited (`limitable` false), is refused.
+void takeRownumLimit(ExprPtr& where, RownumLimit& limit, bool limitable) {
+    if (!where || !anyNode(*where, isRownum)) return;
+    std::vector<ExprPtr> conjuncts, rest;
+    splitConjuncts(std::move(where), conjuncts);
+    for (ExprPtr& c : conjuncts) {
+        if (!anyNode(*c, isRownum)) rest.push_back(std::move(c));
+        else if (!limitable || !takeRownumBound(c, limit)) refuseRownum(*c);
+    }
+    where = joinConjuncts(rest);
+}
+
+// LEVEL, ROWNUM and what reads the walked rows only exist after the walk.
+bool needsTheWalk(Expr& e) {
+    const auto* c = e.as<ColumnExpr>();
+    return readsTheWalk(e) || (c && (c->binding == ColumnBinding::Level || c->binding == ColumnBinding::Rownum));
 }
 
 void limitRownumIn(SelectCore& core) {
@@ -401,19 +426,70 @@ void limitRownumIn(SelectCore& core) {
     for (ExprPtr& g : core.groupBy)
         if (anyNode(*g, isRownum)) refuseRownum(*g);
     if (core.having && anyNode(*core.having, isRownum)) refuseRownum(*core.having);
-    if (!core.where || !anyNode(*core.where, isRownum)) return;
-    std::vector<ExprPtr> conjuncts, rest;
-    splitConjuncts(std::move(core.where), conjuncts);
-    for (ExprPtr& c : conjuncts) {
-        if (!anyNode(*c, isRownum)) rest.push_back(std::move(c));
-        else if (core.grouped || core.distinct || !takeRownumBound(c, core)) refuseRownum(*c);
+    if (Hierarchy* h = core.hierarchy.get()) {
+        if (h->startWith && anyNode(*h->startWith, isRownum)) refuseRownum(*h->startWith);
+        const SourcePos connectPos = h->connectBy->pos;
+        takeRownumLimit(h->connectBy, h->rownum, true);
+        if (h->rownum.bound && anyNode(*h->rownum.bound, needsTheWalk)) raise(Ora::NotProperlyEnded, connectPos);
+        for (OrderItem& o : h->siblingsOrder)
+            if (anyNode(*o.expr, isRownum)) refuseRownum(*o.expr);
     }
-    core.where = joinConjuncts(rest);
+    takeRownumLimit(core.where, core.rownum, !core.grouped && !core.distinct);
+}
+
+// UPDATE and DELETE change the first rows that pass the rest of the WHERE.
+void limitRownumInDml(Statement& s) {
+    switch (s.type) {
+    case StatementType::Update: {
+        auto& up = static_cast<UpdateStatement&>(s);
+        for (auto& a : up.assignments)
+            if (anyNode(*a.value, isRownum)) refuseRownum(*a.value);
+        takeRownumLimit(up.where, up.rownum, true);
+        break;
+    }
+    case StatementType::Delete: {
+        auto& del = static_cast<DeleteStatement&>(s);
+        takeRownumLimit(del.where, del.rownum, true);
+        break;
+    }
+    case StatementType::Block:
+        for (auto& inner : static_cast<BlockStatement&>(s).body) limitRownumInDml(*inner);
+        break;
+    default: break;
+    }
+}
+
+// ---- separateHierarchyJoins -----------------------------------------------
+
+bool joinsTwoSources(Expr& e, const QSet<TableRef*>& local) {
+    QSet<TableRef*> named;
+    anyNode(e, [&](Expr& n) {
+        if (const auto* c = n.as<ColumnExpr>(); c && local.contains(c->source)) named.insert(c->source);
+        return false;
+    });
+    return named.size() > 1;
+}
+
+void separateHierarchyJoinsIn(SelectCore& core) {
+    if (!core.hierarchy || core.from.size() < 2 || !core.where) return;
+    QSet<TableRef*> local;
+    for (auto& ref : core.from) local.insert(ref.get());
+    std::vector<ExprPtr> conjuncts, joins, filters;
+    splitConjuncts(std::move(core.where), conjuncts);
+    for (ExprPtr& c : conjuncts)
+        (joinsTwoSources(*c, local) && !anyNode(*c, needsTheWalk) ? joins : filters).push_back(std::move(c));
+    core.hierarchy->joins = joinConjuncts(joins);
+    core.where = joinConjuncts(filters);
 }
 
 }  // namespace
 
-void limitRownum(Statement& statement) { forEachCore(statement, limitRownumIn); }
+void separateHierarchyJoins(Statement& statement) { forEachCore(statement, separateHierarchyJoinsIn); }
+
+void limitRownum(Statement& statement) {
+    forEachCore(statement, limitRownumIn);
+    limitRownumInDml(statement);
+}
 
 void eliminateJoinMarks(Statement& statement) { forEachCore(statement, eliminateJoinMarksIn); }
 

@@ -25,8 +25,16 @@ void insertImplicitConversions(Statement& statement);
 
 // limitRownum: WHERE ROWNUM <= n (or < n, = n) becomes the query block's row
 // limit, applied as Oracle numbers rows: after the rest of the WHERE, before
-// grouping and ordering. ROWNUM elsewhere in a WHERE, or in ON, GROUP BY or
-// HAVING, is refused (ORA-00933) at its place.
+// grouping and ordering; in UPDATE and DELETE, the statement changes only the
+// first n rows that pass the rest of the WHERE; CONNECT BY ROWNUM <= n ends
+// the walk after n rows. ROWNUM elsewhere in a WHERE or CONNECT BY, or in ON,
+// GROUP BY, HAVING, START WITH or an UPDATE's SET, is refused (ORA-00933) at
+// its place.
 void limitRownum(Statement& statement);
+
+// separateHierarchyJoins: in a CONNECT BY query over several sources, the
+// WHERE conjuncts that join two of them are applied before the walk, as
+// Oracle joins first; the rest of the WHERE filters the walked rows.
+void separateHierarchyJoins(Statement& statement);
 
 }  // namespace alvor::oradb::sql

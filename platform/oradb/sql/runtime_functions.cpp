@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,7 +63,12 @@ public:
         const sql::NumberValue n = sql::textToNumber(text(k), QString(), nls());
         return std::holds_alternative<qint64>(n) ? double(std::get<qint64>(n)) : std::get<double>(n);
     }
-    int integer(int k) const { return int(std::trunc(number(k))); }
+    // A whole-number argument; one beyond int's range stands at its end.
+    int integer(int k) const {
+        const double x = std::trunc(number(k));
+        if (std::isnan(x)) return 0;
+        return int(std::clamp(x, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+    }
     // An argument as a date; text converts under NLS_DATE_FORMAT.
     double date(int k) const {
         if (type(k) == SQLITE_INTEGER || type(k) == SQLITE_FLOAT) return sqlite3_value_double(v_[k]);
@@ -522,6 +528,26 @@ void ascii(Call& c) {
 
 void nvl2(Call& c) {
     c.isNull(0) ? (c.isNull(2) ? c.resultNull() : c.passThrough(2)) : (c.isNull(1) ? c.resultNull() : c.passThrough(1));
+}
+
+// ---- CONNECT BY ----
+
+// How deep a walk may go: a CONNECT BY whose condition never fails (1 = 1
+// on DUAL) stops here as Oracle's runs out of memory.
+constexpr double kMaxConnectByLevel = 1000000;
+
+// ora_connect_by_step(path, key, level, nocycle): whether the walk goes on to
+// a child at `level` whose key (its values under PRIOR, in hex) may already
+// be on the path of its ancestors' keys ("/k1/k2/"). Such a child is a loop:
+// ORA-01436, or with NOCYCLE the child is left out. A NULL key (no PRIOR)
+// never loops.
+void connectByStep(Call& c) {
+    if (c.number(2) > kMaxConnectByLevel) raise(Ora::ConnectByOutOfMemory);
+    if (!c.isNull(1) && c.text(0).contains('/' + c.text(1) + '/')) {
+        if (c.integer(3) == 0) raise(Ora::ConnectByLoop);
+        return c.resultNumber(0.0);
+    }
+    c.resultNumber(1.0);
 }
 
 // ---- CAST ----
@@ -1013,6 +1039,7 @@ const Registration kFunctions[] = {
     function<ascii>("ora_ascii", 1),
     function<nvl2>("ora_nvl2", 3),
     function<like>("ora_like", -1),
+    function<connectByStep>("ora_connect_by_step", 4),
     function<castNumber>("ora_cast_number", -1),
     function<castVarchar>("ora_cast_varchar", -1),
     function<castChar>("ora_cast_char", -1),

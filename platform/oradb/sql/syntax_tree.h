@@ -73,7 +73,7 @@ struct ParamExpr : Expr {
 };
 
 // What a name in an expression turned out to be.
-enum class ColumnBinding { Unbound, TableColumn, Rowid, Rownum, Sysdate, User };
+enum class ColumnBinding { Unbound, TableColumn, Rowid, Rownum, Sysdate, User, Level, IsLeaf, IsCycle };
 
 struct ColumnExpr : Expr {
     static constexpr ExprKind Kind = ExprKind::Column;
@@ -90,7 +90,8 @@ struct ColumnExpr : Expr {
 
 struct UnaryExpr : Expr {
     static constexpr ExprKind Kind = ExprKind::Unary;
-    enum class Op { Minus, Plus, Not };
+    // Prior: the parent row's value (CONNECT BY); ConnectByRoot: the root's.
+    enum class Op { Minus, Plus, Not, Prior, ConnectByRoot };
     UnaryExpr(SourcePos p, Op o, ExprPtr e) : Expr(Kind, p), op(o), operand(std::move(e)) {}
     Op op;
     ExprPtr operand;
@@ -266,6 +267,15 @@ struct SelectItem {
     QString outputName;  // bound
 };
 
+struct Hierarchy;
+
+// WHERE ROWNUM <= n, < n or = n, taken out of the WHERE: the statement keeps
+// the first rows that pass the rest of it.
+struct RownumLimit {
+    ExprPtr bound;  // null: no limit
+    BinaryOp op = BinaryOp::Le;
+};
+
 struct SelectCore {
     bool distinct = false;
     std::vector<SelectItem> items;
@@ -274,10 +284,8 @@ struct SelectCore {
     std::vector<ExprPtr> groupBy;
     ExprPtr having;
     bool grouped = false;  // bound: GROUP BY or an aggregate in select/having
-    // WHERE ROWNUM <= n, < n or = n, taken out of the WHERE: the block keeps
-    // the first rows that pass the rest of it.
-    ExprPtr rownumBound;
-    BinaryOp rownumOp = BinaryOp::Le;
+    RownumLimit rownum;
+    std::unique_ptr<Hierarchy> hierarchy;
 };
 
 enum class SetOp { UnionAll, Union, Intersect, Minus };
@@ -287,6 +295,27 @@ struct OrderItem {
     bool descending = false;
     std::optional<bool> nullsFirst;
     int position = -1;  // bound: ORDER BY n, or a select-list name (0-based)
+};
+
+// START WITH ... CONNECT BY [NOCYCLE] ...: the rows of FROM (joined by the
+// join conditions of WHERE) form a forest walked depth first; WHERE filters
+// the walked rows afterwards.
+struct Hierarchy {
+    SourcePos pos;       // of CONNECT
+    ExprPtr startWith;   // null: every row is a root
+    ExprPtr connectBy;   // PRIOR marks the parent row's side; null: every row is every row's child
+    RownumLimit rownum;  // CONNECT BY ROWNUM <= n: the walk ends after n rows
+    bool noCycle = false;
+    std::vector<OrderItem> siblingsOrder;  // ORDER SIBLINGS BY
+    ExprPtr joins;                         // the WHERE conjuncts joining two sources, moved here
+    // Bound: the PRIORs of CONNECT BY (a row's values under them tell a
+    // loop), and what the select list, WHERE and ORDER BY take from the walk
+    // itself (PRIOR, CONNECT_BY_ROOT, SYS_CONNECT_BY_PATH, CONNECT_BY_ISLEAF,
+    // CONNECT_BY_ISCYCLE).
+    std::vector<const UnaryExpr*> priors;
+    std::vector<const Expr*> carried;
+    bool usesIsLeaf = false;
+    bool usesIsCycle = false;
 };
 
 struct QueryExpr {
@@ -347,12 +376,14 @@ struct UpdateStatement : Statement {
     };
     std::vector<Assignment> assignments;
     ExprPtr where;
+    RownumLimit rownum;
 };
 
 struct DeleteStatement : Statement {
     explicit DeleteStatement(SourcePos p) : Statement(StatementType::Delete, p) {}
     std::unique_ptr<TableRef> target;
     ExprPtr where;
+    RownumLimit rownum;
 };
 
 // A procedure call inside an anonymous block.

@@ -1,5 +1,6 @@
 // The translation pipeline and its cache: parse, bind names and types,
-// rewrite (outer-join marks, implicit conversions), generate SQLite text.
+// rewrite (outer-join marks, implicit conversions, ROWNUM limits, joins
+// of hierarchical queries), generate SQLite text.
 #include "translator.h"
 
 #include <sqlite3.h>
@@ -38,6 +39,7 @@ std::shared_ptr<const Translation> compile(const QString& oracleSql, const Catal
     sql::eliminateJoinMarks(*statement);
     sql::insertImplicitConversions(*statement);
     sql::limitRownum(*statement);
+    sql::separateHierarchyJoins(*statement);
 
     auto t = std::make_shared<Translation>();
     t->kind = kindOf(*statement);

@@ -1,6 +1,8 @@
 // Child visiting of the syntax tree (see tree_walk.h).
 #include "tree_walk.h"
 
+#include "dialect.h"
+
 namespace alvor::oradb::sql {
 
 void forEachChild(Expr& e, const ExprSlotVisitor& onExpr, const QueryVisitor& onQuery) {
@@ -128,6 +130,19 @@ bool hasOuterJoinMark(Expr& e) {
     });
 }
 
+bool isConnectByPath(const Expr& e) {
+    const auto* f = e.as<FunctionExpr>();
+    return f && f->builtin && QLatin1String(f->builtin->oracleName) == QLatin1String("SYS_CONNECT_BY_PATH");
+}
+
+bool readsTheWalk(Expr& e) {
+    if (const auto* u = e.as<UnaryExpr>())
+        return u->op == UnaryExpr::Op::Prior || u->op == UnaryExpr::Op::ConnectByRoot;
+    if (const auto* c = e.as<ColumnExpr>())
+        return c->binding == ColumnBinding::IsLeaf || c->binding == ColumnBinding::IsCycle;
+    return isConnectByPath(e);
+}
+
 namespace {
 
 void coresInExpr(ExprPtr& e, const std::function<void(SelectCore&)>& fn) {
@@ -153,6 +168,11 @@ void forEachCore(QueryExpr& q, const std::function<void(SelectCore&)>& fn) {
         coresInExpr(c.where, fn);
         for (ExprPtr& g : c.groupBy) coresInExpr(g, fn);
         coresInExpr(c.having, fn);
+        if (Hierarchy* h = c.hierarchy.get()) {
+            coresInExpr(h->startWith, fn);
+            coresInExpr(h->connectBy, fn);
+            for (OrderItem& o : h->siblingsOrder) coresInExpr(o.expr, fn);
+        }
         fn(c);
     }
     for (OrderItem& o : q.orderBy) coresInExpr(o.expr, fn);

@@ -33,6 +33,13 @@ ExprPtr leftToRight(std::vector<ExprPtr> terms, const std::vector<ChainLink>& li
 // Whether an old-style outer-join mark, col(+), is in `e`.
 bool hasOuterJoinMark(Expr& e);
 
+// SYS_CONNECT_BY_PATH(value, separator).
+bool isConnectByPath(const Expr& e);
+
+// What only the rows walked by CONNECT BY have: PRIOR (the parent's value),
+// CONNECT_BY_ROOT, SYS_CONNECT_BY_PATH, CONNECT_BY_ISLEAF, CONNECT_BY_ISCYCLE.
+bool readsTheWalk(Expr& e);
+
 // Every query block (SELECT ... FROM ...) of a query, including those nested
 // in its expressions and inline views, innermost first.
 void forEachCore(QueryExpr& q, const std::function<void(SelectCore&)>& fn);
