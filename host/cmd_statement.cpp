@@ -78,11 +78,11 @@ const char* const kHelp =
 
 struct Options {
     QString path;
-    std::optional<bool> analitico;
+    std::optional<bool> analytic;
     DateTime from, to;
     Variant company = Variant::null();
     QString dateKind = "E";
-    QStringList romaneios;
+    QStringList trips;
     QString csv;
     QString xlsx;
     QString pdf;
@@ -114,7 +114,7 @@ Options parseOptions(const QStringList& args) {
             const QString layout = value();
             if (layout != "analitico" && layout != "sintetico")
                 throw UsageError("--layout espera analitico ou sintetico, não \"" + layout + "\"");
-            options.analitico = layout == "analitico";
+            options.analytic = layout == "analitico";
         } else if (arg == "--from") {
             options.from = parseDate(arg, value());
         } else if (arg == "--to") {
@@ -130,7 +130,7 @@ Options parseOptions(const QStringList& args) {
             if (options.dateKind != "E" && options.dateKind != "F")
                 throw UsageError("--date-kind espera E ou F, não \"" + options.dateKind + "\"");
         } else if (arg == "--romaneio") {
-            options.romaneios << value();
+            options.trips << value();
         } else if (arg == "--csv") {
             options.csv = value();
         } else if (arg == "--xlsx") {
@@ -152,7 +152,7 @@ Options parseOptions(const QStringList& args) {
         }
     }
     if (options.path.isEmpty()) throw UsageError("informe o arquivo do banco de dados");
-    if (!options.analitico) throw UsageError("informe --layout analitico ou --layout sintetico");
+    if (!options.analytic) throw UsageError("informe --layout analitico ou --layout sintetico");
     if (options.csv.isEmpty() && options.xlsx.isEmpty() && options.pdf.isEmpty() && !options.print && !options.preview)
         throw UsageError("informe uma saída: --csv FILE|-, --xlsx FILE, --pdf FILE, --print [PRINTER] ou --preview");
     return options;
@@ -189,11 +189,11 @@ QString cannotProduce(const Options& options) {
 // An unknown company would give an empty statement that looks like a quiet period.
 void checkCompany(const Variant& company) {
     if (company.isNull() || company.toDouble() == 0) return;
-    Query empresa("Data_Base");
-    empresa.setSql("SELECT COUNT(*) FROM ALVOR_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa");
-    empresa.paramByName("empresa").setAsFloat(company.toDouble());
-    empresa.open();
-    if (empresa.field(0).asInteger() == 0)
+    Query registered("Data_Base");
+    registered.setSql("SELECT COUNT(*) FROM ALVOR_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa");
+    registered.paramByName("empresa").setAsFloat(company.toDouble());
+    registered.open();
+    if (registered.field(0).asInteger() == 0)
         throw DataError(QString("A empresa %1 não está cadastrada.").arg(company.toDouble()));
 }
 
@@ -268,57 +268,56 @@ void requireWholePdf(const QString& path, const QString& target) {
 
 // The layouts with the period caption of the chosen date kind.
 struct ChosenLayout {
-    explicit ChosenLayout(const Options& options, const AcertoPastaResultado& resultado) :
-        legenda(options.dateKind == "F" ? "Fechamento" : "Emissão"),
-        layouts(LogotipoEmpresa, [this] { return legenda; }),
-        layout(resultado.analitico ? AcertoPastaLayouts::Layout::Analitico : AcertoPastaLayouts::Layout::Sintetico) {}
-    QString legenda;
+    explicit ChosenLayout(const Options& options, const AcertoPastaResultado& result) :
+        periodCaption(options.dateKind == "F" ? "Fechamento" : "Emissão"),
+        layouts(LogotipoEmpresa, [this] { return periodCaption; }),
+        layout(result.analitico ? AcertoPastaLayouts::Layout::Analitico : AcertoPastaLayouts::Layout::Sintetico) {}
+    QString periodCaption;
     AcertoPastaLayouts layouts;
     AcertoPastaLayouts::Layout layout;
 };
 
 // The layout of the chosen statement as the dialog's print button sends it,
 // and into a PDF file at `pdfPath` (a staged file).
-void printLayout(const Options& options, const AcertoPastaResultado& resultado, qint64 rowCount,
-                 const QString& pdfPath) {
+void printLayout(const Options& options, const AcertoPastaResultado& result, qint64 rowCount, const QString& pdfPath) {
     if (options.pdf.isEmpty() && !options.print) return;
-    ChosenLayout chosen(options, resultado);
+    ChosenLayout chosen(options, result);
     if (!options.pdf.isEmpty()) {
         {
             alvor::report::PdfFileDevice pdf(pdfPath);
-            PageProgress progress(pdf, resultado.relatorio, rowCount);
-            renderAcertoPasta(chosen.layouts, chosen.layout, resultado.relatorio, progress, resultado.cabecalho);
+            PageProgress progress(pdf, result.relatorio, rowCount);
+            renderAcertoPasta(chosen.layouts, chosen.layout, result.relatorio, progress, result.cabecalho);
         }
         requireWholePdf(pdfPath, options.pdf);
     }
     if (options.print) {
         chosen.layouts.report(chosen.layout).printerName = options.printer;
         chosen.layouts.report(chosen.layout).showCancelDialog = false;  // unattended
-        printAcertoPasta(chosen.layouts, chosen.layout, resultado.relatorio, false, resultado.cabecalho);
+        printAcertoPasta(chosen.layouts, chosen.layout, result.relatorio, false, result.cabecalho);
     }
 }
 
 // The layout in the preview window, as the dialog's preview button shows it.
-void showLayout(const Options& options, const AcertoPastaResultado& resultado) {
+void showLayout(const Options& options, const AcertoPastaResultado& result) {
     if (!options.preview) return;
-    ChosenLayout chosen(options, resultado);
-    AcertoPastaLigacao ligacao(chosen.layouts, chosen.layout, resultado.relatorio, resultado.cabecalho);
-    showPreviewWindow(ligacao.report());
+    ChosenLayout chosen(options, result);
+    AcertoPastaLigacao attached(chosen.layouts, chosen.layout, result.relatorio, result.cabecalho);
+    showPreviewWindow(attached.report());
 }
 
 // The dialog's run, then every output: files are staged and take their
 // names together once all of them and the printing are done.
-void produce(const Options& options, const AcertoPastaResultado& resultado) {
+void produce(const Options& options, const AcertoPastaResultado& result) {
     OutputFiles outputs;
     const QString csvPath = options.csv.isEmpty() ? QString() : outputs.stage(options.csv);
     const QString xlsxPath = options.xlsx.isEmpty() ? QString() : outputs.stage(options.xlsx);
     const QString pdfPath = options.pdf.isEmpty() ? QString() : outputs.stage(options.pdf);
-    const qint64 rowCount = fetchRows(resultado.relatorio);
-    if (!csvPath.isEmpty()) writeRows(resultado.relatorio, rowCount, csvPath, options.csv);
-    if (!xlsxPath.isEmpty()) alvor::xlsx::writeQueryWorkbook(resultado.relatorio, xlsxPath);
-    printLayout(options, resultado, rowCount, pdfPath);
+    const qint64 rowCount = fetchRows(result.relatorio);
+    if (!csvPath.isEmpty()) writeRows(result.relatorio, rowCount, csvPath, options.csv);
+    if (!xlsxPath.isEmpty()) alvor::xlsx::writeQueryWorkbook(result.relatorio, xlsxPath);
+    printLayout(options, result, rowCount, pdfPath);
     outputs.commit();
-    showLayout(options, resultado);
+    showLayout(options, result);
 }
 
 int run(const QStringList& args) {
@@ -344,29 +343,28 @@ int run(const QStringList& args) {
     TDataModule_Library dataModule;
     pointAtDatabase(dataModule, options.path);
 
-    Query validaRomaneio("Data_Base"), analitico("Data_Base"), sintetico("Data_Base"), cabecalho("Data_Base");
-    loadStatement(validaRomaneio, StatementId::ValidaRomaneio);
-    loadStatement(analitico, StatementId::RelatorioAnalitico);
-    loadStatement(sintetico, StatementId::RelatorioSintetico);
-    loadStatement(cabecalho, StatementId::CabecalhoRelatorio);
+    Query tripCheck("Data_Base"), analytic("Data_Base"), synthetic("Data_Base"), header("Data_Base");
+    loadStatement(tripCheck, StatementId::ValidaRomaneio);
+    loadStatement(analytic, StatementId::RelatorioAnalitico);
+    loadStatement(synthetic, StatementId::RelatorioSintetico);
+    loadStatement(header, StatementId::CabecalhoRelatorio);
 
-    AcertoPastaEscolha escolha;
-    escolha.codigoEmpresa = options.company;
-    escolha.dataInicial = options.from;
-    escolha.dataFinal = options.to;
-    escolha.tipoEmissao = options.dateKind;
-    escolha.modoImpressao = *options.analitico ? 1 : 0;
-    escolha.romaneios = options.romaneios;
+    AcertoPastaEscolha choice;
+    choice.codigoEmpresa = options.company;
+    choice.dataInicial = options.from;
+    choice.dataFinal = options.to;
+    choice.tipoEmissao = options.dateKind;
+    choice.modoImpressao = *options.analytic ? 1 : 0;
+    choice.romaneios = options.trips;
     try {
         checkCompany(options.company);
         Progress running("consultando");
         running.note("consultando o demonstrativo...");
-        const AcertoPastaResultado resultado =
-            ExecutaAcertoPasta(escolha, {validaRomaneio, analitico, sintetico, &cabecalho});
+        const AcertoPastaResultado result = ExecutaAcertoPasta(choice, {tripCheck, analytic, synthetic, &header});
         running.finish();
-        produce(options, resultado);
-    } catch (const AcertoPastaRecusa& recusa) {
-        printError(recusa.mensagem());
+        produce(options, result);
+    } catch (const AcertoPastaRecusa& refusal) {
+        printError(refusal.mensagem());
         return 1;
     } catch (const DataError& e) {
         printError(e.message());

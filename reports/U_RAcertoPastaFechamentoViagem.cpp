@@ -368,10 +368,10 @@ void TF_RAcertoPastaFechamentoViagem::B_VisualizaClick(QObject* Sender) {
     escolha.modoImpressao = rdgModoImpressao->itemIndex();
     escolha.romaneios = edtRomaneio->toPlainText().split('\n');
 
-    const AcertoPastaQueries queries{Q_ValidaRomaneio, Q_RelatorioAnalitico, Q_RelatorioSintetico,
-                                     &Q_CabecalhoRelatorio};
+    const AcertoPastaQueries consultas{Q_ValidaRomaneio, Q_RelatorioAnalitico, Q_RelatorioSintetico,
+                                       &Q_CabecalhoRelatorio};
     try {
-        const AcertoPastaResultado resultado = ExecutaAcertoPasta(escolha, queries);
+        const AcertoPastaResultado resultado = ExecutaAcertoPasta(escolha, consultas);
         const auto layout =
             resultado.analitico ? AcertoPastaLayouts::Layout::Analitico : AcertoPastaLayouts::Layout::Sintetico;
         AcertoPastaLigacao ligacao(*layouts_, layout, resultado.relatorio, resultado.cabecalho);

@@ -16,22 +16,22 @@ using soap::PropertyInfo;
 QString cteNamespace() { return dataContract("Dominio.ObjetosDeValor.Embarcador.CTe"); }
 QString enumNamespace() { return dataContract("Dominio.ObjetosDeValor.Embarcador.Enumeradores"); }
 QString envelopeNamespace() { return dataContract("SGT.WebService"); }
-QString cargaNamespace() { return dataContract("Dominio.ObjetosDeValor.WebService.Carga"); }
+QString freightNamespace() { return dataContract("Dominio.ObjetosDeValor.WebService.Carga"); }
 
 // Elements of the freight types are optional unless a type says otherwise.
 PropertyInfo optional(const char* name, TypeRef type, const char* itemName = "") {
     return {QLatin1String(name), type, true, QLatin1String(itemName)};
 }
 
-// The envelope every operation returns; `objeto` is the payload.
-ClassInfo retorno(const char* className, const char* xmlName, TypeRef objeto) {
+// The envelope every operation returns; `payload` is its "Objeto".
+ClassInfo resultEnvelope(const char* className, const char* xmlName, TypeRef payload) {
     return {"WSCTe",
             QLatin1String(className),
             QLatin1String(xmlName),
             envelopeNamespace(),
             {},
             {optional("CodigoMensagem", scalar(ValueKind::Integer)), optional("DataRetorno", scalar(ValueKind::String)),
-             optional("Mensagem", scalar(ValueKind::String)), optional("Objeto", objeto),
+             optional("Mensagem", scalar(ValueKind::String)), optional("Objeto", payload),
              optional("Status", scalar(ValueKind::Boolean))},
             false};
 }
@@ -86,7 +86,7 @@ std::vector<soap::OperationInfo> operations() {
          "EnviarCTe"},
         {
             {"BuscarCTes",
-             {freightParameter("protocolo", object("Protocolos2"), cargaNamespace()),
+             {freightParameter("protocolo", object("Protocolos2"), freightNamespace()),
               freightParameter("tipoDocumentoRetorno", enumeration("TipoDocumentoRetorno"), enumNamespace()),
               freightParameter("inicio", scalar(ValueKind::Integer)),
               freightParameter("limite", scalar(ValueKind::Integer))},
@@ -120,7 +120,7 @@ void registerWSCTe() {
         // The type "CamposCCe" and the element of the same name derived from it.
         byNameOnly("CamposCCe2", "CamposCCe", cteNamespace()),
         byNameOnly("CamposCCe", "CamposCCe", cteNamespace(), "CamposCCe2"),
-        byNameOnly("Protocolos2", "Protocolos", cargaNamespace()),
+        byNameOnly("Protocolos2", "Protocolos", freightNamespace()),
         byNameOnly("StreamBody", "StreamBody", messageNamespace()),
         byNameOnly("Banco2", "Banco", cteNamespace()),
         byNameOnly("Pessoa2", "Pessoa", cteNamespace()),
@@ -143,10 +143,10 @@ void registerWSCTe() {
          {optional("Itens", arrayOf("ArrayOfCTe"), "CTe"),
           optional("NumeroTotalDeRegistro", scalar(ValueKind::Integer))},
          false},
-        retorno("RetornoOfPaginacaoOfCTepIzbOyUQ51p1vPsU2", "RetornoOfPaginacaoOfCTepIzbOyUQ51p1vPsU2",
-                object("PaginacaoOfCTe")),
-        retorno("RetornoOfstring2", "RetornoOfstring", scalar(ValueKind::String)),
-        retorno("RetornoOfboolean2", "RetornoOfboolean", scalar(ValueKind::Boolean)),
+        resultEnvelope("RetornoOfPaginacaoOfCTepIzbOyUQ51p1vPsU2", "RetornoOfPaginacaoOfCTepIzbOyUQ51p1vPsU2",
+                       object("PaginacaoOfCTe")),
+        resultEnvelope("RetornoOfstring2", "RetornoOfstring", scalar(ValueKind::String)),
+        resultEnvelope("RetornoOfboolean2", "RetornoOfboolean", scalar(ValueKind::Boolean)),
     };
     for (const ClassInfo& info : classes) registry.registerClass(info);
 

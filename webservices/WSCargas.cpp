@@ -114,9 +114,10 @@ void registerWSCargas() {
                                                                    "AtualizarPrevisaoEntrega"})));
 
     // Every element of the booking types is required (always written).
-    const QString carga = dataContract("Dominio.ObjetosDeValor.WebService.Carga");
-    registry.registerClass({"WSCargas", "Booking2", "Booking", carga, {}, {}, true});
-    registry.registerClass({"WSCargas", "BookingPortageFreight2", "BookingPortageFreight", carga, {}, {}, true});
+    const QString freightNamespace = dataContract("Dominio.ObjetosDeValor.WebService.Carga");
+    registry.registerClass({"WSCargas", "Booking2", "Booking", freightNamespace, {}, {}, true});
+    registry.registerClass(
+        {"WSCargas", "BookingPortageFreight2", "BookingPortageFreight", freightNamespace, {}, {}, true});
 }
 
 }  // namespace alvor::webservices

@@ -343,13 +343,13 @@ private:
     // or a short cheque.
     void settlement(const Trip& trip, const Order& order, qint64 invoice, qint64 returnedCents, const Titled& titled) {
         const qint64 due = std::max<qint64>(0, order.cents - returnedCents);
-        qint64 boleto = 0, carteira = 0, cheque = 0, dinheiro = 0, cashSurplus = 0, chequeSurplus = 0;
+        qint64 bankSlip = 0, onAccount = 0, cheque = 0, cash = 0, cashSurplus = 0, chequeSurplus = 0;
         const QString type = order.kind->type;
-        if (type == "CO") boleto = due;
-        else if (type == "CA") carteira = due;
+        if (type == "CO") bankSlip = due;
+        else if (type == "CA") onAccount = due;
         else if (type == "CH" && titled.hasTitle)
             cheque = random_.chance(5) ? std::max<qint64>(0, due - random_.between(100, 5000)) : due;
-        if (titled.paidToDriver) (titled.inCash ? dinheiro : cheque) += titled.paidToDriver;
+        if (titled.paidToDriver) (titled.inCash ? cash : cheque) += titled.paidToDriver;
         if (type == "AV" && random_.chance(6)) cashSurplus = random_.between(50, 5000);
         if (type == "CH" && random_.chance(6)) chequeSurplus = random_.between(100, 8000);
         // Rarely the invoice was settled on a later trip of the same driver.
@@ -358,9 +358,9 @@ private:
                                {"ID_ROMANEIO_ACERTO_PASTA", "SEQUENCIAL_ROMANEIO", "SEQUENCIAL_NOTA_SAIDA",
                                 "VALOR_ACERTO_BOLETO", "VALOR_ACERTO_CARTEIRA", "VALOR_ACERTO_CHEQUE",
                                 "VALOR_ACERTO_DINHEIRO", "VALOR_SOBRA_DINHEIRO", "VALOR_SOBRA_CHEQUE"},
-                               {number(++lastSettlement_), number(settledOn), number(invoice), money(boleto),
-                                money(carteira), money(cheque), money(dinheiro),
-                                cashSurplus ? money(cashSurplus) : null, chequeSurplus ? money(chequeSurplus) : null});
+                               {number(++lastSettlement_), number(settledOn), number(invoice), money(bankSlip),
+                                money(onAccount), money(cheque), money(cash), cashSurplus ? money(cashSurplus) : null,
+                                chequeSurplus ? money(chequeSurplus) : null});
         if (type == "AV" && random_.chance(60))
             put("ALVOR_VEN.ROMANEIO_ACERTO_PASTA_DINHEIRO",
                 {"ID_ROMANEIO_ACERTO_PASTA_DINHEIRO", "ID_ROMANEIO_ACERTO_PASTA", "VALOR"},

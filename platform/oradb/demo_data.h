@@ -26,7 +26,7 @@ struct DemoOptions {
     int trips = 120;         // the size: trips spread over the demo period
     QString user = "ALVOR";  // database user granted every company
     // Told the number of trips written so far, after each trip.
-    std::function<void(int tripsWritten)> progress;
+    std::function<void(int tripsWritten)> progress{};
 };
 
 // Rows written per table ("ALVOR_VEN.ROMANEIO" -> count).

@@ -28,7 +28,7 @@ namespace alvor::oradb {
 struct CreateOptions {
     bool replaceExisting = false;  // an existing file is an error unless set
     bool deferIndexes = false;     // build the indexes later with createIndexes()
-    QString rolePassword;          // password of ALVOR_USER; empty: configuredRolePassword()
+    QString rolePassword{};        // password of ALVOR_USER; empty: configuredRolePassword()
 };
 
 // Inserts rows of one table with one prepared statement.

@@ -36,26 +36,37 @@ FontSpec deviceFont(bool bold = false, double points = 8) {
 
 // A column of a layout: where it is, how its heading reads and what it prints.
 struct Column {
-    QString upperHeading;  // spanning heading above, or empty
-    QString heading;
-    QString field;  // empty: printed by a special component
-    double width;
-    HAlign alignment;
-    QString format;
+    QString upperHeading{};  // spanning heading above, or empty
+    QString heading{};
+    QString field{};  // empty: printed by a special component
+    double width = 0;
+    bool fillsRest = false;  // takes the width the other columns leave
+    HAlign alignment = HAlign::Left;
+    QString format{};
     bool summed = false;
     bool ruleAfter = false;  // a vertical rule at its right edge
     HAlign headingAlignment = alignment;
     double left = 0;  // filled in by placeColumns
 };
 
-// Gives each column its left edge; `flexible` takes the width left over.
-void placeColumns(std::vector<Column>& columns, double totalWidth, const QString& flexibleField) {
+// A figure the totals add up: right-aligned, heading included, in `format`.
+Column figure(Column column, const QString& format = kMoney) {
+    column.alignment = HAlign::Right;
+    column.headingAlignment = HAlign::Right;
+    column.format = format;
+    column.summed = true;
+    return column;
+}
+
+// Gives each column its left edge; the one that fills the rest takes the
+// width left over.
+void placeColumns(std::vector<Column>& columns, double totalWidth) {
     double fixed = 0;
     for (const Column& column : columns)
-        if (column.field != flexibleField) fixed += column.width;
+        if (!column.fillsRest) fixed += column.width;
     double left = 0;
     for (Column& column : columns) {
-        if (column.field == flexibleField) column.width = totalWidth - fixed;
+        if (column.fillsRest) column.width = totalWidth - fixed;
         column.left = left;
         left += column.width;
     }
@@ -217,49 +228,49 @@ void totalsLine(Band& band, const std::vector<Column>& columns, const Group* res
 std::vector<Column> analyticColumns() {
     // Ten money columns of 17.5 mm hold "999.999,99" in the 8 point device
     // font; wider figures print smaller rather than lose digits.
-    const double money = 17.5;
-    std::vector<Column> columns = {
-        {"", "Tipo", "TIPO", 7.5, HAlign::Center, ""},
-        {"", "Nota Fiscal", "NOTA_SAIDA", 13, HAlign::Right, ""},
-        {"", "Cliente", "CODIGO_CLIENTE", 13, HAlign::Right, ""},
-        {"", "Razão Social", "RAZAO_SOCIAL", 0, HAlign::Left, ""},
-        {"", "Esp.Cobrança", "DESCRICAO_ESPECIE", 21.5, HAlign::Left, ""},
-        {"", "Reimp", "", 10, HAlign::Center, ""},
-        {"", "Valor Nota", "VALOR_TOTAL", money, HAlign::Right, kMoney, true, true},
-        {"Devolução", "Valor", "VALOR_NF_DEVOLUCAO", money, HAlign::Right, kMoney, true, true},
-        {"", "Tot. Romaneio", "TOTAL_ROMANEIO", money, HAlign::Right, kMoney, true, true},
-        {"Acerto Financeiro", "Dinheiro", "VALOR_ACERTO_DINHEIRO", money, HAlign::Right, kMoney, true},
-        {"Acerto Financeiro", "Cheque", "VALOR_ACERTO_CHEQUE", money, HAlign::Right, kMoney, true},
-        {"Acerto Financeiro", "Boleto", "VALOR_ACERTO_BOLETO", money, HAlign::Right, kMoney, true},
-        {"Acerto Financeiro", "Carteira", "VALOR_ACERTO_CARTEIRA", money, HAlign::Right, kMoney, true, true},
-        {"Sobra", "Cheque", "SOBRA_CHEQUE", money, HAlign::Right, kMoney, true},
-        {"Sobra", "Dinheiro", "SOBRA_DINHEIRO", money, HAlign::Right, kMoney, true, true},
-        {"", "Diferença", "DIFERENCA", money, HAlign::Right, kMoney, true, true},
-        {"", "Canhoto", "POSSUI_CANHOTO", 13, HAlign::Center, ""},
+    const auto amount = [](Column column) {
+        column.width = 17.5;
+        return figure(column);
     };
-    for (Column& column : columns) column.headingAlignment = column.alignment;
-    return columns;
+    const QString settled = QStringLiteral("Acerto Financeiro"), surplus = QStringLiteral("Sobra");
+    return {
+        {.heading = "Tipo", .field = "TIPO", .width = 7.5, .alignment = HAlign::Center},
+        {.heading = "Nota Fiscal", .field = "NOTA_SAIDA", .width = 13, .alignment = HAlign::Right},
+        {.heading = "Cliente", .field = "CODIGO_CLIENTE", .width = 13, .alignment = HAlign::Right},
+        {.heading = "Razão Social", .field = "RAZAO_SOCIAL", .fillsRest = true},
+        {.heading = "Esp.Cobrança", .field = "DESCRICAO_ESPECIE", .width = 21.5},
+        {.heading = "Reimp", .width = 10, .alignment = HAlign::Center},
+        amount({.heading = "Valor Nota", .field = "VALOR_TOTAL", .ruleAfter = true}),
+        amount({.upperHeading = "Devolução", .heading = "Valor", .field = "VALOR_NF_DEVOLUCAO", .ruleAfter = true}),
+        amount({.heading = "Tot. Romaneio", .field = "TOTAL_ROMANEIO", .ruleAfter = true}),
+        amount({.upperHeading = settled, .heading = "Dinheiro", .field = "VALOR_ACERTO_DINHEIRO"}),
+        amount({.upperHeading = settled, .heading = "Cheque", .field = "VALOR_ACERTO_CHEQUE"}),
+        amount({.upperHeading = settled, .heading = "Boleto", .field = "VALOR_ACERTO_BOLETO"}),
+        amount({.upperHeading = settled, .heading = "Carteira", .field = "VALOR_ACERTO_CARTEIRA", .ruleAfter = true}),
+        amount({.upperHeading = surplus, .heading = "Cheque", .field = "SOBRA_CHEQUE"}),
+        amount({.upperHeading = surplus, .heading = "Dinheiro", .field = "SOBRA_DINHEIRO", .ruleAfter = true}),
+        amount({.heading = "Diferença", .field = "DIFERENCA", .ruleAfter = true}),
+        {.heading = "Canhoto", .field = "POSSUI_CANHOTO", .width = 13, .alignment = HAlign::Center},
+    };
 }
 
 std::vector<Column> syntheticColumns() {
-    std::vector<Column> columns = {
-        {"", "Romaneio", "SEQUENCIAL_ROMANEIO", 15, HAlign::Right, ""},
-        {"", "Data", "DATA", 18.5, HAlign::Left, ""},
-        {"", "Data Saída", "DATA_SAIDA", 18.5, HAlign::Left, ""},
-        {"", "Transportadora", "SEQUENCIAL_TRANSPORTADORA", 25, HAlign::Right, ""},
-        {"", "Razão Social", "TRANSPORTADORA", 0, HAlign::Left, ""},
-        {"", "Motorista", "MOTORISTA", 30, HAlign::Left, ""},
-        {"", "Placa", "PLACA_VEICULO", 14, HAlign::Left, ""},
-        {"", "Valor Frete", "VALOR_FRETE", 20, HAlign::Right, kMoney, true},
-        {"", "Qtde Notas", "QTDE_NOTAS", 18.5, HAlign::Right, kCount, true},
-        {"", "Valor Faturado", "VALOR_TOTAL", 25, HAlign::Right, kMoney, true},
-        {"", "Data Retorno", "DATA_RETORNO", 22, HAlign::Left, ""},
-        {"", "Fechamento", "USUARIO_BAIXA", 18.5, HAlign::Left, ""},
-        {"", "Visto", "USUARIO_VISTO", 15, HAlign::Left, ""},
-        {"", "Diferença", "DIFERENCA", 18.5, HAlign::Right, kMoney, true},
+    return {
+        {.heading = "Romaneio", .field = "SEQUENCIAL_ROMANEIO", .width = 15, .alignment = HAlign::Right},
+        {.heading = "Data", .field = "DATA", .width = 18.5},
+        {.heading = "Data Saída", .field = "DATA_SAIDA", .width = 18.5},
+        {.heading = "Transportadora", .field = "SEQUENCIAL_TRANSPORTADORA", .width = 25, .alignment = HAlign::Right},
+        {.heading = "Razão Social", .field = "TRANSPORTADORA", .fillsRest = true},
+        {.heading = "Motorista", .field = "MOTORISTA", .width = 30},
+        {.heading = "Placa", .field = "PLACA_VEICULO", .width = 14},
+        figure({.heading = "Valor Frete", .field = "VALOR_FRETE", .width = 20}),
+        figure({.heading = "Qtde Notas", .field = "QTDE_NOTAS", .width = 18.5}, kCount),
+        figure({.heading = "Valor Faturado", .field = "VALOR_TOTAL", .width = 25}),
+        {.heading = "Data Retorno", .field = "DATA_RETORNO", .width = 22},
+        {.heading = "Fechamento", .field = "USUARIO_BAIXA", .width = 18.5},
+        {.heading = "Visto", .field = "USUARIO_VISTO", .width = 15},
+        figure({.heading = "Diferença", .field = "DIFERENCA", .width = 18.5}),
     };
-    for (Column& column : columns) column.headingAlignment = column.alignment;
-    return columns;
 }
 
 void setUpPage(Report& report) {
@@ -269,6 +280,65 @@ void setUpPage(Report& report) {
     report.page.marginsMm = QMarginsF(6.35, 6.35, 6.35, 6.35);
     report.deviceType = kDeviceScreen;
     report.showPrintDialog = true;
+}
+
+// The top of every page: the paper, the logo, the title, a rule and the
+// caption lines; the columns get their places on the printable width.
+struct PageHeader {
+    Image& logo;
+    Label& period;  // its caption is replaced by the header's handler
+    double width;   // printable
+};
+
+PageHeader pageHeader(Report& report, std::vector<Column>& columns, double height, const QString& logoName,
+                      const QString& title, const QString& periodLabelName) {
+    setUpPage(report);
+    const double width = report.page.printableRectMm().width();
+    placeColumns(columns, width);
+    Band& header = report.header();
+    header.setHeight(height);
+    Image& logo = logoBox(header, logoName);
+    titleLine(report, width, title);
+    fullWidthRule(header, QStringLiteral("ppLine1"), 17.4);
+    Label& period = captionLines(header, 18.6, periodLabelName);
+    return {logo, period, width};
+}
+
+// The trip's own lines above its invoices: captions in bold, right-aligned
+// against their values.
+void tripBlock(Band& band) {
+    // A caption at `x` mm on its row of the block, then the value, `width` mm wide.
+    struct TripField {
+        int row;
+        double x;
+        QString caption;
+        double captionWidth;
+        QString field;
+        double width;
+    };
+    const TripField fields[] = {
+        {.row = 0, .x = 0, .caption = "Romaneio:", .captionWidth = 24, .field = "SEQUENCIAL_ROMANEIO", .width = 30},
+        {.row = 0, .x = 56, .caption = "Data:", .captionWidth = 14, .field = "DATA", .width = 22},
+        {.row = 0, .x = 94, .caption = "Data Saída:", .captionWidth = 22, .field = "DATA_SAIDA", .width = 22},
+        {.row = 1, .x = 0, .caption = "Transportadora:", .captionWidth = 24, .field = "TRANSPORTADORA", .width = 100},
+        {.row = 1, .x = 128, .caption = "Placa:", .captionWidth = 14, .field = "PLACA_VEICULO", .width = 25},
+        {.row = 2, .x = 0, .caption = "Motorista:", .captionWidth = 24, .field = "MOTORISTA", .width = 100},
+        {.row = 2, .x = 128, .caption = "Data Retorno:", .captionWidth = 22, .field = "DATA_RETORNO", .width = 22},
+    };
+    for (const TripField& item : fields) {
+        const double y = 1.2 + item.row * 3.6;
+        label(band, QStringLiteral("ppLbl") + item.field, QRectF(item.x, y, item.captionWidth, 3.6), item.caption,
+              arial(8, true), HAlign::Right);
+        dbText(band, QStringLiteral("ppDBText") + item.field,
+               QRectF(item.x + item.captionWidth + 1.5, y, item.width, 3.6), item.field, arial(8));
+    }
+}
+
+// A column's value on a detail line; figures shrink rather than lose digits.
+void detailText(Band& band, const Column& column) {
+    DBText& text = dbText(band, QStringLiteral("ppDBText") + column.field, cell(column, 0.3, 3.7), column.field,
+                          deviceFont(), column.alignment, column.format);
+    text.shrinkToFit = column.alignment == HAlign::Right;
 }
 
 // A settlement mark: a filled circle on white, in 24-bit colour.
@@ -285,33 +355,28 @@ std::shared_ptr<const QImage> settlementMark(QColor colour) {
 
 }  // namespace
 
-AcertoPastaLayouts::AcertoPastaLayouts(LogoProvider logotipoEmpresa, PeriodCaptionProvider legendaPeriodo) :
-    logotipoEmpresa_(std::move(logotipoEmpresa)),
-    legendaPeriodo_(std::move(legendaPeriodo)),
+AcertoPastaLayouts::AcertoPastaLayouts(LogoProvider companyLogo, PeriodCaptionProvider periodCaption) :
+    companyLogo_(std::move(companyLogo)),
+    periodCaption_(std::move(periodCaption)),
     imgVerde_(settlementMark(QColor(0, 102, 0))),
     imgVermelho_(settlementMark(QColor(255, 0, 0))) {
-    buildAnalitico();
-    buildSintetico();
+    buildAnalytic();
+    buildSynthetic();
 }
 
 void AcertoPastaLayouts::setData(Layout layout, DataPipeline* pipeline) {
     report(layout).setDataPipeline(pipeline);
-    if (layout == Layout::Analitico) dadosAnalitico_ = pipeline;
+    if (layout == Layout::Analitico) analyticRows_ = pipeline;
 }
 
-void AcertoPastaLayouts::buildAnalitico() {
-    Report& report = analitico_;
-    setUpPage(report);
-    const double width = report.page.printableRectMm().width();
+void AcertoPastaLayouts::buildAnalytic() {
+    Report& report = analytic_;
     std::vector<Column> columns = analyticColumns();
-    placeColumns(columns, width, QStringLiteral("RAZAO_SOCIAL"));
-
-    Band& header = report.header();
-    header.setHeight(30.5);
-    ppImage1_ = &logoBox(header, QStringLiteral("ppImage1"));
-    titleLine(report, width, QStringLiteral("Demonstrativo Fechamento de Viagem (Analítico)"));
-    fullWidthRule(header, QStringLiteral("ppLine1"), 17.4);
-    ppLblPeriodoAnalitico_ = &captionLines(header, 18.6, QStringLiteral("ppLblPeriodoAnalitico"));
+    const PageHeader top = pageHeader(report, columns, 30.5, QStringLiteral("ppImage1"),
+                                      QStringLiteral("Demonstrativo Fechamento de Viagem (Analítico)"),
+                                      QStringLiteral("ppLblPeriodoAnalitico"));
+    ppImage1_ = &top.logo;
+    ppLblPeriodoAnalitico_ = &top.period;
 
     Group& trip = report.addGroup(QStringLiteral("ppGroup2"), QStringLiteral("SEQUENCIAL_ROMANEIO"));
     // A trip that goes on to the next page shows its block and headings there again.
@@ -319,31 +384,11 @@ void AcertoPastaLayouts::buildAnalitico() {
     Band& groupHeader = trip.header();
     groupHeader.setHeight(21.5);
     fullWidthRule(groupHeader, QStringLiteral("ppLineGrupo1"), 0.3);
-    struct TripField {
-        QString caption;
-        QString field;
-        double captionLeft;
-        double captionWidth;
-        double valueWidth;
-        int line;
-    };
-    const std::vector<TripField> tripBlock = {
-        {"Romaneio:", "SEQUENCIAL_ROMANEIO", 0, 24, 30, 0}, {"Data:", "DATA", 56, 14, 22, 0},
-        {"Data Saída:", "DATA_SAIDA", 94, 22, 22, 0},       {"Transportadora:", "TRANSPORTADORA", 0, 24, 100, 1},
-        {"Placa:", "PLACA_VEICULO", 128, 14, 25, 1},        {"Motorista:", "MOTORISTA", 0, 24, 100, 2},
-        {"Data Retorno:", "DATA_RETORNO", 128, 22, 22, 2},
-    };
-    for (const TripField& item : tripBlock) {
-        const double y = 1.2 + item.line * 3.6;
-        label(groupHeader, QStringLiteral("ppLbl") + item.field, QRectF(item.captionLeft, y, item.captionWidth, 3.6),
-              item.caption, arial(8, true), HAlign::Right);
-        dbText(groupHeader, QStringLiteral("ppDBText") + item.field,
-               QRectF(item.captionLeft + item.captionWidth + 1.5, y, item.valueWidth, 3.6), item.field, arial(8));
-    }
+    tripBlock(groupHeader);
     fullWidthRule(groupHeader, QStringLiteral("ppLineGrupo2"), 12.4);
     headings(groupHeader, columns, 12.8, 4, true);
     fullWidthRule(groupHeader, QStringLiteral("ppLineGrupo3"), 21.0);
-    verticalRules(groupHeader, columns, width, 12.4, 9.1, QStringLiteral("ppLineVerticalTitulo"));
+    verticalRules(groupHeader, columns, top.width, 12.4, 9.1, QStringLiteral("ppLineVerticalTitulo"));
 
     Band& detail = report.detail();
     detail.setHeight(4.0);
@@ -358,36 +403,29 @@ void AcertoPastaLayouts::buildAnalitico() {
                 QStringLiteral("myDBCheckBox1"), QRectF(column.left + (column.width - 3) / 2, 0.5, 3, 3), column.field);
             box.color = Qt::black;
         } else {
-            DBText& field = dbText(detail, QStringLiteral("ppDBText") + column.field, cell(column, 0.3, 3.7),
-                                   column.field, deviceFont(), column.alignment, column.format);
-            field.shrinkToFit = column.alignment == HAlign::Right;
+            detailText(detail, column);
         }
     }
-    verticalRules(detail, columns, width, 0, 0, QStringLiteral("ppLineVerticalDetalhe"));
+    verticalRules(detail, columns, top.width, 0, 0, QStringLiteral("ppLineVerticalDetalhe"));
 
     totalsLine(trip.footer(), columns, &trip, false, QStringLiteral("ppGrupo"));
     totalsLine(report.summary(), columns, nullptr, true, QStringLiteral("ppSumario"));
-    pageFooter(report.footer(), width);
+    pageFooter(report.footer(), top.width);
 
     report.beforePrint = [this] { ppRelatorioAnaliticoBeforePrint(); };
-    header.beforePrint = [this] { ppHeaderBand1BeforePrint(); };
+    report.header().beforePrint = [this] { ppHeaderBand1BeforePrint(); };
     detail.beforePrint = [this] { ppDetailBand1BeforePrint(); };
 }
 
-void AcertoPastaLayouts::buildSintetico() {
-    Report& report = sintetico_;
-    setUpPage(report);
-    const double width = report.page.printableRectMm().width();
+void AcertoPastaLayouts::buildSynthetic() {
+    Report& report = synthetic_;
     std::vector<Column> columns = syntheticColumns();
-    placeColumns(columns, width, QStringLiteral("TRANSPORTADORA"));
-    columns[3].headingAlignment = HAlign::Right;  // "Transportadora" over the carrier's code
-
+    const PageHeader top = pageHeader(report, columns, 37, QStringLiteral("ppImage2"),
+                                      QStringLiteral("Demonstrativo Fechamento de Viagem (Sintético)"),
+                                      QStringLiteral("ppLblEmissaoSintetico"));
+    ppImage2_ = &top.logo;
+    ppLblEmissaoSintetico_ = &top.period;
     Band& header = report.header();
-    header.setHeight(37);
-    ppImage2_ = &logoBox(header, QStringLiteral("ppImage2"));
-    titleLine(report, width, QStringLiteral("Demonstrativo Fechamento de Viagem (Sintético)"));
-    fullWidthRule(header, QStringLiteral("ppLine1"), 17.4);
-    ppLblEmissaoSintetico_ = &captionLines(header, 18.6, QStringLiteral("ppLblEmissaoSintetico"));
     fullWidthRule(header, QStringLiteral("ppLine2"), 30.2);
     // One row of headings (no column has a spanning heading here).
     headings(header, columns, 30.6, 4, false);
@@ -395,14 +433,10 @@ void AcertoPastaLayouts::buildSintetico() {
 
     Band& detail = report.detail();
     detail.setHeight(4.0);
-    for (const Column& column : columns) {
-        DBText& field = dbText(detail, QStringLiteral("ppDBText") + column.field, cell(column, 0.3, 3.7), column.field,
-                               deviceFont(), column.alignment, column.format);
-        field.shrinkToFit = column.alignment == HAlign::Right;
-    }
+    for (const Column& column : columns) detailText(detail, column);
 
     totalsLine(report.summary(), columns, nullptr, true, QStringLiteral("ppSumario"));
-    pageFooter(report.footer(), width);
+    pageFooter(report.footer(), top.width);
 
     report.beforePrint = [this] { ppRelatorioSinteticoBeforePrint(); };
     header.beforePrint = [this] { ppHeaderBand2BeforePrint(); };
@@ -414,7 +448,7 @@ void AcertoPastaLayouts::buildSintetico() {
 void AcertoPastaLayouts::loadLogoOnce(Image& logo) {
     if (!logo.visible() || logo.tag() != 0) return;
     logo.setTag(1);
-    const std::optional<QImage> picture = logotipoEmpresa_ ? logotipoEmpresa_() : std::nullopt;
+    const std::optional<QImage> picture = companyLogo_ ? companyLogo_() : std::nullopt;
     if (picture && !picture->isNull()) logo.setPicture(*picture);
     else logo.clearPicture();
 }
@@ -424,64 +458,64 @@ void AcertoPastaLayouts::ppRelatorioAnaliticoBeforePrint() { loadLogoOnce(*ppIma
 void AcertoPastaLayouts::ppRelatorioSinteticoBeforePrint() { loadLogoOnce(*ppImage2_); }
 
 void AcertoPastaLayouts::ppHeaderBand1BeforePrint() {
-    if (legendaPeriodo_) ppLblPeriodoAnalitico_->setCaption(legendaPeriodo_());
+    if (periodCaption_) ppLblPeriodoAnalitico_->setCaption(periodCaption_());
 }
 
 void AcertoPastaLayouts::ppHeaderBand2BeforePrint() {
-    if (legendaPeriodo_) ppLblEmissaoSintetico_->setCaption(legendaPeriodo_());
+    if (periodCaption_) ppLblEmissaoSintetico_->setCaption(periodCaption_());
 }
 
 // The settlement mark of the invoice being printed: none for a charging kind
 // other than bank slip (IMPRIME_BOLETO Null), green for "N", red otherwise.
 void AcertoPastaLayouts::ppDetailBand1BeforePrint() {
-    QString imprimeBoleto;
-    if (dadosAnalitico_) {
-        const qsizetype index = dadosAnalitico_->fieldNames().indexOf(QStringLiteral("IMPRIME_BOLETO"));
-        if (index >= 0) imprimeBoleto = dadosAnalitico_->value(static_cast<int>(index)).toString();
+    QString bankSlipFlag;
+    if (analyticRows_) {
+        const qsizetype index = analyticRows_->fieldNames().indexOf(QStringLiteral("IMPRIME_BOLETO"));
+        if (index >= 0) bankSlipFlag = analyticRows_->value(static_cast<int>(index)).toString();
     }
-    if (imprimeBoleto.isEmpty()) ppImagemBoleto_->clearPicture();
-    else if (imprimeBoleto == QLatin1String("N")) ppImagemBoleto_->setPicture(imgVerde_);
+    if (bankSlipFlag.isEmpty()) ppImagemBoleto_->clearPicture();
+    else if (bankSlipFlag == QLatin1String("N")) ppImagemBoleto_->setPicture(imgVerde_);
     else ppImagemBoleto_->setPicture(imgVermelho_);
 }
 
-AcertoPastaDados::AcertoPastaDados(alvor::data::Query& relatorio, alvor::data::Query* cabecalho) :
-    QueryPipeline(relatorio), cabecalho_(cabecalho) {}
+AcertoPastaDados::AcertoPastaDados(alvor::data::Query& statement, alvor::data::Query* header) :
+    QueryPipeline(statement), header_(header) {}
 
 std::vector<alvor::data::Variant> AcertoPastaDados::valuesWithoutRows() const {
-    if (!cabecalho_ || !cabecalho_->active() || cabecalho_->isEmpty()) return {};
-    const QStringList nomes = fieldNames();
-    const QStringList doCabecalho = cabecalho_->fieldNames();
-    std::vector<alvor::data::Variant> valores;
-    for (const QString& nome : nomes)
-        valores.push_back(doCabecalho.contains(nome) ? cabecalho_->fieldByName(nome).value()
+    if (!header_ || !header_->active() || header_->isEmpty()) return {};
+    const QStringList names = fieldNames();
+    const QStringList headerFields = header_->fieldNames();
+    std::vector<alvor::data::Variant> values;
+    for (const QString& name : names)
+        values.push_back(headerFields.contains(name) ? header_->fieldByName(name).value()
                                                      : alvor::data::Variant::null());
-    return valores;
+    return values;
 }
 
 AcertoPastaLigacao::AcertoPastaLigacao(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout,
-                                       alvor::data::Query& relatorio, alvor::data::Query* cabecalho) :
-    layouts_(layouts), layout_(layout), dados_(relatorio, cabecalho) {
-    layouts_.setData(layout_, &dados_);
+                                       alvor::data::Query& statement, alvor::data::Query* header) :
+    layouts_(layouts), layout_(layout), rows_(statement, header) {
+    layouts_.setData(layout_, &rows_);
 }
 
 AcertoPastaLigacao::~AcertoPastaLigacao() { layouts_.setData(layout_, nullptr); }
 
 void renderAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
-                       alvor::report::Device& device, alvor::data::Query* cabecalho) {
-    AcertoPastaLigacao ligacao(layouts, layout, query, cabecalho);
-    ligacao.report().printTo(device);
+                       alvor::report::Device& device, alvor::data::Query* header) {
+    AcertoPastaLigacao attached(layouts, layout, query, header);
+    attached.report().printTo(device);
 }
 
 void renderAcertoPastaPdf(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
-                          const QString& fileName, alvor::data::Query* cabecalho) {
+                          const QString& fileName, alvor::data::Query* header) {
     alvor::report::PdfFileDevice device(fileName);
-    renderAcertoPasta(layouts, layout, query, device, cabecalho);
+    renderAcertoPasta(layouts, layout, query, device, header);
 }
 
 bool printAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
-                      bool showPrintDialog, alvor::data::Query* cabecalho) {
-    AcertoPastaLigacao ligacao(layouts, layout, query, cabecalho);
-    Report& report = ligacao.report();
+                      bool showPrintDialog, alvor::data::Query* header) {
+    AcertoPastaLigacao attached(layouts, layout, query, header);
+    Report& report = attached.report();
     const bool savedDialog = report.showPrintDialog;
     report.showPrintDialog = showPrintDialog;
     struct Restore {

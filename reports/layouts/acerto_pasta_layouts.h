@@ -26,13 +26,13 @@ public:
 
     enum class Layout { Analitico, Sintetico };
 
-    AcertoPastaLayouts(LogoProvider logotipoEmpresa, PeriodCaptionProvider legendaPeriodo);
+    AcertoPastaLayouts(LogoProvider companyLogo, PeriodCaptionProvider periodCaption);
     AcertoPastaLayouts(const AcertoPastaLayouts&) = delete;
     AcertoPastaLayouts& operator=(const AcertoPastaLayouts&) = delete;
 
-    alvor::report::Report& ppRelatorioAnalitico() { return analitico_; }
-    alvor::report::Report& ppRelatorioSintetico() { return sintetico_; }
-    alvor::report::Report& report(Layout layout) { return layout == Layout::Analitico ? analitico_ : sintetico_; }
+    alvor::report::Report& ppRelatorioAnalitico() { return analytic_; }
+    alvor::report::Report& ppRelatorioSintetico() { return synthetic_; }
+    alvor::report::Report& report(Layout layout) { return layout == Layout::Analitico ? analytic_ : synthetic_; }
 
     // The pipelines ppBDERelatorioAnalitico / ppBDESintetico: the open query
     // each layout prints. The analytic one is also where the detail handler
@@ -59,17 +59,17 @@ public:
     const std::shared_ptr<const QImage>& imgVermelho() const { return imgVermelho_; }
 
 private:
-    void buildAnalitico();
-    void buildSintetico();
+    void buildAnalytic();
+    void buildSynthetic();
     void loadLogoOnce(alvor::report::Image& logo);
 
-    LogoProvider logotipoEmpresa_;
-    PeriodCaptionProvider legendaPeriodo_;
+    LogoProvider companyLogo_;
+    PeriodCaptionProvider periodCaption_;
     std::shared_ptr<const QImage> imgVerde_;
     std::shared_ptr<const QImage> imgVermelho_;
-    alvor::report::Report analitico_{QStringLiteral("ppRelatorioAnalitico")};
-    alvor::report::Report sintetico_{QStringLiteral("ppRelatorioSintetico")};
-    alvor::report::DataPipeline* dadosAnalitico_ = nullptr;
+    alvor::report::Report analytic_{QStringLiteral("ppRelatorioAnalitico")};
+    alvor::report::Report synthetic_{QStringLiteral("ppRelatorioSintetico")};
+    alvor::report::DataPipeline* analyticRows_ = nullptr;
     alvor::report::Image* ppImage1_ = nullptr;
     alvor::report::Image* ppImage2_ = nullptr;
     alvor::report::Image* ppImagemBoleto_ = nullptr;
@@ -79,22 +79,22 @@ private:
 
 // The rows a layout prints: those of the open statement and, when it has
 // none, the run's header values (company, period, packing lists, user) from
-// `cabecalho`, so the page header and footer still name what was asked for.
+// `header`, so the page header and footer still name what was asked for.
 class AcertoPastaDados : public alvor::report::QueryPipeline {
 public:
-    AcertoPastaDados(alvor::data::Query& relatorio, alvor::data::Query* cabecalho);
+    AcertoPastaDados(alvor::data::Query& statement, alvor::data::Query* header);
     std::vector<alvor::data::Variant> valuesWithoutRows() const override;
 
 private:
-    alvor::data::Query* cabecalho_;
+    alvor::data::Query* header_;
 };
 
 // A layout attached to its statement for one print; detached again when it
 // goes out of scope, whichever way the print ended.
 class AcertoPastaLigacao {
 public:
-    AcertoPastaLigacao(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& relatorio,
-                       alvor::data::Query* cabecalho = nullptr);
+    AcertoPastaLigacao(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& statement,
+                       alvor::data::Query* header = nullptr);
     ~AcertoPastaLigacao();
     AcertoPastaLigacao(const AcertoPastaLigacao&) = delete;
     AcertoPastaLigacao& operator=(const AcertoPastaLigacao&) = delete;
@@ -103,19 +103,19 @@ public:
 private:
     AcertoPastaLayouts& layouts_;
     AcertoPastaLayouts::Layout layout_;
-    AcertoPastaDados dados_;
+    AcertoPastaDados rows_;
 };
 
 // Prints a layout over its open query (and, when it has no rows, the run's
 // header values) into one device.
 void renderAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
-                       alvor::report::Device& device, alvor::data::Query* cabecalho = nullptr);
+                       alvor::report::Device& device, alvor::data::Query* header = nullptr);
 
 // Prints a layout over its open query into a PDF file (the statement command
 // of the `alvor` tool). Throws alvor::report::ReportError.
 void renderAcertoPastaPdf(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
-                          const QString& fileName, alvor::data::Query* cabecalho = nullptr);
+                          const QString& fileName, alvor::data::Query* header = nullptr);
 // Prints a layout over its open query on a printer, with the print dialog
 // when showPrintDialog; false when the user cancelled it.
 bool printAcertoPasta(AcertoPastaLayouts& layouts, AcertoPastaLayouts::Layout layout, alvor::data::Query& query,
-                      bool showPrintDialog = true, alvor::data::Query* cabecalho = nullptr);
+                      bool showPrintDialog = true, alvor::data::Query* header = nullptr);

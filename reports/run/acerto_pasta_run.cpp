@@ -70,16 +70,16 @@ static void abreRelatorio(Query& relatorio, const AcertoPastaEscolha& escolha, i
     relatorio.open();
 }
 
-AcertoPastaResultado ExecutaAcertoPasta(const AcertoPastaEscolha& escolha, const AcertoPastaQueries& queries) {
+AcertoPastaResultado ExecutaAcertoPasta(const AcertoPastaEscolha& escolha, const AcertoPastaQueries& consultas) {
     validaPeriodo(escolha);
     LimpaClausulaIn(chaveRomaneios);
-    const int todos = registraRomaneios(escolha, queries.validaRomaneio);
+    const int todos = registraRomaneios(escolha, consultas.validaRomaneio);
     const bool analitico = escolha.modoImpressao == 1;
-    Query& relatorio = analitico ? queries.relatorioAnalitico : queries.relatorioSintetico;
+    Query& relatorio = analitico ? consultas.relatorioAnalitico : consultas.relatorioSintetico;
     abreRelatorio(relatorio, escolha, todos);
     Query* cabecalho = nullptr;
-    if (queries.cabecalho && relatorio.isEmpty()) {
-        cabecalho = queries.cabecalho;
+    if (consultas.cabecalho && relatorio.isEmpty()) {
+        cabecalho = consultas.cabecalho;
         abreRelatorio(*cabecalho, escolha, todos);
     }
     return {relatorio, analitico, todos, cabecalho};

@@ -68,4 +68,4 @@ struct AcertoPastaResultado {
 // Runs the statement for `escolha`. Throws AcertoPastaRecusa for an empty or
 // reversed period and for a packing list that is no trip of the period; a
 // database failure propagates as the database's exception.
-AcertoPastaResultado ExecutaAcertoPasta(const AcertoPastaEscolha& escolha, const AcertoPastaQueries& queries);
+AcertoPastaResultado ExecutaAcertoPasta(const AcertoPastaEscolha& escolha, const AcertoPastaQueries& consultas);
