@@ -24,17 +24,16 @@ FontSpec arial(double pontos, bool negrito = false, bool italico = false) {
 
 // A text of a band: a fixed caption, or a field of the row when `campo` is set.
 struct Texto {
-    const char* nome;
-    double esquerda, topo, largura, altura;
-    QString legenda;
-    QString campo;
+    const char* nome = nullptr;
+    QRectF caixa{};  // esquerda, topo, largura, altura
+    QString legenda{};
+    QString campo{};
     HAlign alinhamento = HAlign::Left;
 };
 
 TextComponent& poe(Band& banda, const Texto& t, const FontSpec& fonte) {
-    const QRectF caixa(t.esquerda, t.topo, t.largura, t.altura);
-    TextComponent& item = t.campo.isEmpty() ? static_cast<TextComponent&>(banda.add<Label>(t.nome, caixa, t.legenda))
-                                            : static_cast<TextComponent&>(banda.add<DBText>(t.nome, caixa, t.campo));
+    TextComponent& item = t.campo.isEmpty() ? static_cast<TextComponent&>(banda.add<Label>(t.nome, t.caixa, t.legenda))
+                                            : static_cast<TextComponent&>(banda.add<DBText>(t.nome, t.caixa, t.campo));
     item.font = fonte;
     item.alignment = t.alinhamento;
     return item;
@@ -111,50 +110,52 @@ void TF_ProcessarContabilizacaoInconsistencia::criaRelatorio() {
     Band& cabecalho = Relatorio.header();
     cabecalho.setHeight(38.1);
     poe(cabecalho,
-        {"ppLabel1",
-         66.85,
-         1,
-         130,
-         6.5,
-         QString::fromUtf8("Relação Inconsistências Contabilização"),
-         {},
-         HAlign::Right},
+        {.nome = "ppLabel1",
+         .caixa = {66.85, 1, 130, 6.5},
+         .legenda = QString::fromUtf8("Relação Inconsistências Contabilização"),
+         .alinhamento = HAlign::Right},
         arial(14, true));
     regua(cabecalho, "ppLine1", 9.5, kLarguraRegua);
     for (const Texto& t :
-         {Texto{"ppLabel2", 0, 12, 15, 4.2, "Empresa:"}, Texto{"pplbEmpresa", 15.61, 12, 180, 4.2, "-"},
-          Texto{"ppLabel3", 0, 17, 15, 4.2, QString::fromUtf8("Período:")},
-          Texto{"pplbPeriodo", 15.61, 17, 180, 4.2, "-"}})
+         {Texto{.nome = "ppLabel2", .caixa = {0, 12, 15, 4.2}, .legenda = "Empresa:"},
+          Texto{.nome = "pplbEmpresa", .caixa = {15.61, 12, 180, 4.2}, .legenda = "-"},
+          Texto{.nome = "ppLabel3", .caixa = {0, 17, 15, 4.2}, .legenda = QString::fromUtf8("Período:")},
+          Texto{.nome = "pplbPeriodo", .caixa = {15.61, 17, 180, 4.2}, .legenda = "-"}})
         poe(cabecalho, t, arial(9, false, true));
     pplbEmpresa = static_cast<Label*>(cabecalho.find("pplbEmpresa"));
     pplbPeriodo = static_cast<Label*>(cabecalho.find("pplbPeriodo"));
     regua(cabecalho, "ppLine2", 31, kLarguraRegua);
     for (const Texto& t :
-         {Texto{"ppLabel4", 0.794, 32.2, 12, 3.8, "Empresa"}, Texto{"ppLabel5", 13.229, 32.2, 16, 3.8, "Data"},
-          Texto{"ppLabel6", 40.217, 32.2, 9, 3.8, "Chave"},
-          Texto{"ppLabel7", 49.477, 32.2, 36, 3.8, QString::fromUtf8("Espécie")},
-          Texto{"ppLabel8", 86.519, 32.2, 21, 3.8, "Documento"},
-          Texto{"ppLabel9", 107.95, 32.2, 85, 3.8, QString::fromUtf8("Descrição")}})
+         {Texto{.nome = "ppLabel4", .caixa = {0.794, 32.2, 12, 3.8}, .legenda = "Empresa"},
+          Texto{.nome = "ppLabel5", .caixa = {13.229, 32.2, 16, 3.8}, .legenda = "Data"},
+          Texto{.nome = "ppLabel6", .caixa = {40.217, 32.2, 9, 3.8}, .legenda = "Chave"},
+          Texto{.nome = "ppLabel7", .caixa = {49.477, 32.2, 36, 3.8}, .legenda = QString::fromUtf8("Espécie")},
+          Texto{.nome = "ppLabel8", .caixa = {86.519, 32.2, 21, 3.8}, .legenda = "Documento"},
+          Texto{.nome = "ppLabel9", .caixa = {107.95, 32.2, 85, 3.8}, .legenda = QString::fromUtf8("Descrição")}})
         poe(cabecalho, t, arial(8));
     regua(cabecalho, "ppLine3", 36.6, kLarguraRegua);
 
     Band& detalhe = Relatorio.detail();
     detalhe.setHeight(3.704);
-    for (const Texto& t : {Texto{"ppDBText1", 0.529, 0, 11.113, 3.704, {}, "CODIGO_EMPRESA", HAlign::Right},
-                           Texto{"ppDBText2", 13.229, 0, 16.933, 3.704, {}, "DATA"},
-                           Texto{"ppDBText3", 30.956, 0, 17.463, 3.704, {}, "CHAVE", HAlign::Right},
-                           Texto{"ppDBText4", 49.213, 0, 35.983, 3.704, {}, "ESPECIE"},
-                           Texto{"ppDBText5", 86.519, 0, 20.638, 3.704, {}, "DOCUMENTO"}})
-        poe(detalhe, t, arial(8));
+    using enum HAlign;
+    const Texto campos[] = {
+        {.nome = "ppDBText1", .caixa = {0.529, 0, 11.113, 3.704}, .campo = "CODIGO_EMPRESA", .alinhamento = Right},
+        {.nome = "ppDBText2", .caixa = {13.229, 0, 16.933, 3.704}, .campo = "DATA"},
+        {.nome = "ppDBText3", .caixa = {30.956, 0, 17.463, 3.704}, .campo = "CHAVE", .alinhamento = Right},
+        {.nome = "ppDBText4", .caixa = {49.213, 0, 35.983, 3.704}, .campo = "ESPECIE"},
+        {.nome = "ppDBText5", .caixa = {86.519, 0, 20.638, 3.704}, .campo = "DOCUMENTO"},
+    };
+    for (const Texto& t : campos) poe(detalhe, t, arial(8));
     DBMemo& descricao = detalhe.add<DBMemo>("ppDBMemo1", QRectF(107.95, 0, 85.461, 3.704), "DESCRICAO_ERRO");
     descricao.font = arial(8);
 
     Band& rodape = Relatorio.footer();
     rodape.setHeight(5.027);
     regua(rodape, "ppLine4", 0.3, kLarguraRegua);
-    for (const Texto& t : {Texto{"ppLabel10", 0, 1, 80, 3.9, "Alvor - Sistemas Corporativos - RB"},
-                           Texto{"ppLabel11", 138.377, 1, 14, 3.9, QString::fromUtf8("Emissão:")},
-                           Texto{"ppLabel12", 178.859, 1, 9, 3.9, "Pag.:"}})
+    for (const Texto& t :
+         {Texto{.nome = "ppLabel10", .caixa = {0, 1, 80, 3.9}, .legenda = "Alvor - Sistemas Corporativos - RB"},
+          Texto{.nome = "ppLabel11", .caixa = {138.377, 1, 14, 3.9}, .legenda = QString::fromUtf8("Emissão:")},
+          Texto{.nome = "ppLabel12", .caixa = {178.859, 1, 9, 3.9}, .legenda = "Pag.:"}})
         poe(rodape, t, arial(9));
     rodape.add<SystemVariable>("ppSystemVariable1", QRectF(152.4, 1, 22, 3.9), SystemVariableKind::PrintDate).font =
         arial(9);
