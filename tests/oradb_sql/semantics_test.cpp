@@ -882,6 +882,11 @@ const Case kHierarchies[] = {
      TEAM "CONNECT BY PRIOR CODIGO_FUNCIONARIO = (SELECT 1 FROM DUAL)",
      {},
      "ORA-01473: cannot have subqueries in CONNECT BY clause"},
+    {"path_separator_inside_a_value",
+     "SELECT SYS_CONNECT_BY_PATH(NOME, 'a') FROM ALVOR_RH.EQUIPE " FROM_ANA,
+     {},
+     "ORA-30004: when using SYS_CONNECT_BY_PATH function, cannot have separator as part of column value (line 1, "
+     "column 8)"},
     {"siblings_order_without_connect_by", "SELECT NOME FROM ALVOR_RH.EQUIPE ORDER SIBLINGS BY NOME", {}, "ORA-30929"},
     {"connect_without_by", TEAM "CONNECT PRIOR CODIGO_FUNCIONARIO = CODIGO_SUPERIOR", {}, "ORA-00905: missing keyword"},
 };

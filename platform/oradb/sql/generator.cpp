@@ -410,13 +410,19 @@ private:
     QString carriedAtRoot(const Expr& e) {
         if (const auto* u = e.as<UnaryExpr>()) return u->op == UnaryExpr::Op::Prior ? "NULL" : expr(*u->operand);
         const auto& f = *e.as<FunctionExpr>();
-        return "ora_concat(" + expr(*f.args[1]) + ", " + expr(*f.args[0]) + ")";
+        return pathStep("NULL", f);
     }
 
     QString carriedToChild(const Expr& e, const QString& parentValue) {
         if (const auto* u = e.as<UnaryExpr>()) return u->op == UnaryExpr::Op::Prior ? parent(*u->operand) : parentValue;
         const auto& f = *e.as<FunctionExpr>();
-        return "ora_concat(" + parentValue + ", " + expr(*f.args[1]) + ", " + expr(*f.args[0]) + ")";
+        return pathStep(parentValue, f);
+    }
+
+    // SYS_CONNECT_BY_PATH(value, separator) one level below `parentPath`.
+    QString pathStep(const QString& parentPath, const FunctionExpr& f) {
+        return QString("ora_connect_by_path(%1, %2, %3%4)")
+            .arg(parentPath, expr(*f.args[1]), expr(*f.args[0]), place("ora_connect_by_path", f.pos));
     }
 
     // `e` on the parent row of the child being walked.

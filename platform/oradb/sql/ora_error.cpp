@@ -92,6 +92,8 @@ constexpr Sentence kSentences[] = {
     {Ora::OldStyleOuterJoinWithAnsi, "old style outer join (+) cannot be used with ANSI joins", nullptr},
     {Ora::TrimSetNotOneCharacter, "trim set should have only one character", nullptr},
     {Ora::ConnectByPathNotAllowed, "SYS_CONNECT_BY_PATH function is not allowed here", nullptr},
+    {Ora::ConnectByPathSeparatorInValue,
+     "when using SYS_CONNECT_BY_PATH function, cannot have separator as part of column value", nullptr},
     {Ora::ConnectByRootNotAllowed, "CONNECT BY ROOT operator is not supported in the START WITH or in the CONNECT BY condition", nullptr},
     {Ora::ConnectByOutOfMemory, "Not enough memory for CONNECT BY operation", nullptr},
     {Ora::InvalidExtractField, "invalid extract field for extract source", nullptr},

@@ -97,6 +97,7 @@ enum class Ora : int {
     OldStyleOuterJoinWithAnsi = 25156,
     TrimSetNotOneCharacter = 30001,
     ConnectByPathNotAllowed = 30002,
+    ConnectByPathSeparatorInValue = 30004,
     ConnectByRootNotAllowed = 30007,
     ConnectByOutOfMemory = 30009,
     InvalidExtractField = 30076,

@@ -550,6 +550,16 @@ void connectByStep(Call& c) {
     c.resultNumber(1.0);
 }
 
+// ora_connect_by_path(parent path, separator, value): SYS_CONNECT_BY_PATH one
+// level further down. A value holding the separator would make the path
+// ambiguous: ORA-30004.
+void connectByPath(Call& c) {
+    const QString separator = c.optionalText(1);
+    const QString value = c.optionalText(2);
+    if (!separator.isEmpty() && value.contains(separator)) raise(Ora::ConnectByPathSeparatorInValue);
+    c.resultText(c.optionalText(0) + separator + value);
+}
+
 // ---- CAST ----
 
 // CAST(x AS NUMBER(precision, scale)) (x already a number): rounded to the
@@ -1040,6 +1050,7 @@ const Registration kFunctions[] = {
     function<nvl2>("ora_nvl2", 3),
     function<like>("ora_like", -1),
     function<connectByStep>("ora_connect_by_step", 4),
+    function<connectByPath>("ora_connect_by_path", 3),
     function<castNumber>("ora_cast_number", -1),
     function<castVarchar>("ora_cast_varchar", -1),
     function<castChar>("ora_cast_char", -1),
