@@ -128,6 +128,10 @@ const Case kNullsAndText[] = {
      "SELECT Código FROM (SELECT SEQUENCIAL_ROMANEIO \"Código\" FROM ALVOR_VEN.ROMANEIO)",
      {},
      "ORA-00904: \"CÓDIGO\": invalid identifier (line 1, column 8)"},
+    {"keyword_forms_are_no_function_names",
+     "SELECT \"TRIM LEADING\"('ab', 'a'), \"CAST AS NUMBER\"('1') FROM DUAL",
+     {},
+     "ORA-00904: \"TRIM LEADING\": invalid identifier (line 1, column 8)"},
 };
 INSTANTIATE_TEST_SUITE_P(NullsAndText, Semantics, ::testing::ValuesIn(kNullsAndText),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -856,6 +860,10 @@ const Case kHierarchies[] = {
      "SELECT TO_CHAR(DATE '2024-01-30' + LEVEL - 1, 'DD/MM') FROM DUAL CONNECT BY LEVEL <= :N",
      {{"N", qint64(3)}},
      "30/01;31/01;01/02"},
+    {"level_in_arithmetic_of_the_walk",
+     "SELECT LEVEL, SYS_CONNECT_BY_PATH(LEVEL * 10, '/') FROM DUAL CONNECT BY LEVEL * 2 <= 6",
+     {},
+     "1|/10;2|/10/20;3|/10/20/30"},
     {"rownum_ends_the_walk",
      "SELECT ROWNUM, LEVEL FROM DUAL CONNECT BY ROWNUM <= 3 UNION ALL SELECT LEVEL, NULL FROM ALVOR_RH.EQUIPE "
      "START WITH CODIGO_SUPERIOR IS NULL CONNECT BY PRIOR CODIGO_FUNCIONARIO = CODIGO_SUPERIOR AND 4 > ROWNUM",
@@ -1007,6 +1015,38 @@ TEST(ListaggOverflow, TruncatesOrRaisesAsOracle) {
                   .text,
               "1002, 1001, 1000");
     EXPECT_TRUE(db.run("SELECT MAX(NUMERO ON OVERFLOW TRUNCATE) FROM ALVOR.CLAUSULA_IN").text.startsWith("ORA-00907"));
+}
+
+// The place of an error is data beside its code, for a caller to point at:
+// the translator's own errors carry it, and the runtime's come back with it
+// from the text the engine hands over.
+TEST(OraErrorPlace, KeptBesideTheCode) {
+    OraFixture db;
+    try {
+        db.translator->translate("SELECT 1\n  FROM DUAL\n WHERE NADA = 1", db.context.nls, {});
+        ADD_FAILURE() << "an unknown column was translated";
+    } catch (const alvor::oradb::OraError& e) {
+        EXPECT_EQ(e.code(), 904);
+        ASSERT_TRUE(e.position());
+        EXPECT_EQ(e.position()->line, 3);
+        EXPECT_EQ(e.position()->column, 8);
+        EXPECT_EQ(e.message().toStdString(), "ORA-00904: \"NADA\": invalid identifier (line 3, column 8)");
+    }
+
+    const QString raised = db.run("SELECT 1\n  FROM DUAL WHERE 1 / 0 = 2").text;
+    ASSERT_EQ(raised.toStdString(), "ORA-01476: divisor is equal to zero (line 2, column 21)");
+    const auto error = alvor::oradb::OraError::fromMessage(raised);
+    ASSERT_TRUE(error && error->position());
+    EXPECT_EQ(error->code(), 1476);
+    EXPECT_EQ(error->position()->line, 2);
+    EXPECT_EQ(error->position()->column, 21);
+    EXPECT_EQ(error->message(), raised);
+    EXPECT_EQ(error->at({5, 1}).message().toStdString(), "ORA-01476: divisor is equal to zero (line 5, column 1)");
+
+    const auto unplaced = alvor::oradb::OraError::fromMessage("ORA-01722: invalid number");
+    ASSERT_TRUE(unplaced);
+    EXPECT_FALSE(unplaced->position());
+    EXPECT_EQ(unplaced->message().toStdString(), "ORA-01722: invalid number");
 }
 
 }  // namespace

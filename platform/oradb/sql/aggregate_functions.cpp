@@ -1,6 +1,7 @@
-// The aggregates that translated statements call in place of SQLite's own:
-// SUM and AVG in exact decimal (as plain aggregates and as window functions,
-// so a frame that moves on takes back what it added).
+// The aggregates that translated statements call in place of SQLite's own
+// (see aggregate_functions.h).
+#include "aggregate_functions.h"
+
 #include <sqlite3.h>
 #include <QString>
 #include <cstring>
@@ -11,10 +12,8 @@
 #include "ora_error.h"
 #include "translator.h"
 
-namespace alvor::oradb {
+namespace alvor::oradb::sql {
 namespace {
-
-using sql::ExactSum;
 
 // SQLite zero-fills the context on first use (an empty sum) but aligns it
 // only to 8 bytes, so the sum is copied in and out of it.
@@ -55,14 +54,19 @@ void step(sqlite3_context* ctx, int, sqlite3_value** v) {
     }
 }
 
-void resultSum(sqlite3_context* ctx) {
+}  // namespace
+
+void addToSum(sqlite3_context* ctx, int n, sqlite3_value** v) { step<true>(ctx, n, v); }
+void takeFromSum(sqlite3_context* ctx, int n, sqlite3_value** v) { step<false>(ctx, n, v); }
+
+void sumResult(sqlite3_context* ctx) {
     ExactSum sum;
     if (!load(ctx, false, sum) || sum.count == 0) return sqlite3_result_null(ctx);
     if (sum.isWholeNumber()) return sqlite3_result_int64(ctx, sum.wholeNumber());
     sqlite3_result_double(ctx, sum.toDouble());
 }
 
-void resultAverage(sqlite3_context* ctx) {
+void averageResult(sqlite3_context* ctx) {
     ExactSum sum;
     if (!load(ctx, false, sum) || sum.count == 0) return sqlite3_result_null(ctx);
     if (sum.isWholeNumber() && sum.wholeNumber() % sum.count == 0)
@@ -70,13 +74,14 @@ void resultAverage(sqlite3_context* ctx) {
     sqlite3_result_double(ctx, sum.average());
 }
 
-// ora_single_row(value, line, column): the one row's value of a scalar
-// subquery; a second row is ORA-01427, as Oracle answers instead of taking
-// the first.
+namespace {
+
 struct SingleRow {
     sqlite3_value* value;
     bool seen;
 };
+
+}  // namespace
 
 void singleRowStep(sqlite3_context* ctx, int n, sqlite3_value** v) {
     auto* state = static_cast<SingleRow*>(sqlite3_aggregate_context(ctx, int(sizeof(SingleRow))));
@@ -97,25 +102,4 @@ void singleRowFinal(sqlite3_context* ctx) {
     state->value = nullptr;
 }
 
-struct Aggregate {
-    const char* name;
-    void (*result)(sqlite3_context*);
-};
-
-const Aggregate kAggregates[] = {
-    {"ora_sum", resultSum},
-    {"ora_avg", resultAverage},
-};
-
-}  // namespace
-
-void registerAggregateFunctions(sqlite3* db, const RuntimeContext* ctx) {
-    for (const Aggregate& a : kAggregates)
-        sqlite3_create_window_function(db, a.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                       const_cast<RuntimeContext*>(ctx), step<true>, a.result, a.result, step<false>,
-                                       nullptr);
-    sqlite3_create_function_v2(db, "ora_single_row", -1, SQLITE_UTF8, nullptr, nullptr, singleRowStep, singleRowFinal,
-                               nullptr);
-}
-
-}  // namespace alvor::oradb
+}  // namespace alvor::oradb::sql

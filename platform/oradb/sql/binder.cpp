@@ -75,7 +75,9 @@ bool sameExpr(const Expr* a, const Expr* b) {
     }
     case ExprKind::Function: {
         const auto *x = a->as<FunctionExpr>(), *y = b->as<FunctionExpr>();
-        if (x->name != y->name || x->args.size() != y->args.size() || x->distinct != y->distinct ||
+        // NVL(a, b) and COALESCE(a, b) are one function; a routine is the one its name gives
+        const bool sameFunction = x->builtin || y->builtin ? x->builtin == y->builtin : x->name == y->name;
+        if (!sameFunction || x->args.size() != y->args.size() || x->distinct != y->distinct ||
             x->starArg != y->starArg || x->over || y->over)
             return false;
         for (size_t k = 0; k < x->args.size(); ++k)
@@ -698,7 +700,8 @@ private:
 
     void bindFunction(ExprPtr& e, const Scope& scope) {
         auto* f = e->as<FunctionExpr>();
-        if (f->name.size() == 1) f->builtin = findBuiltin(f->name[0]);
+        // the parser binds its own calls (CAST, TRIM, NVL, ...) as it makes them
+        if (!f->builtin && f->name.size() == 1) f->builtin = findBuiltin(f->name[0]);
         if (!f->builtin) {
             f->routine = catalog_.findRoutine(f->name);
             if (!f->routine || f->routine->isProcedure) invalidIdentifier(f->name, f->pos);
@@ -755,18 +758,18 @@ private:
 
     static SqlType functionType(const FunctionExpr& f) {
         if (f.routine) return f.routine->returnType;
-        const FunctionSpec& signature = *f.builtin;
+        const ResultType& result = f.builtin->result;
         const SqlType first = f.args.empty() ? SqlType::Unknown : f.args[0]->type;
-        switch (signature.returnRule) {
-        case ReturnRule::Fixed: return signature.returns;
-        case ReturnRule::ArgType:
-            return size_t(signature.resultArg) < f.args.size() ? f.args[signature.resultArg]->type : SqlType::Unknown;
-        case ReturnRule::KnownArgType: {
-            for (size_t k = signature.resultArg; k < f.args.size(); ++k)
+        switch (result.rule) {
+        case ResultType::Rule::Fixed: return result.type;
+        case ResultType::Rule::ArgType:
+            return size_t(result.arg) < f.args.size() ? f.args[result.arg]->type : SqlType::Unknown;
+        case ResultType::Rule::FirstKnownArgType: {
+            for (size_t k = result.arg; k < f.args.size(); ++k)
                 if (f.args[k]->type != SqlType::Unknown) return f.args[k]->type;
             return SqlType::Unknown;
         }
-        case ReturnRule::DateOrNumber: return first == SqlType::Date ? SqlType::Date : SqlType::Number;
+        case ResultType::Rule::DateOrNumber: return first == SqlType::Date ? SqlType::Date : SqlType::Number;
         }
         return SqlType::Unknown;
     }

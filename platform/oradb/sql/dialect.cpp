@@ -2,185 +2,104 @@
 #include "dialect.h"
 
 #include <QHash>
-#include <QSet>
+#include <array>
 
 namespace alvor::oradb::sql {
 namespace {
 
 using A = ArgRule;
-using R = ReturnRule;
+using B = Builtin;
+using R = Runtime;
 using W = WindowUse;
 constexpr SqlType N = SqlType::Number, V = SqlType::Varchar, D = SqlType::Date, U = SqlType::Unknown;
 
+// clang-format off
 const FunctionSpec kBuiltins[] = {
-    // name          min max  aggr   return rule     type args                                   sqlite             for
-    // date              for text      result arg, forms, window
-    {"COALESCE", 2, -1, false, R::KnownArgType, U, {A::SameAsResult}, "coalesce", nullptr, nullptr},
-    {"NVL2", 3, 3, false, R::KnownArgType, U, {A::Any, A::SameAsResult}, "ora_nvl2", nullptr, nullptr, 1},
-    {"NULLIF", 2, 2, false, R::ArgType, U, {A::Any, A::SameAsResult}, "nullif", nullptr, nullptr},
-    {"GREATEST", 1, -1, false, R::ArgType, U, {A::SameAsResult}, "max", nullptr, nullptr},
-    {"LEAST", 1, -1, false, R::ArgType, U, {A::SameAsResult}, "min", nullptr, nullptr},
+    // NULLs
+    {.name = "COALESCE", .builtin = B::Coalesce, .minArgs = 2, .maxArgs = -1, .result = firstKnownTypeFrom(0), .argTypes = {A::SameAsResult}, .sqlite = "coalesce"},
+    {.name = "NVL2", .minArgs = 3, .maxArgs = 3, .result = firstKnownTypeFrom(1), .argTypes = {A::Any, A::SameAsResult}, .sqlite = R::Nvl2},
+    {.name = "NULLIF", .minArgs = 2, .maxArgs = 2, .result = typeOfArg(0), .argTypes = {A::Any, A::SameAsResult}, .sqlite = "nullif"},
+    {.name = "GREATEST", .minArgs = 1, .maxArgs = -1, .result = typeOfArg(0), .argTypes = {A::SameAsResult}, .sqlite = "max"},
+    {.name = "LEAST", .minArgs = 1, .maxArgs = -1, .result = typeOfArg(0), .argTypes = {A::SameAsResult}, .sqlite = "min"},
     // character
-    {"SUBSTR", 2, 3, false, R::Fixed, V, {A::Text, A::Number}, "ora_substr", nullptr, nullptr},
-    {"INSTR", 2, 4, false, R::Fixed, N, {A::Text, A::Text, A::Number}, "ora_instr", nullptr, nullptr},
-    {"LENGTH", 1, 1, false, R::Fixed, N, {A::Text}, "ora_length", nullptr, nullptr},
-    {"TRIM", 1, 1, false, R::Fixed, V, {A::Text}, "ora_trim", nullptr, nullptr},
-    {"TRIM LEADING", 2, 2, false, R::Fixed, V, {A::Text}, "ora_trim_leading", nullptr, nullptr},
-    {"TRIM TRAILING", 2, 2, false, R::Fixed, V, {A::Text}, "ora_trim_trailing", nullptr, nullptr},
-    {"TRIM BOTH", 2, 2, false, R::Fixed, V, {A::Text}, "ora_trim", nullptr, nullptr},
-    {"RTRIM BLANKS", 2, 2, false, R::Fixed, V, {A::Text}, "rtrim", nullptr, nullptr},
-    {"LTRIM", 1, 2, false, R::Fixed, V, {A::Text}, "ora_ltrim", nullptr, nullptr},
-    {"RTRIM", 1, 2, false, R::Fixed, V, {A::Text}, "ora_rtrim", nullptr, nullptr},
-    {"UPPER", 1, 1, false, R::Fixed, V, {A::Text}, "ora_upper", nullptr, nullptr},
-    {"LOWER", 1, 1, false, R::Fixed, V, {A::Text}, "ora_lower", nullptr, nullptr},
-    {"INITCAP", 1, 1, false, R::Fixed, V, {A::Text}, "ora_initcap", nullptr, nullptr},
-    {"REPLACE", 2, 3, false, R::Fixed, V, {A::Text}, "ora_replace", nullptr, nullptr},
-    {"TRANSLATE", 3, 3, false, R::Fixed, V, {A::Text}, "ora_translate", nullptr, nullptr},
-    {"LPAD", 2, 3, false, R::Fixed, V, {A::Text, A::Number, A::Text}, "ora_lpad", nullptr, nullptr},
-    {"RPAD", 2, 3, false, R::Fixed, V, {A::Text, A::Number, A::Text}, "ora_rpad", nullptr, nullptr},
-    {"CONCAT", 2, 2, false, R::Fixed, V, {A::Text}, "ora_concat", nullptr, nullptr},
-    {"CHR", 1, 1, false, R::Fixed, V, {A::Number}, "ora_chr", nullptr, nullptr},
-    {"ASCII", 1, 1, false, R::Fixed, N, {A::Text}, "ora_ascii", nullptr, nullptr},
-    {"REGEXP_LIKE", 2, 3, false, R::Fixed, U, {A::Text}, "ora_regexp_like", nullptr, nullptr},
-    {"REGEXP_COUNT",
-     2,
-     4,
-     false,
-     R::Fixed,
-     N,
-     {A::Text, A::Text, A::Number, A::Text},
-     "ora_regexp_count",
-     nullptr,
-     nullptr},
-    {"REGEXP_SUBSTR",
-     2,
-     6,
-     false,
-     R::Fixed,
-     V,
-     {A::Text, A::Text, A::Number, A::Number, A::Text, A::Number},
-     "ora_regexp_substr",
-     nullptr,
-     nullptr},
-    {"REGEXP_INSTR",
-     2,
-     7,
-     false,
-     R::Fixed,
-     N,
-     {A::Text, A::Text, A::Number, A::Number, A::Number, A::Text, A::Number},
-     "ora_regexp_instr",
-     nullptr,
-     nullptr},
-    {"REGEXP_REPLACE",
-     2,
-     6,
-     false,
-     R::Fixed,
-     V,
-     {A::Text, A::Text, A::Text, A::Number, A::Number, A::Text},
-     "ora_regexp_replace",
-     nullptr,
-     nullptr},
+    {.name = "SUBSTR", .minArgs = 2, .maxArgs = 3, .result = fixedType(V), .argTypes = {A::Text, A::Number}, .sqlite = R::Substr},
+    {.name = "INSTR", .minArgs = 2, .maxArgs = 4, .result = fixedType(N), .argTypes = {A::Text, A::Text, A::Number}, .sqlite = R::Instr},
+    {.name = "LENGTH", .minArgs = 1, .maxArgs = 1, .result = fixedType(N), .argTypes = {A::Text}, .sqlite = R::Length},
+    {.name = "TRIM", .builtin = B::Trim, .minArgs = 1, .maxArgs = 1, .result = fixedType(V), .argTypes = {A::Text}, .sqlite = R::Trim},
+    {.builtin = B::TrimLeading, .minArgs = 2, .maxArgs = 2, .result = fixedType(V), .argTypes = {A::Text}, .sqlite = R::TrimLeading},
+    {.builtin = B::TrimTrailing, .minArgs = 2, .maxArgs = 2, .result = fixedType(V), .argTypes = {A::Text}, .sqlite = R::TrimTrailing},
+    {.builtin = B::TrimBoth, .minArgs = 2, .maxArgs = 2, .result = fixedType(V), .argTypes = {A::Text}, .sqlite = R::Trim},
+    {.builtin = B::RtrimBlanks, .minArgs = 2, .maxArgs = 2, .result = fixedType(V), .argTypes = {A::Text}, .sqlite = "rtrim"},
+    {.name = "LTRIM", .minArgs = 1, .maxArgs = 2, .result = fixedType(V), .argTypes = {A::Text}, .sqlite = R::Ltrim},
+    {.name = "RTRIM", .minArgs = 1, .maxArgs = 2, .result = fixedType(V), .argTypes = {A::Text}, .sqlite = R::Rtrim},
+    {.name = "UPPER", .minArgs = 1, .maxArgs = 1, .result = fixedType(V), .argTypes = {A::Text}, .sqlite = R::Upper},
+    {.name = "LOWER", .minArgs = 1, .maxArgs = 1, .result = fixedType(V), .argTypes = {A::Text}, .sqlite = R::Lower},
+    {.name = "INITCAP", .minArgs = 1, .maxArgs = 1, .result = fixedType(V), .argTypes = {A::Text}, .sqlite = R::Initcap},
+    {.name = "REPLACE", .minArgs = 2, .maxArgs = 3, .result = fixedType(V), .argTypes = {A::Text}, .sqlite = R::Replace},
+    {.name = "TRANSLATE", .minArgs = 3, .maxArgs = 3, .result = fixedType(V), .argTypes = {A::Text}, .sqlite = R::Translate},
+    {.name = "LPAD", .minArgs = 2, .maxArgs = 3, .result = fixedType(V), .argTypes = {A::Text, A::Number, A::Text}, .sqlite = R::Lpad},
+    {.name = "RPAD", .minArgs = 2, .maxArgs = 3, .result = fixedType(V), .argTypes = {A::Text, A::Number, A::Text}, .sqlite = R::Rpad},
+    {.name = "CONCAT", .minArgs = 2, .maxArgs = 2, .result = fixedType(V), .argTypes = {A::Text}, .sqlite = R::Concat},
+    {.name = "CHR", .minArgs = 1, .maxArgs = 1, .result = fixedType(V), .argTypes = {A::Number}, .sqlite = R::Chr},
+    {.name = "ASCII", .minArgs = 1, .maxArgs = 1, .result = fixedType(N), .argTypes = {A::Text}, .sqlite = R::Ascii},
+    {.name = "REGEXP_LIKE", .minArgs = 2, .maxArgs = 3, .result = fixedType(U), .argTypes = {A::Text}, .sqlite = R::RegexpLike},
+    {.name = "REGEXP_COUNT", .minArgs = 2, .maxArgs = 4, .result = fixedType(N), .argTypes = {A::Text, A::Text, A::Number, A::Text}, .sqlite = R::RegexpCount},
+    {.name = "REGEXP_SUBSTR", .minArgs = 2, .maxArgs = 6, .result = fixedType(V), .argTypes = {A::Text, A::Text, A::Number, A::Number, A::Text, A::Number}, .sqlite = R::RegexpSubstr},
+    {.name = "REGEXP_INSTR", .minArgs = 2, .maxArgs = 7, .result = fixedType(N), .argTypes = {A::Text, A::Text, A::Number, A::Number, A::Number, A::Text, A::Number}, .sqlite = R::RegexpInstr},
+    {.name = "REGEXP_REPLACE", .minArgs = 2, .maxArgs = 6, .result = fixedType(V), .argTypes = {A::Text, A::Text, A::Text, A::Number, A::Number, A::Text}, .sqlite = R::RegexpReplace},
     // conversion
-    {"TO_CHAR", 1, 3, false, R::Fixed, V, {A::Any, A::Text}, "ora_char_num", "ora_char_date", "ora_char_text"},
-    {"TO_NUMBER", 1, 3, false, R::Fixed, N, {A::Any, A::Text}, "ora_to_number", nullptr, nullptr},
-    {"TO_DATE", 1, 3, false, R::Fixed, D, {A::Any, A::Text}, "ora_to_date", nullptr, nullptr},
-    {"CAST AS NUMBER", 1, 3, false, R::Fixed, N, {A::Number}, "ora_cast_number", nullptr, nullptr},
-    {"CAST AS VARCHAR2", 1, 2, false, R::Fixed, V, {A::Text, A::Number}, "ora_cast_varchar", nullptr, nullptr},
-    {"CAST AS CHAR", 1, 2, false, R::Fixed, V, {A::Text, A::Number}, "ora_cast_char", nullptr, nullptr},
-    {"CAST AS DATE", 1, 1, false, R::Fixed, D, {A::Date}, "ora_to_date", nullptr, nullptr},
+    {.name = "TO_CHAR", .minArgs = 1, .maxArgs = 3, .result = fixedType(V), .argTypes = {A::Any, A::Text}, .sqlite = R::CharNumber, .forDate = R::CharDate, .forText = R::CharText},
+    {.name = "TO_NUMBER", .minArgs = 1, .maxArgs = 3, .result = fixedType(N), .argTypes = {A::Any, A::Text}, .sqlite = R::ToNumber},
+    {.name = "TO_DATE", .minArgs = 1, .maxArgs = 3, .result = fixedType(D), .argTypes = {A::Any, A::Text}, .sqlite = R::ToDate},
+    {.builtin = B::CastAsNumber, .minArgs = 1, .maxArgs = 3, .result = fixedType(N), .argTypes = {A::Number}, .sqlite = R::CastNumber},
+    {.builtin = B::CastAsVarchar2, .minArgs = 1, .maxArgs = 2, .result = fixedType(V), .argTypes = {A::Text, A::Number}, .sqlite = R::CastVarchar},
+    {.builtin = B::CastAsChar, .minArgs = 1, .maxArgs = 2, .result = fixedType(V), .argTypes = {A::Text, A::Number}, .sqlite = R::CastChar},
+    {.builtin = B::CastAsDate, .minArgs = 1, .maxArgs = 1, .result = fixedType(D), .argTypes = {A::Date}, .sqlite = R::ToDate},
     // dates
-    {"TRUNC", 1, 2, false, R::DateOrNumber, U, {A::Any}, "ora_trunc_num", "ora_trunc_date", "ora_trunc_num"},
-    {"ROUND", 1, 2, false, R::DateOrNumber, U, {A::Any}, "ora_round_num", "ora_round_date", "ora_round_num"},
-    {"ADD_MONTHS", 2, 2, false, R::Fixed, D, {A::Date, A::Number}, "ora_add_months", nullptr, nullptr},
-    {"LAST_DAY", 1, 1, false, R::Fixed, D, {A::Date}, "ora_last_day", nullptr, nullptr},
-    {"MONTHS_BETWEEN", 2, 2, false, R::Fixed, N, {A::Date}, "ora_months_between", nullptr, nullptr},
-    {"NEXT_DAY", 2, 2, false, R::Fixed, D, {A::Date, A::Text}, "ora_next_day", nullptr, nullptr},
-    {"EXTRACT", 2, 2, false, R::Fixed, N, {A::Text, A::Date}, "ora_extract", nullptr, nullptr},
+    {.name = "TRUNC", .minArgs = 1, .maxArgs = 2, .result = dateOrNumber(), .argTypes = {A::Any}, .sqlite = R::TruncNumber, .forDate = R::TruncDate},
+    {.name = "ROUND", .minArgs = 1, .maxArgs = 2, .result = dateOrNumber(), .argTypes = {A::Any}, .sqlite = R::RoundNumber, .forDate = R::RoundDate},
+    {.name = "ADD_MONTHS", .minArgs = 2, .maxArgs = 2, .result = fixedType(D), .argTypes = {A::Date, A::Number}, .sqlite = R::AddMonths},
+    {.name = "LAST_DAY", .minArgs = 1, .maxArgs = 1, .result = fixedType(D), .argTypes = {A::Date}, .sqlite = R::LastDay},
+    {.name = "MONTHS_BETWEEN", .minArgs = 2, .maxArgs = 2, .result = fixedType(N), .argTypes = {A::Date}, .sqlite = R::MonthsBetween},
+    {.name = "NEXT_DAY", .minArgs = 2, .maxArgs = 2, .result = fixedType(D), .argTypes = {A::Date, A::Text}, .sqlite = R::NextDay},
+    {.name = "EXTRACT", .builtin = B::Extract, .minArgs = 2, .maxArgs = 2, .result = fixedType(N), .argTypes = {A::Text, A::Date}, .sqlite = R::Extract},
     // numeric
-    {"ABS", 1, 1, false, R::Fixed, N, {A::Number}, "abs", nullptr, nullptr},
-    {"SIGN", 1, 1, false, R::Fixed, N, {A::Number}, "ora_sign", nullptr, nullptr},
-    {"MOD", 2, 2, false, R::Fixed, N, {A::Number}, "ora_mod", nullptr, nullptr},
-    {"FLOOR", 1, 1, false, R::Fixed, N, {A::Number}, "ora_floor", nullptr, nullptr},
-    {"CEIL", 1, 1, false, R::Fixed, N, {A::Number}, "ora_ceil", nullptr, nullptr},
-    {"POWER", 2, 2, false, R::Fixed, N, {A::Number}, "ora_power", nullptr, nullptr},
-    {"SQRT", 1, 1, false, R::Fixed, N, {A::Number}, "ora_sqrt", nullptr, nullptr},
-    {"EXP", 1, 1, false, R::Fixed, N, {A::Number}, "ora_exp", nullptr, nullptr},
-    {"LN", 1, 1, false, R::Fixed, N, {A::Number}, "ora_ln", nullptr, nullptr},
-    {"LOG", 2, 2, false, R::Fixed, N, {A::Number}, "ora_log", nullptr, nullptr},
-    {"BITAND", 2, 2, false, R::Fixed, N, {A::Number}, "ora_bitand", nullptr, nullptr},
-    // hierarchical queries: the values from the root to the row, each after the separator
-    {"SYS_CONNECT_BY_PATH", 2, 2, false, R::Fixed, V, {A::Text}, "ora_concat", nullptr, nullptr},
+    {.name = "ABS", .minArgs = 1, .maxArgs = 1, .result = fixedType(N), .argTypes = {A::Number}, .sqlite = "abs"},
+    {.name = "SIGN", .minArgs = 1, .maxArgs = 1, .result = fixedType(N), .argTypes = {A::Number}, .sqlite = R::Sign},
+    {.name = "MOD", .minArgs = 2, .maxArgs = 2, .result = fixedType(N), .argTypes = {A::Number}, .sqlite = R::Mod},
+    {.name = "FLOOR", .minArgs = 1, .maxArgs = 1, .result = fixedType(N), .argTypes = {A::Number}, .sqlite = R::Floor},
+    {.name = "CEIL", .minArgs = 1, .maxArgs = 1, .result = fixedType(N), .argTypes = {A::Number}, .sqlite = R::Ceil},
+    {.name = "POWER", .minArgs = 2, .maxArgs = 2, .result = fixedType(N), .argTypes = {A::Number}, .sqlite = R::Power},
+    {.name = "SQRT", .minArgs = 1, .maxArgs = 1, .result = fixedType(N), .argTypes = {A::Number}, .sqlite = R::Sqrt},
+    {.name = "EXP", .minArgs = 1, .maxArgs = 1, .result = fixedType(N), .argTypes = {A::Number}, .sqlite = R::Exp},
+    {.name = "LN", .minArgs = 1, .maxArgs = 1, .result = fixedType(N), .argTypes = {A::Number}, .sqlite = R::Ln},
+    {.name = "LOG", .minArgs = 2, .maxArgs = 2, .result = fixedType(N), .argTypes = {A::Number}, .sqlite = R::Log},
+    {.name = "BITAND", .minArgs = 2, .maxArgs = 2, .result = fixedType(N), .argTypes = {A::Number}, .sqlite = R::BitAnd},
+    // hierarchical queries: the values from the root to the row, each after
+    // the separator, computed one level at a time by the walk
+    {.name = "SYS_CONNECT_BY_PATH", .builtin = B::SysConnectByPath, .minArgs = 2, .maxArgs = 2, .result = fixedType(V), .argTypes = {A::Text}, .sqlite = R::ConnectByPath},
     // aggregates, also over windows
-    {"COUNT", 0, 1, true, R::Fixed, N, {A::Any}, "count", nullptr, nullptr, 0, StarArgument},
-    {"SUM", 1, 1, true, R::Fixed, N, {A::Number}, "ora_sum", nullptr, nullptr},
-    {"AVG", 1, 1, true, R::Fixed, N, {A::Number}, "ora_avg", nullptr, nullptr},
-    {"MAX", 1, 1, true, R::ArgType, U, {A::Any}, "max", nullptr, nullptr},
-    {"MIN", 1, 1, true, R::ArgType, U, {A::Any}, "min", nullptr, nullptr},
-    {"LISTAGG", 1, 2, true, R::Fixed, V, {A::Text}, "ora_listagg", nullptr, nullptr, 0, WithinGroup},
+    {.name = "COUNT", .minArgs = 0, .maxArgs = 1, .aggregate = true, .result = fixedType(N), .argTypes = {A::Any}, .sqlite = "count", .forms = StarArgument},
+    {.name = "SUM", .minArgs = 1, .maxArgs = 1, .aggregate = true, .result = fixedType(N), .argTypes = {A::Number}, .sqlite = R::Sum},
+    {.name = "AVG", .minArgs = 1, .maxArgs = 1, .aggregate = true, .result = fixedType(N), .argTypes = {A::Number}, .sqlite = R::Avg},
+    {.name = "MAX", .minArgs = 1, .maxArgs = 1, .aggregate = true, .result = typeOfArg(0), .argTypes = {A::Any}, .sqlite = "max"},
+    {.name = "MIN", .minArgs = 1, .maxArgs = 1, .aggregate = true, .result = typeOfArg(0), .argTypes = {A::Any}, .sqlite = "min"},
+    {.name = "LISTAGG", .minArgs = 1, .maxArgs = 2, .aggregate = true, .result = fixedType(V), .argTypes = {A::Text}, .sqlite = R::Listagg, .forms = WithinGroup},
     // analytic only (OVER required)
-    {"ROW_NUMBER",
-     0,
-     0,
-     false,
-     R::Fixed,
-     N,
-     {A::Any},
-     "row_number",
-     nullptr,
-     nullptr,
-     0,
-     PlainCall,
-     W::RequiredOrdered},
-    {"RANK", 0, 0, false, R::Fixed, N, {A::Any}, "rank", nullptr, nullptr, 0, PlainCall, W::RequiredOrdered},
-    {"DENSE_RANK",
-     0,
-     0,
-     false,
-     R::Fixed,
-     N,
-     {A::Any},
-     "dense_rank",
-     nullptr,
-     nullptr,
-     0,
-     PlainCall,
-     W::RequiredOrdered},
-    {"NTILE", 1, 1, false, R::Fixed, N, {A::Number}, "ntile", nullptr, nullptr, 0, PlainCall, W::RequiredOrdered},
-    {"LAG",
-     1,
-     3,
-     false,
-     R::ArgType,
-     U,
-     {A::Any, A::Number, A::SameAsResult},
-     "lag",
-     nullptr,
-     nullptr,
-     0,
-     PlainCall,
-     W::RequiredOrdered},
-    {"LEAD",
-     1,
-     3,
-     false,
-     R::ArgType,
-     U,
-     {A::Any, A::Number, A::SameAsResult},
-     "lead",
-     nullptr,
-     nullptr,
-     0,
-     PlainCall,
-     W::RequiredOrdered},
-    {"FIRST_VALUE", 1, 1, false, R::ArgType, U, {A::Any}, "first_value", nullptr, nullptr, 0, PlainCall, W::Required},
-    {"LAST_VALUE", 1, 1, false, R::ArgType, U, {A::Any}, "last_value", nullptr, nullptr, 0, PlainCall, W::Required},
+    {.name = "ROW_NUMBER", .minArgs = 0, .maxArgs = 0, .result = fixedType(N), .argTypes = {A::Any}, .sqlite = "row_number", .window = W::RequiredOrdered},
+    {.name = "RANK", .minArgs = 0, .maxArgs = 0, .result = fixedType(N), .argTypes = {A::Any}, .sqlite = "rank", .window = W::RequiredOrdered},
+    {.name = "DENSE_RANK", .minArgs = 0, .maxArgs = 0, .result = fixedType(N), .argTypes = {A::Any}, .sqlite = "dense_rank", .window = W::RequiredOrdered},
+    {.name = "NTILE", .minArgs = 1, .maxArgs = 1, .result = fixedType(N), .argTypes = {A::Number}, .sqlite = "ntile", .window = W::RequiredOrdered},
+    {.name = "LAG", .minArgs = 1, .maxArgs = 3, .result = typeOfArg(0), .argTypes = {A::Any, A::Number, A::SameAsResult}, .sqlite = "lag", .window = W::RequiredOrdered},
+    {.name = "LEAD", .minArgs = 1, .maxArgs = 3, .result = typeOfArg(0), .argTypes = {A::Any, A::Number, A::SameAsResult}, .sqlite = "lead", .window = W::RequiredOrdered},
+    {.name = "FIRST_VALUE", .minArgs = 1, .maxArgs = 1, .result = typeOfArg(0), .argTypes = {A::Any}, .sqlite = "first_value", .window = W::Required},
+    {.name = "LAST_VALUE", .minArgs = 1, .maxArgs = 1, .result = typeOfArg(0), .argTypes = {A::Any}, .sqlite = "last_value", .window = W::Required},
 };
+// clang-format on
 
 struct Conversion {
     SqlType from, to;
-    const char* function;
+    EngineFunction function;
 };
 
 // Oracle's implicit conversions: text to number and date under the session's
@@ -188,15 +107,15 @@ struct Conversion {
 // (a parameter the caller did not describe) goes through the same functions,
 // which let values of the right type pass.
 const Conversion kConversions[] = {
-    {V, N, "ora_to_number"},
-    {U, N, "ora_to_number"},
-    {SqlType::Rowid, N, nullptr},
-    {V, D, "ora_to_date"},
-    {U, D, "ora_to_date"},
-    {N, V, "ora_char_num"},
-    {D, V, "ora_char_date"},
-    {SqlType::Rowid, V, "ora_char_num"},
-    {V, SqlType::Rowid, "ora_to_number"},
+    {V, N, R::ToNumber},
+    {U, N, R::ToNumber},
+    {SqlType::Rowid, N, {}},
+    {V, D, R::ToDate},
+    {U, D, R::ToDate},
+    {N, V, R::CharNumber},
+    {D, V, R::CharDate},
+    {SqlType::Rowid, V, R::CharNumber},
+    {V, SqlType::Rowid, R::ToNumber},
 };
 
 }  // namespace
@@ -204,28 +123,34 @@ const Conversion kConversions[] = {
 const FunctionSpec* findBuiltin(const QString& upperName) {
     static const QHash<QString, const FunctionSpec*> index = [] {
         QHash<QString, const FunctionSpec*> h;
-        for (const FunctionSpec& f : kBuiltins) h.insert(QString::fromLatin1(f.oracleName), &f);
+        for (const FunctionSpec& f : kBuiltins)
+            if (f.name) h.insert(QString::fromLatin1(f.name), &f);
         return h;
     }();
     return index.value(upperName, nullptr);
 }
 
-const char* conversionFunction(SqlType from, SqlType to) {
-    for (const Conversion& c : kConversions)
-        if (c.from == from && c.to == to) return c.function;
-    return nullptr;
+const FunctionSpec& builtin(Builtin which) {
+    static const auto rows = [] {
+        std::array<const FunctionSpec*, size_t(Builtin::SysConnectByPath) + 1> r{};
+        for (const FunctionSpec& f : kBuiltins)
+            if (f.builtin != Builtin::Ordinary) r[size_t(f.builtin)] = &f;
+        return r;
+    }();
+    Q_ASSERT(rows[size_t(which)]);
+    return *rows[size_t(which)];
 }
 
-// The runtime functions that cannot fail whatever their arguments; every
-// other one of ours is told where in the statement it was called, so its
-// error names the place.
-bool takesPlace(const char* sqliteFunction) {
-    static const QSet<QString> neverFail = {
-        "ora_concat", "ora_sysdate",   "ora_user",    "ora_upper",     "ora_lower",  "ora_initcap",
-        "ora_nvl2",   "ora_char_text", "ora_replace", "ora_translate", "ora_length", "ora_ltrim",
-        "ora_rtrim",  "ora_ascii",     "ora_sum",     "ora_avg",       "ora_listagg"};
-    const QString name = QString::fromLatin1(sqliteFunction);
-    return name.startsWith("ora_") && !neverFail.contains(name);
+EngineFunction engineFunction(const FunctionSpec& f, SqlType first) {
+    if (first == SqlType::Date && f.forDate) return f.forDate;
+    if (first == SqlType::Varchar && f.forText) return f.forText;
+    return f.sqlite;
+}
+
+EngineFunction conversionFunction(SqlType from, SqlType to) {
+    for (const Conversion& c : kConversions)
+        if (c.from == from && c.to == to) return c.function;
+    return {};
 }
 
 const char* typeName(SqlType type) {

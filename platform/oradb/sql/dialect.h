@@ -1,23 +1,59 @@
-// The dialect's built-in functions as tables: for each Oracle function, how
-// many arguments it takes, what type each argument is converted to, what it
-// returns, and which SQLite function (built in, or one of ours from
-// runtime_functions.cpp) computes it, chosen by the type of the first
-// argument where Oracle overloads (TO_CHAR, TRUNC, ROUND).
+// The dialect's built-in functions, one definition each: how a statement
+// calls it (name, how many arguments, with * or WITHIN GROUP, whether OVER is
+// required), what type each argument is converted to, what type it returns,
+// and which function of the engine computes it (SQLite's own, or one of ours
+// from runtime_functions.cpp, which knows how it fails), chosen by the type
+// of the first argument where Oracle overloads (TO_CHAR, TRUNC, ROUND).
 #pragma once
 
 #include <QString>
 #include <vector>
 
 #include "catalog.h"
+#include "runtime_functions.h"
 
 namespace alvor::oradb::sql {
 
-enum class ReturnRule {
-    Fixed,         // FunctionSpec::returns
-    ArgType,       // the type of argument FunctionSpec::resultArg (MAX, MIN, GREATEST)
-    KnownArgType,  // the first known type from argument resultArg on (COALESCE, NVL2)
-    DateOrNumber,  // a date for a date argument, else a number (TRUNC, ROUND)
+// The built-in functions the parser and the rewrites call by what they are,
+// not by a name a statement wrote: Oracle's keyword syntax (CAST(x AS
+// NUMBER), TRIM(LEADING c FROM s), EXTRACT(YEAR FROM d)), NVL, which is
+// COALESCE of two arguments, the cut of trailing blanks that blank-padded
+// comparison inserts, and SYS_CONNECT_BY_PATH, which the walk of a
+// hierarchical query computes. Every other function is Ordinary.
+enum class Builtin {
+    Ordinary,
+    Coalesce,
+    Extract,
+    Trim,
+    TrimLeading,
+    TrimTrailing,
+    TrimBoth,
+    RtrimBlanks,
+    CastAsNumber,
+    CastAsVarchar2,
+    CastAsChar,
+    CastAsDate,
+    SysConnectByPath,
 };
+
+// What a call returns.
+struct ResultType {
+    enum class Rule {
+        Fixed,              // `type`
+        ArgType,            // the type of argument `arg` (MAX, MIN, GREATEST)
+        FirstKnownArgType,  // the first known type from argument `arg` on (COALESCE, NVL2)
+        DateOrNumber,       // a date for a date argument, else a number (TRUNC, ROUND)
+    };
+    Rule rule = Rule::Fixed;
+    SqlType type = SqlType::Unknown;
+    int arg = 0;
+};
+constexpr ResultType fixedType(SqlType type) { return {ResultType::Rule::Fixed, type, 0}; }
+constexpr ResultType typeOfArg(int arg) { return {ResultType::Rule::ArgType, SqlType::Unknown, arg}; }
+constexpr ResultType firstKnownTypeFrom(int arg) {
+    return {ResultType::Rule::FirstKnownArgType, SqlType::Unknown, arg};
+}
+constexpr ResultType dateOrNumber() { return {ResultType::Rule::DateOrNumber, SqlType::Unknown, 0}; }
 
 // What a call may carry besides its arguments.
 enum CallForm : unsigned {
@@ -26,7 +62,7 @@ enum CallForm : unsigned {
     WithinGroup = 2,   // f(...) WITHIN GROUP (ORDER BY ...): the keys go to the function
 };
 
-// What an argument is converted to before the call (Unknown: left as it is;
+// What an argument is converted to before the call (Any: left as it is;
 // SameAsResult: the function's result type, as COALESCE's arguments).
 enum class ArgRule { Any, Text, Number, Date, SameAsResult };
 
@@ -35,31 +71,31 @@ enum class ArgRule { Any, Text, Number, Date, SameAsResult };
 enum class WindowUse { Optional, Required, RequiredOrdered };
 
 struct FunctionSpec {
-    const char* oracleName;
-    int minArgs;
-    int maxArgs;  // -1: any number
-    bool aggregate;
-    ReturnRule returnRule;
-    SqlType returns;
-    std::vector<ArgRule> args;   // the last rule repeats for further arguments
-    const char* sqlite;          // the SQLite function
-    const char* sqliteForDate;   // when the first argument is a date (or null)
-    const char* sqliteForText;   // when the first argument is text (or null)
-    int resultArg = 0;           // for ArgType and KnownArgType
-    unsigned forms = PlainCall;  // CallForm flags
+    const char* name = nullptr;  // as a statement calls it; null: only the parser makes the call
+    Builtin builtin = Builtin::Ordinary;
+    int minArgs = 0;
+    int maxArgs = 0;  // -1: any number
+    bool aggregate = false;
+    ResultType result;
+    std::vector<ArgRule> argTypes;  // the last rule repeats for further arguments
+    EngineFunction sqlite;          // what computes it
+    EngineFunction forDate;         // instead, when the first argument is a date
+    EngineFunction forText;         // instead, when the first argument is text
+    unsigned forms = PlainCall;     // CallForm flags
     WindowUse window = WindowUse::Optional;
 };
 
-// Null when `upperName` is no built-in function of the dialect.
+// Null when `upperName` is no built-in function a statement may call.
 const FunctionSpec* findBuiltin(const QString& upperName);
 
-// The SQLite function that converts a value of type `from` to type `to` the
-// way Oracle converts implicitly, or null when none is needed.
-const char* conversionFunction(SqlType from, SqlType to);
+const FunctionSpec& builtin(Builtin which);
 
-// Whether the runtime function takes the call's line and column as two
-// last arguments, to name the place in the error it may raise.
-bool takesPlace(const char* sqliteFunction);
+// What computes a call whose first argument has type `first`.
+EngineFunction engineFunction(const FunctionSpec& f, SqlType first);
+
+// The function that converts a value of type `from` to type `to` the way
+// Oracle converts implicitly; none when no conversion is needed.
+EngineFunction conversionFunction(SqlType from, SqlType to);
 
 const char* typeName(SqlType type);  // Oracle's name: NUMBER, DATE, ...
 

@@ -13,7 +13,6 @@
 namespace alvor::oradb::sql {
 namespace {
 
-constexpr qint64 kMsPerDay = 86400000;
 const qint64 kSerialEpochJulian = QDate(1899, 12, 30).toJulianDay();
 
 // Month and day names of the session's date language (Brazilian Portuguese,

@@ -16,6 +16,8 @@
 
 namespace alvor::oradb::sql {
 
+constexpr qint64 kMsPerDay = 86400000;
+
 // A number as SQLite keeps it: whole numbers as integers.
 using NumberValue = std::variant<qint64, double>;
 

@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <optional>
+#include <stdexcept>
 
 #include "dialect.h"
 
@@ -16,6 +17,7 @@ const char* binaryOperator(BinaryOp op) {
     case BinaryOp::Mul: return "*";
     case BinaryOp::Div: return nullptr;     // ora_div: exact, raises ORA-01476
     case BinaryOp::Concat: return nullptr;  // ora_concat: skips NULLs
+    case BinaryOp::ConcatOrNull: return "||";
     case BinaryOp::Eq: return "=";
     case BinaryOp::Ne: return "<>";
     case BinaryOp::Lt: return "<";
@@ -138,8 +140,6 @@ private:
 
     // ---- queries ----
     QString query(const QueryExpr& q) {
-        std::optional<Within> walked;
-        if (q.core && q.core->hierarchy) walked.emplace(*this, walkedRows(*q.core));
         QString sql = withClause(q);
         sql += q.core ? core(*q.core)
                       : compoundMember(*q.left, false) + ' ' + setOperator(q.op) + ' ' + compoundMember(*q.right, true);
@@ -157,6 +157,7 @@ private:
                              orderSuffix(o.descending, o.nullsFirst);
             sql += " ORDER BY " + items.join(", ");
         }
+        if (q.rownum.bound) sql += " LIMIT " + rownumLimit(q.rownum);
         if (q.offset || q.fetchFirst)
             sql += " LIMIT " + (q.fetchFirst ? rowCount(*q.fetchFirst) : QString("-1")) + " OFFSET " +
                    (q.offset ? rowCount(*q.offset) : QString("0"));
@@ -187,9 +188,10 @@ private:
 
     QString core(const SelectCore& c) {
         QStringList items;
-        for (const SelectItem& item : c.items) items << expr(*item.expr) + " AS " + quoteIdent(item.outputName);
+        for (const SelectItem& item : c.items)
+            items << (item.star ? QString("*") : expr(*item.expr) + " AS " + quoteIdent(item.outputName));
         QString sql = QString("SELECT ") + (c.distinct ? "DISTINCT " : "") + items.join(", ");
-        sql += " FROM " + (c.hierarchy ? walkView(c) : fromList(c));
+        sql += " FROM " + fromList(c);
         if (c.where) sql += " WHERE " + expr(*c.where);
         if (!c.groupBy.empty()) {
             QStringList groups;
@@ -212,234 +214,19 @@ private:
         return sql;
     }
 
-    // ---- hierarchical queries ----
-    // A block with CONNECT BY reads its rows from a view that walks them:
-    //   WITH RECURSIVE rows AS (the rows of FROM, numbered),
-    //     walk AS (the roots UNION ALL the children of walked rows
-    //              ORDER BY LEVEL DESC, sibling keys, number)
-    //   SELECT * FROM walk
-    // The engine takes the next row to walk from a queue kept in that order,
-    // so the children of the row just walked come next: depth first, each
-    // parent before its children, siblings in their order. The view's rows
-    // come in that order, which numbers ROWNUM.
-
-    // Where the columns of a hierarchical block's sources are read (empty
-    // table: from the sources themselves), what LEVEL is there, and the
-    // parent row PRIOR reads in CONNECT BY.
-    struct WalkContext {
-        WalkContext(const SelectCore* c, QString t, QString l, QString pt = {}, QString pl = {}, bool carries = false) :
-            core(c),
-            table(std::move(t)),
-            level(std::move(l)),
-            parentTable(std::move(pt)),
-            parentLevel(std::move(pl)),
-            carriesWalkValues(carries) {}
-        const SelectCore* core;
-        QString table;
-        QString level;
-        QString parentTable, parentLevel;
-        bool carriesWalkValues;  // the view: PRIOR, CONNECT_BY_ROOT, ... are its columns
-    };
-
-    class Within {
-    public:
-        Within(Generator& g, WalkContext context) : g_(g) { g_.walks_.push_back(std::move(context)); }
-        ~Within() { g_.walks_.pop_back(); }
-        Within(const Within&) = delete;
-        Within& operator=(const Within&) = delete;
-
-    private:
-        Generator& g_;
-    };
-
-    WalkContext walkedRows(const SelectCore& c) {
-        const QString view = QString("hierarchy %1").arg(++walkCount_);
-        return {&c, view, quoteIdent(view) + ".\"LEVEL\"", {}, {}, true};
-    }
-
-    static QString walkColumn(const TableRef& source, const QString& column) { return source.sqlAlias + "." + column; }
-
-    const WalkContext* walkOf(const TableRef* source) const {
-        for (auto it = walks_.rbegin(); it != walks_.rend(); ++it)
-            for (const auto& ref : it->core->from)
-                if (ref.get() == source) return it->table.isEmpty() ? nullptr : &*it;
-        return nullptr;
-    }
-
-    // The walk's value `e` stands for, as a column of the view.
-    std::optional<QString> carriedColumn(const Expr& e) const {
-        if (walks_.empty() || !walks_.back().carriesWalkValues) return std::nullopt;
-        const auto& carried = walks_.back().core->hierarchy->carried;
-        for (size_t k = 0; k < carried.size(); ++k)
-            if (carried[k] == &e) return quoteIdent(walks_.back().table) + "." + quoteIdent(QString("C%1").arg(k + 1));
-        return std::nullopt;
-    }
-
-    // The tables of one walk: the rows of FROM, and the walk over them.
-    struct WalkTables {
-        QString rows, walk;
-        QStringList columns;  // of the rows: the sources' columns, then the row's number
-        QString level() const { return quoteIdent(walk) + ".\"LEVEL\""; }
-        QString carried(size_t k) const { return quoteIdent(walk) + "." + quoteIdent(QString("C%1").arg(k + 1)); }
-    };
-
-    QString walkView(const SelectCore& c) {
-        const Hierarchy& h = *c.hierarchy;
-        const QString view = walks_.back().table;
-        WalkTables t{view + " rows", view + " walk", {}};
-        const QString rows = rowsTable(c, t);
-        const QString walk = walkTable(c, t);
-        QString computed;
-        if (h.usesIsLeaf) computed += ", CASE WHEN lead(\"LEVEL\") OVER () > \"LEVEL\" THEN 0 ELSE 1 END AS \"ISLEAF\"";
-        if (h.usesIsCycle) computed += ", " + isCycle(c, t) + " AS \"ISCYCLE\"";
-        return "(WITH RECURSIVE " + rows + ", " + walk + " SELECT *" + computed + " FROM " + quoteIdent(t.walk) +
-               ") AS " + quoteIdent(view);
-    }
-
-    // rows(columns) AS (SELECT the sources' columns, a number FROM ... WHERE the joins)
-    QString rowsTable(const SelectCore& c, WalkTables& t) {
-        QStringList sources;
-        for (const auto& ref : c.from) {
-            for (const OutputColumn& col : ref->columns) {
-                t.columns << walkColumn(*ref, col.name);
-                sources << quoteIdent(ref->sqlAlias) + "." + quoteIdent(col.name);
-            }
-            if (ref->table) {
-                t.columns << walkColumn(*ref, "ROWID");
-                sources << quoteIdent(ref->sqlAlias) + ".rowid";
-            }
-        }
-        t.columns << "SEQ";
-        Within direct(*this, {&c, {}, {}});
-        QString sql = "SELECT " + sources.join(", ") + ", row_number() OVER () FROM " + fromList(c);
-        if (c.hierarchy->joins) sql += " WHERE " + expr(*c.hierarchy->joins);
-        return quoteIdent(t.rows) + "(" + quotedList(t.columns) + ") AS (" + sql + ")";
-    }
-
-    // walk(the rows' columns, LEVEL, PATH, carried values, sibling keys) AS
-    // (roots UNION ALL children ORDER BY LEVEL DESC, sibling keys, number)
-    QString walkTable(const SelectCore& c, const WalkTables& t) {
-        const Hierarchy& h = *c.hierarchy;
-        QStringList columns = t.columns;
-        columns << "LEVEL"
-                << "PATH";
-        for (size_t k = 0; k < h.carried.size(); ++k) columns << QString("C%1").arg(k + 1);
-        QStringList order{QString("%1 DESC").arg(t.columns.size() + 1)};
-        for (size_t k = 0; k < h.siblingsOrder.size(); ++k) {
-            columns << QString("K%1").arg(k + 1);
-            order << QString::number(columns.size()) +
-                         orderSuffix(h.siblingsOrder[k].descending, h.siblingsOrder[k].nullsFirst);
-        }
-        order << QString::number(t.columns.size());  // siblings otherwise in the order of their rows
-        const QString limit = h.rownum.bound ? " LIMIT " + rownumLimit(h.rownum) : QString();
-        return quoteIdent(t.walk) + "(" + quotedList(columns) + ") AS (" + roots(c, t) + " UNION ALL " +
-               children(c, t) + " ORDER BY " + order.join(", ") + limit + ")";
-    }
-
-    QStringList copiedRow(const WalkTables& t) {
-        QStringList values;
-        for (const QString& col : t.columns) values << quoteIdent(t.rows) + "." + quoteIdent(col);
-        return values;
-    }
-
-    QString roots(const SelectCore& c, const WalkTables& t) {
-        const Hierarchy& h = *c.hierarchy;
-        Within root(*this, {&c, t.rows, "1"});
-        QStringList values = copiedRow(t);
-        values << "1" << (h.priors.empty() ? QString("NULL") : "'/' || hex(" + loopKey(h) + ") || '/'");
-        for (const Expr* e : h.carried) values << carriedAtRoot(*e);
-        for (const OrderItem& o : h.siblingsOrder) values << siblingKey(c, o);
-        QString sql = "SELECT " + values.join(", ") + " FROM " + quoteIdent(t.rows);
-        if (h.startWith) sql += " WHERE " + expr(*h.startWith);
-        return sql;
-    }
-
-    // The children of walked rows; a child is followed only where the
-    // condition holds, so its loop check never sees other rows.
-    QString children(const SelectCore& c, const WalkTables& t) {
-        const Hierarchy& h = *c.hierarchy;
-        Within child(*this, childOf(c, t));
-        const QString key = childKey(h);
-        QStringList values = copiedRow(t);
-        values << t.level() + " + 1"
-               << (h.priors.empty() ? QString("NULL") : quoteIdent(t.walk) + ".\"PATH\" || " + key + " || '/'");
-        for (size_t k = 0; k < h.carried.size(); ++k) values << carriedToChild(*h.carried[k], t.carried(k));
-        for (const OrderItem& o : h.siblingsOrder) values << siblingKey(c, o);
-        const QString connect = connectCondition(h);
-        const QString step =
-            QString("ora_connect_by_step(%1.\"PATH\", %2, %3 + 1, %4%5)")
-                .arg(quoteIdent(t.walk), key, t.level(), h.noCycle ? "1" : "0", place("ora_connect_by_step", h.pos));
-        return "SELECT " + values.join(", ") + " FROM " + quoteIdent(t.walk) + " JOIN " + quoteIdent(t.rows) + " ON " +
-               connect + " AND CASE WHEN " + connect + " THEN " + step + " ELSE 0 END";
-    }
-
-    WalkContext childOf(const SelectCore& c, const WalkTables& t) {
-        return {&c, t.rows, t.level() + " + 1", t.walk, t.level()};
-    }
-
-    // Whether one of a walked row's children is also its ancestor.
-    QString isCycle(const SelectCore& c, const WalkTables& t) {
-        Within child(*this, childOf(c, t));
-        return "EXISTS (SELECT 1 FROM " + quoteIdent(t.rows) + " WHERE " + connectCondition(*c.hierarchy) +
-               " AND instr(" + quoteIdent(t.walk) + ".\"PATH\", '/' || " + childKey(*c.hierarchy) + " || '/') > 0)";
-    }
-
-    QString connectCondition(const Hierarchy& h) { return h.connectBy ? expr(*h.connectBy) : QString("1"); }
-
-    QString childKey(const Hierarchy& h) { return h.priors.empty() ? QString("NULL") : "hex(" + loopKey(h) + ")"; }
-
-    static QString quotedList(const QStringList& names) {
-        QStringList quoted;
-        for (const QString& name : names) quoted << quoteIdent(name);
-        return quoted.join(", ");
-    }
-
-    // A row's values under the PRIORs of CONNECT BY: the same values on a
-    // row and on one of its ancestors make a loop.
-    QString loopKey(const Hierarchy& h) {
-        QStringList values;
-        for (const UnaryExpr* prior : h.priors) values << "quote(" + expr(*prior->operand) + ")";
-        return values.join(" || ',' || ");
-    }
-
-    QString siblingKey(const SelectCore& c, const OrderItem& o) {
-        return expr(o.position >= 0 ? *c.items[o.position].expr : *o.expr);
-    }
-
-    // The walk's values on a root, and on a child given the parent's (`parentValue`).
-    QString carriedAtRoot(const Expr& e) {
-        if (const auto* u = e.as<UnaryExpr>()) return u->op == UnaryExpr::Op::Prior ? "NULL" : expr(*u->operand);
-        const auto& f = *e.as<FunctionExpr>();
-        return pathStep("NULL", f);
-    }
-
-    QString carriedToChild(const Expr& e, const QString& parentValue) {
-        if (const auto* u = e.as<UnaryExpr>()) return u->op == UnaryExpr::Op::Prior ? parent(*u->operand) : parentValue;
-        const auto& f = *e.as<FunctionExpr>();
-        return pathStep(parentValue, f);
-    }
-
-    // SYS_CONNECT_BY_PATH(value, separator) one level below `parentPath`.
-    QString pathStep(const QString& parentPath, const FunctionExpr& f) {
-        return QString("ora_connect_by_path(%1, %2, %3%4)")
-            .arg(parentPath, expr(*f.args[1]), expr(*f.args[0]), place("ora_connect_by_path", f.pos));
-    }
-
-    // `e` on the parent row of the child being walked.
-    QString parent(const Expr& e) {
-        const WalkContext& child = walks_.back();
-        Within parentRow(*this, {child.core, child.parentTable, child.parentLevel});
-        return expr(e);
-    }
-
     // The rows ROWNUM <= n, < n or = n lets through.
     QString rownumLimit(const RownumLimit& limit) {
         const QString n = expr(*limit.bound);
         switch (limit.op) {
-        case BinaryOp::Lt: return "max(0, coalesce(CAST(ora_ceil(" + n + ") AS INTEGER), 0) - 1)";
+        case BinaryOp::Lt: return "max(0, coalesce(CAST(" + call(Runtime::Ceil, n) + " AS INTEGER), 0) - 1)";
         case BinaryOp::Eq: return "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
-        default: return "max(0, coalesce(CAST(ora_floor(" + n + ") AS INTEGER), 0))";
+        default: return "max(0, coalesce(CAST(" + call(Runtime::Floor, n) + " AS INTEGER), 0))";
         }
+    }
+
+    // A call of one of ours without its place.
+    static QString call(Runtime f, const QString& args) {
+        return QString::fromLatin1(runtimeFunction(f).name) + "(" + args + ")";
     }
 
     // SQLite reads an integer constant in GROUP BY as a column position;
@@ -452,13 +239,15 @@ private:
     QString tableRef(const TableRef& ref) {
         if (ref.subquery) return "(" + query(*ref.subquery) + ") AS " + quoteIdent(ref.sqlAlias);
         if (ref.isDual) return "(SELECT 'X' AS \"DUMMY\") AS " + quoteIdent(ref.sqlAlias);
-        if (ref.common) return quoteIdent(ref.common->sqlName) + " AS " + quoteIdent(ref.sqlAlias);
+        if (ref.common) {
+            const QString name = quoteIdent(ref.common->sqlName);
+            return ref.sqlAlias == ref.common->sqlName ? name : name + " AS " + quoteIdent(ref.sqlAlias);
+        }
         return quoteIdent(ref.table->sqliteName) + " AS " + quoteIdent(ref.sqlAlias);
     }
 
     // ---- expressions ----
     QString expr(const Expr& e) {
-        if (auto column = carriedColumn(e)) return *column;
         switch (e.kind) {
         case ExprKind::Literal: return literal(*e.as<LiteralExpr>());
         case ExprKind::Param: return param(e.as<ParamExpr>()->name);
@@ -491,8 +280,8 @@ private:
         case ExprKind::Subquery: return scalarSubquery(*e.as<SubqueryExpr>());
         case ExprKind::Conversion: {
             const auto* c = e.as<ConversionExpr>();
-            const char* name = conversionFunction(c->from, c->type);
-            return QString::fromLatin1(name) + "(" + expr(*c->value) + place(name, c->pos) + ")";
+            const EngineFunction f = conversionFunction(c->from, c->type);
+            return QString::fromLatin1(f.name()) + "(" + expr(*c->value) + place(f, c->pos) + ")";
         }
         }
         return QString();
@@ -504,11 +293,10 @@ private:
     QString scalarSubquery(const SubqueryExpr& s) {
         const QueryExpr& q = *s.query;
         if (q.core && q.core->grouped && q.core->groupBy.empty() && q.orderBy.empty()) return "(" + query(q) + ")";
-        return QString("(SELECT ora_single_row(%1, %2, %3) FROM (%4))")
-            .arg(quoteIdent(q.columns[0].name))
-            .arg(s.pos.line)
-            .arg(s.pos.column)
-            .arg(query(q));
+        const EngineFunction singleRow(Runtime::SingleRow);
+        return QString("(SELECT %1(%2%3) FROM (%4))")
+            .arg(QString::fromLatin1(singleRow.name()), quoteIdent(q.columns[0].name), place(singleRow, s.pos),
+                 query(q));
     }
 
     QString literal(const LiteralExpr& l) {
@@ -532,21 +320,23 @@ private:
 
     QString column(const ColumnExpr& c) {
         switch (c.binding) {
-        case ColumnBinding::TableColumn:
-        case ColumnBinding::Rowid:
-            if (const WalkContext* walk = walkOf(c.source))
-                return quoteIdent(walk->table) + "." + quoteIdent(walkColumn(*c.source, c.column));
-            if (c.binding == ColumnBinding::Rowid) return quoteIdent(c.source->sqlAlias) + ".rowid";
-            return quoteIdent(c.source->sqlAlias) + "." + quoteIdent(c.column);
-        case ColumnBinding::Level: return walks_.back().level;
-        case ColumnBinding::IsLeaf: return quoteIdent(walks_.back().table) + ".\"ISLEAF\"";
-        case ColumnBinding::IsCycle: return quoteIdent(walks_.back().table) + ".\"ISCYCLE\"";
+        case ColumnBinding::TableColumn: return quoteIdent(c.source->sqlAlias) + "." + quoteIdent(c.column);
+        case ColumnBinding::Rowid: return quoteIdent(c.source->sqlAlias) + ".rowid";
         case ColumnBinding::Rownum: return "row_number() OVER ()";
-        case ColumnBinding::Sysdate: return "ora_sysdate()";
-        case ColumnBinding::User: return "ora_user()";
+        case ColumnBinding::Sysdate: return call(Runtime::Sysdate, {});
+        case ColumnBinding::User: return call(Runtime::User, {});
+        case ColumnBinding::Level:
+        case ColumnBinding::IsLeaf:
+        case ColumnBinding::IsCycle: unlowered();
         case ColumnBinding::Unbound: break;
         }
         return "NULL";
+    }
+
+    // What only the walk of a hierarchical query has reaches the generator
+    // as columns of the walk's view; anything else is a fault of the passes.
+    [[noreturn]] static void unlowered() {
+        throw std::logic_error("a hierarchical query reached the SQLite generator unlowered");
     }
 
     QString unary(const UnaryExpr& u) {
@@ -554,8 +344,8 @@ private:
         case UnaryExpr::Op::Minus: return "(-" + expr(*u.operand) + ")";
         case UnaryExpr::Op::Plus: return expr(*u.operand);
         case UnaryExpr::Op::Not: return "(NOT " + expr(*u.operand) + ")";
-        case UnaryExpr::Op::Prior: return parent(*u.operand);  // in CONNECT BY
-        case UnaryExpr::Op::ConnectByRoot: break;              // always a column of the walk
+        case UnaryExpr::Op::Prior:
+        case UnaryExpr::Op::ConnectByRoot: unlowered();
         }
         return QString();
     }
@@ -566,8 +356,11 @@ private:
             flattenConcat(b, parts);
             return concatCall(parts);
         }
-        if (b.op == BinaryOp::Div)
-            return "ora_div(" + expr(*b.left) + ", " + expr(*b.right) + place("ora_div", b.pos) + ")";
+        if (b.op == BinaryOp::Div) {
+            const EngineFunction divide(Runtime::Divide);
+            return QString::fromLatin1(divide.name()) + "(" + expr(*b.left) + ", " + expr(*b.right) +
+                   place(divide, b.pos) + ")";
+        }
         if (arithmeticLevel(b.op)) {
             std::vector<const Expr*> terms;
             std::vector<BinaryOp> ops;
@@ -616,10 +409,10 @@ private:
         while (parts.size() > kMaxCallArgs) {
             QStringList grouped;
             for (int k = 0; k < parts.size(); k += kMaxCallArgs)
-                grouped << "ora_concat(" + parts.mid(k, kMaxCallArgs).join(", ") + ")";
+                grouped << call(Runtime::Concat, parts.mid(k, kMaxCallArgs).join(", "));
             parts = grouped;
         }
-        return "ora_concat(" + parts.join(", ") + ")";
+        return call(Runtime::Concat, parts.join(", "));
     }
 
     void flattenConcat(const Expr& e, QStringList& parts) {
@@ -632,10 +425,11 @@ private:
     }
 
     QString like(const LikeExpr& l) {
-        QString call = "ora_like(" + expr(*l.value) + ", " + expr(*l.pattern);
-        if (l.escape) call += ", " + expr(*l.escape);
-        call += place("ora_like", l.pos) + ")";
-        return l.negated ? "(NOT " + call + ")" : call;
+        const EngineFunction like(Runtime::Like);
+        QString sql = QString::fromLatin1(like.name()) + "(" + expr(*l.value) + ", " + expr(*l.pattern);
+        if (l.escape) sql += ", " + expr(*l.escape);
+        sql += place(like, l.pos) + ")";
+        return l.negated ? "(NOT " + sql + ")" : sql;
     }
 
     // DECODE matches NULL with NULL: IS instead of =.
@@ -653,20 +447,17 @@ private:
 
     QString function(const FunctionExpr& f) {
         if (f.routine) return callText(f.routine->sqliteName, f.args);
-        const FunctionSpec& signature = *f.builtin;
         const SqlType first = f.args.empty() ? SqlType::Unknown : f.args[0]->type;
-        const char* name = signature.sqlite;
-        if (first == SqlType::Date && signature.sqliteForDate) name = signature.sqliteForDate;
-        if (first == SqlType::Varchar && signature.sqliteForText) name = signature.sqliteForText;
-        QString sql = QString::fromLatin1(name) + "(";
+        const EngineFunction engine = f.builtin ? engineFunction(*f.builtin, first) : f.engine;
+        QString sql = QString::fromLatin1(engine.name()) + "(";
         if (f.starArg) {
             sql += "*";
         } else {
             if (f.distinct) sql += "DISTINCT ";
             QStringList args;
             for (const ExprPtr& a : f.args) args << expr(*a);
-            if (signature.forms & WithinGroup) args = listaggArgs(f, args);
-            sql += args.join(", ") + (f.args.empty() ? QString() : place(name, f.pos));
+            if (f.builtin && (f.builtin->forms & WithinGroup)) args = listaggArgs(f, args);
+            sql += args.join(", ") + (f.args.empty() ? QString() : place(engine, f.pos));
         }
         sql += ")";
         if (f.over) sql += " OVER (" + window(*f.over) + ")";
@@ -675,13 +466,14 @@ private:
 
     // ora_listagg(value, separator, overflow, indicator, directions, key...):
     // the aggregate sorts by the WITHIN GROUP keys itself (directions: one
-    // 'A' or 'D' per key); overflow 0 raises ORA-01489 past the limit, 1
-    // truncates, 2 truncates and counts what it left out.
+    // 'A' or 'D' per key); overflow is a ListaggOverflow.
     QStringList listaggArgs(const FunctionExpr& f, QStringList args) {
         if (args.size() < 2) args << "NULL";
         const bool truncate = f.overflow && f.overflow->truncate;
-        args << QString::number(truncate ? (f.overflow->withCount ? 2 : 1) : 0)
-             << (truncate ? quoteString(f.overflow->indicator) : QString("NULL"));
+        const ListaggOverflow overflow = !truncate               ? ListaggOverflow::Error
+                                         : f.overflow->withCount ? ListaggOverflow::TruncateWithCount
+                                                                 : ListaggOverflow::Truncate;
+        args << QString::number(int(overflow)) << (truncate ? quoteString(f.overflow->indicator) : QString("NULL"));
         QString directions;
         QStringList keys;
         for (const auto& [e, desc] : f.withinGroup) {
@@ -693,8 +485,8 @@ private:
     }
 
     // The call's place as two last arguments, for the functions whose errors name it.
-    static QString place(const char* sqliteFunction, SourcePos pos) {
-        if (!takesPlace(sqliteFunction)) return QString();
+    static QString place(const EngineFunction& f, SourcePos pos) {
+        if (!f.namesPlace()) return QString();
         return QString(", %1, %2").arg(pos.line).arg(pos.column);
     }
 
@@ -734,8 +526,6 @@ private:
     }
 
     std::vector<QString> params_;
-    std::vector<WalkContext> walks_;  // the hierarchical blocks being written, innermost last
-    int walkCount_ = 0;
 };
 
 void collect(const Statement& s, std::vector<GeneratedSql>& out) {

@@ -1,6 +1,8 @@
-// Writes SQLite text from a bound and rewritten syntax tree. Spellings are
-// looked up in tables (operators, set operations, joins, functions,
-// conversions); the generator itself only walks the tree.
+// Writes SQLite text from a bound and rewritten syntax tree, whose
+// hierarchical blocks the last pass has lowered to recursive views.
+// Spellings are looked up in tables (operators, set operations, joins,
+// functions, conversions); the generator itself only walks the tree and
+// prints what it finds.
 #pragma once
 
 #include <vector>

@@ -118,6 +118,12 @@ QString withPlace(QString message, std::optional<SourcePos> pos) {
     return message;
 }
 
+// The place withPlace() wrote at the end of a message.
+const QRegularExpression& placeAtEnd() {
+    static const QRegularExpression place(" \\(line (\\d+), column (\\d+)\\)$");
+    return place;
+}
+
 }  // namespace
 
 QString oraMessage(Ora code, const QString& detail) {
@@ -130,12 +136,18 @@ QString oraMessage(Ora code, const QString& detail) {
 }
 
 OraError::OraError(Ora code, std::optional<SourcePos> pos, const QString& detail) :
-    OraError(int(code), withPlace(oraMessage(code, detail), pos)) {}
+    OraError(int(code), oraMessage(code, detail), pos) {}
+
+OraError::OraError(int code, const QString& sentence, std::optional<SourcePos> pos) :
+    alvor::data::DataError(withPlace(sentence, pos)), code_(code), sentence_(sentence), position_(pos) {}
 
 std::optional<OraError> OraError::fromMessage(const QString& message) {
     const auto found = findOraCode(message);
     if (!found || found->start != 0) return std::nullopt;
-    return OraError(found->code, message);
+    const QRegularExpressionMatch place = placeAtEnd().match(message);
+    if (!place.hasMatch()) return OraError(found->code, message, std::nullopt);
+    return OraError(found->code, message.left(place.capturedStart()),
+                    SourcePos{place.captured(1).toInt(), place.captured(2).toInt()});
 }
 
 void raise(Ora code, std::optional<SourcePos> pos, const QString& detail) { throw OraError(code, pos, detail); }

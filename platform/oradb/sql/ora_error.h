@@ -114,18 +114,27 @@ enum class Ora : int {
 // sentence with the detail in its place (or after a colon).
 QString oraMessage(Ora code, const QString& detail = {});
 
+// An Oracle error: its code, its sentence and, when the statement's text
+// tells, where it failed; the message is the sentence followed by the place
+// (" (line 3, column 12)").
 class OraError : public alvor::data::DataError {
 public:
     OraError(Ora code, std::optional<SourcePos> pos = std::nullopt, const QString& detail = {});
     // An error a runtime function already worded ("ORA-01476: divisor is
-    // equal to zero"), as SQLite hands it back; nothing when the text is not
-    // an Oracle error.
+    // equal to zero (line 2, column 6)"), as SQLite hands it back, with its
+    // place taken back out of the text; nothing when the text is not an
+    // Oracle error.
     static std::optional<OraError> fromMessage(const QString& message);
     int code() const { return code_; }
+    std::optional<SourcePos> position() const { return position_; }
+    // The same error at `pos`: a runtime function's, at its call.
+    OraError at(SourcePos pos) const { return OraError(code_, sentence_, pos); }
 
 private:
-    OraError(int code, const QString& message) : alvor::data::DataError(message), code_(code) {}
+    OraError(int code, const QString& sentence, std::optional<SourcePos> pos);
     int code_;
+    QString sentence_;  // "ORA-nnnnn: text"
+    std::optional<SourcePos> position_;
 };
 
 // The one way the embedded database fails with an Oracle error.

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <optional>
 
+#include "dialect.h"
 #include "format_models.h"
 #include "lexer.h"
 #include "tree_walk.h"
@@ -615,9 +616,9 @@ private:
         if (parts.size() == 1 && !quoted[0])
             if (ExprPtr special = keywordCall(parts[0], pos)) return special;
         if (parts.size() == 1 && parts[0] == "DECODE" && !quoted[0]) return decode(pos);
-        if (parts.size() == 1 && parts[0] == "NVL" && !quoted[0])
-            parts[0] = "COALESCE";  // NVL(a, b) is COALESCE(a, b) with two arguments
         auto f = std::make_unique<FunctionExpr>(pos, parts);
+        if (parts.size() == 1 && parts[0] == "NVL" && !quoted[0])
+            f->builtin = &builtin(Builtin::Coalesce);  // NVL(a, b) is COALESCE(a, b) with two arguments
         if (peek().isSymbol("*")) {
             next();
             f->starArg = true;
@@ -709,8 +710,8 @@ private:
 
     // ---- calls with keywords inside their parentheses ----
     // EXTRACT(unit FROM d), TRIM([LEADING|TRAILING|BOTH] [c] FROM s) and
-    // CAST(x AS type) become calls of the function table's rows "EXTRACT",
-    // "TRIM LEADING", "CAST AS NUMBER", ...; null for any other name.
+    // CAST(x AS type) become calls of the built-in functions Extract,
+    // TrimLeading, CastAsNumber, ...; null for any other name.
     ExprPtr keywordCall(const QString& name, SourcePos pos) {
         if (name == "EXTRACT") return extractCall(pos);
         if (name == "TRIM") return trimCall(pos);
@@ -718,8 +719,9 @@ private:
         return nullptr;
     }
 
-    static ExprPtr rowCall(SourcePos pos, const QString& name, std::vector<ExprPtr> args) {
-        auto f = std::make_unique<FunctionExpr>(pos, QStringList{name});
+    static ExprPtr builtinCall(SourcePos pos, const QString& written, Builtin which, std::vector<ExprPtr> args) {
+        auto f = std::make_unique<FunctionExpr>(pos, QStringList{written});
+        f->builtin = &builtin(which);
         f->args = std::move(args);
         return f;
     }
@@ -746,21 +748,22 @@ private:
         std::vector<ExprPtr> args;
         args.push_back(textLiteral(unit.pos, unit.text));
         args.push_back(std::move(source));
-        return rowCall(pos, "EXTRACT", std::move(args));
+        return builtinCall(pos, "EXTRACT", Builtin::Extract, std::move(args));
     }
 
     ExprPtr trimCall(SourcePos pos) {
-        QString form;
-        if (peek().isWord("LEADING") || peek().isWord("TRAILING") || peek().isWord("BOTH"))
-            form = "TRIM " + next().text;
+        std::optional<Builtin> form;
+        if (acceptWord("LEADING")) form = Builtin::TrimLeading;
+        else if (acceptWord("TRAILING")) form = Builtin::TrimTrailing;
+        else if (acceptWord("BOTH")) form = Builtin::TrimBoth;
         ExprPtr set, source;
-        if (!form.isEmpty() && acceptWord("FROM")) {
+        if (form && acceptWord("FROM")) {
             set = textLiteral(pos, " ");
         } else {
             ExprPtr first = expression();
             if (acceptWord("FROM")) {
                 set = std::move(first);
-            } else if (form.isEmpty()) {
+            } else if (!form) {
                 source = std::move(first);
             } else {
                 raise(Ora::MissingKeyword, peek().pos);
@@ -768,11 +771,11 @@ private:
         }
         if (!source) source = expression();
         expectSymbol(")");
-        const QString row = !set ? QString("TRIM") : form.isEmpty() ? QString("TRIM BOTH") : form;
+        const Builtin which = !set ? Builtin::Trim : form.value_or(Builtin::TrimBoth);
         std::vector<ExprPtr> args;
         args.push_back(std::move(source));
         if (set) args.push_back(std::move(set));
-        return rowCall(pos, row, std::move(args));
+        return builtinCall(pos, "TRIM", which, std::move(args));
     }
 
     // CAST(x AS NUMBER[(p[, s])] | INTEGER | VARCHAR2(n) | CHAR[(n)] | DATE | TIMESTAMP)
@@ -783,27 +786,27 @@ private:
         const Token& type = peek();
         if (type.kind != TokenKind::Word) raise(Ora::InvalidDatatype, type.pos);
         next();
-        QString row;
+        Builtin cast;
         if (type.isWord("NUMBER") || type.isWord("NUMERIC") || type.isWord("DECIMAL") || type.isWord("FLOAT")) {
-            row = "CAST AS NUMBER";
+            cast = Builtin::CastAsNumber;
             sizes(args, 2, false);
         } else if (type.isWord("INTEGER") || type.isWord("INT") || type.isWord("SMALLINT")) {
-            row = "CAST AS NUMBER";
+            cast = Builtin::CastAsNumber;
             args.push_back(numberLiteral(type.pos, "38"));
             args.push_back(numberLiteral(type.pos, "0"));
         } else if (type.isWord("VARCHAR2") || type.isWord("VARCHAR") || type.isWord("NVARCHAR2")) {
-            row = "CAST AS VARCHAR2";
+            cast = Builtin::CastAsVarchar2;
             sizes(args, 1, true);
         } else if (type.isWord("CHAR") || type.isWord("NCHAR")) {
-            row = "CAST AS CHAR";
+            cast = Builtin::CastAsChar;
             sizes(args, 1, false);
         } else if (type.isWord("DATE") || type.isWord("TIMESTAMP")) {
-            row = "CAST AS DATE";
+            cast = Builtin::CastAsDate;
         } else {
             raise(Ora::InvalidDatatype, type.pos);
         }
         expectSymbol(")");
-        return rowCall(pos, row, std::move(args));
+        return builtinCall(pos, "CAST", cast, std::move(args));
     }
 
     // (n[, m]) after a type name, [BYTE|CHAR] after a length.

@@ -54,7 +54,7 @@ void collectSources(Expr& e, const QSet<TableRef*>& local, bool underOr, Conjunc
         e, [&](ExprPtr& child) { collectSources(*child, local, orHere, out); }, [](QueryExpr&) {});
 }
 
-void eliminateJoinMarksIn(SelectCore& core) {
+void eliminateJoinMarksIn(SelectCore& core, QueryExpr&) {
     if (!core.where || !hasOuterJoinMark(*core.where)) return;
     QSet<TableRef*> local;
     for (auto& ref : core.from) {
@@ -154,15 +154,14 @@ bool isBlankPadded(const Expr& e) {
     if (const auto* l = e.as<LiteralExpr>()) return l->value == LiteralExpr::Value::String;
     if (const auto* c = e.as<ColumnExpr>()) return c->binding == ColumnBinding::User;
     const auto* f = e.as<FunctionExpr>();
-    if (!f || !f->builtin) return false;
-    const QLatin1String name(f->builtin->oracleName);
-    return name == QLatin1String("CAST AS CHAR") || name == QLatin1String("RTRIM BLANKS");
+    return f && f->builtin &&
+           (f->builtin->builtin == Builtin::CastAsChar || f->builtin->builtin == Builtin::RtrimBlanks);
 }
 
 void cutTrailingBlanks(ExprPtr& slot) {
     const SourcePos pos = slot->pos;
-    auto f = std::make_unique<FunctionExpr>(pos, QStringList{"RTRIM BLANKS"});
-    f->builtin = findBuiltin("RTRIM BLANKS");
+    auto f = std::make_unique<FunctionExpr>(pos, QStringList{"RTRIM"});
+    f->builtin = &builtin(Builtin::RtrimBlanks);
     f->type = SqlType::Varchar;
     f->args.push_back(std::move(slot));
     f->args.push_back(std::make_unique<LiteralExpr>(pos, LiteralExpr::Value::String, " "));
@@ -191,14 +190,6 @@ void unifyForComparison(ExprPtr& a, ExprPtr& b) {
 bool isComparison(BinaryOp op) {
     return op == BinaryOp::Eq || op == BinaryOp::Ne || op == BinaryOp::Lt || op == BinaryOp::Le || op == BinaryOp::Gt ||
            op == BinaryOp::Ge;
-}
-
-void convertExpr(ExprPtr& slot);
-void convertQuery(QueryExpr& q);
-
-void convertChildren(Expr& e) {
-    forEachChild(
-        e, [](ExprPtr& child) { convertExpr(child); }, [](QueryExpr& q) { convertQuery(q); });
 }
 
 void convertBinary(BinaryExpr& b) {
@@ -241,7 +232,7 @@ SqlType argTarget(ArgRule rule, SqlType resultType) {
 
 void convertFunction(FunctionExpr& f) {
     if (!f.builtin) return;
-    const auto& rules = f.builtin->args;
+    const auto& rules = f.builtin->argTypes;
     for (size_t k = 0; k < f.args.size(); ++k) {
         const ArgRule rule = rules.empty() ? ArgRule::Any : rules[std::min(k, rules.size() - 1)];
         const SqlType target = argTarget(rule, f.type);
@@ -250,9 +241,12 @@ void convertFunction(FunctionExpr& f) {
     }
 }
 
+// The conversions in an expression, from its leaves up; the queries in it
+// are converted by the walk before it.
 void convertExpr(ExprPtr& slot) {
     Expr& e = *slot;
-    convertChildren(e);
+    forEachChild(
+        e, [](ExprPtr& child) { convertExpr(child); }, [](QueryExpr&) {});
     switch (e.kind) {
     case ExprKind::Binary: convertBinary(*e.as<BinaryExpr>()); break;
     case ExprKind::Between: {
@@ -289,36 +283,13 @@ void convertExpr(ExprPtr& slot) {
     }
 }
 
-void convertCore(SelectCore& c) {
-    for (auto& ref : c.from) {
-        if (ref->subquery) convertQuery(*ref->subquery);
-        if (ref->on) convertExpr(ref->on);
-    }
-    for (SelectItem& item : c.items) convertExpr(item.expr);
-    if (c.where) convertExpr(c.where);
-    for (ExprPtr& g : c.groupBy) convertExpr(g);
-    if (c.having) convertExpr(c.having);
-    if (Hierarchy* h = c.hierarchy.get()) {
-        if (h->startWith) convertExpr(h->startWith);
-        convertExpr(h->connectBy);
-        for (OrderItem& o : h->siblingsOrder)
-            if (o.position < 0) convertExpr(o.expr);
-    }
-}
-
+// OFFSET and FETCH FIRST count rows.
 void convertQuery(QueryExpr& q) {
-    for (auto& t : q.with) convertQuery(*t->query);
     for (ExprPtr* count : {&q.offset, &q.fetchFirst})
         if (*count) {
             convertExpr(*count);
             coerceTo(*count, SqlType::Number);
         }
-    if (q.core) {
-        convertCore(*q.core);
-    } else {
-        convertQuery(*q.left);
-        convertQuery(*q.right);
-    }
     for (OrderItem& o : q.orderBy)
         if (o.position < 0) convertExpr(o.expr);
 }
@@ -335,15 +306,11 @@ void coerceForStore(ExprPtr& value, SqlType columnType) {
     else if (columnType == SqlType::Number || columnType == SqlType::Date) coerceTo(value, columnType);
 }
 
-void convertStatement(Statement& s) {
+// A value inserted or assigned takes its column's type.
+void convertStore(Statement& s) {
     switch (s.type) {
-    case StatementType::Select: convertQuery(*static_cast<SelectStatement&>(s).query); break;
     case StatementType::Insert: {
         auto& ins = static_cast<InsertStatement&>(s);
-        if (ins.query) {
-            convertQuery(*ins.query);
-            break;
-        }
         for (size_t k = 0; k < ins.values.size(); ++k) {
             convertExpr(ins.values[k]);
             coerceForStore(ins.values[k], columnType(*ins.target, ins.columns[k].first));
@@ -359,17 +326,7 @@ void convertStatement(Statement& s) {
         if (up.where) convertExpr(up.where);
         break;
     }
-    case StatementType::Delete:
-        if (auto& w = static_cast<DeleteStatement&>(s).where) convertExpr(w);
-        break;
-    case StatementType::Call:
-        for (ExprPtr& a : static_cast<CallStatement&>(s).args) convertExpr(a);
-        break;
-    case StatementType::Block:
-        for (auto& inner : static_cast<BlockStatement&>(s).body) convertStatement(*inner);
-        break;
-    case StatementType::SetRole:
-    case StatementType::Null: break;
+    default: forEachStatementExpr(s, convertExpr); break;
     }
 }
 
@@ -420,7 +377,7 @@ bool needsTheWalk(Expr& e) {
     return readsTheWalk(e) || (c && (c->binding == ColumnBinding::Level || c->binding == ColumnBinding::Rownum));
 }
 
-void limitRownumIn(SelectCore& core) {
+void limitRownumIn(SelectCore& core, QueryExpr&) {
     for (auto& ref : core.from)
         if (ref->on && anyNode(*ref->on, isRownum)) refuseRownum(*ref->on);
     for (ExprPtr& g : core.groupBy)
@@ -452,9 +409,6 @@ void limitRownumInDml(Statement& s) {
         takeRownumLimit(del.where, del.rownum, true);
         break;
     }
-    case StatementType::Block:
-        for (auto& inner : static_cast<BlockStatement&>(s).body) limitRownumInDml(*inner);
-        break;
     default: break;
     }
 }
@@ -470,7 +424,7 @@ bool joinsTwoSources(Expr& e, const QSet<TableRef*>& local) {
     return named.size() > 1;
 }
 
-void separateHierarchyJoinsIn(SelectCore& core) {
+void separateHierarchyJoinsIn(SelectCore& core, QueryExpr&) {
     if (!core.hierarchy || core.from.size() < 2 || !core.where) return;
     QSet<TableRef*> local;
     for (auto& ref : core.from) local.insert(ref.get());
@@ -484,15 +438,16 @@ void separateHierarchyJoinsIn(SelectCore& core) {
 
 }  // namespace
 
-void separateHierarchyJoins(Statement& statement) { forEachCore(statement, separateHierarchyJoinsIn); }
+void eliminateJoinMarks(Statement& statement) { walk(statement, {.block = eliminateJoinMarksIn}); }
 
-void limitRownum(Statement& statement) {
-    forEachCore(statement, limitRownumIn);
-    limitRownumInDml(statement);
+void insertImplicitConversions(Statement& statement) {
+    walk(statement, {.block = [](SelectCore& block, QueryExpr&) { forEachBlockExpr(block, convertExpr); },
+                     .query = convertQuery,
+                     .statement = convertStore});
 }
 
-void eliminateJoinMarks(Statement& statement) { forEachCore(statement, eliminateJoinMarksIn); }
+void limitRownum(Statement& statement) { walk(statement, {.block = limitRownumIn, .statement = limitRownumInDml}); }
 
-void insertImplicitConversions(Statement& statement) { convertStatement(statement); }
+void separateHierarchyJoins(Statement& statement) { walk(statement, {.block = separateHierarchyJoinsIn}); }
 
 }  // namespace alvor::oradb::sql

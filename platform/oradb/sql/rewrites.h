@@ -1,5 +1,6 @@
 // Rewrite passes over a bound statement. Each pass keeps one Oracle
-// behaviour that SQLite would not give by itself.
+// behaviour that SQLite would not give by itself; they all run on the one
+// walk of tree_walk.h, in the order translator.cpp gives and explains.
 #pragma once
 
 #include "syntax_tree.h"
@@ -36,5 +37,12 @@ void limitRownum(Statement& statement);
 // WHERE conjuncts that join two of them are applied before the walk, as
 // Oracle joins first; the rest of the WHERE filters the walked rows.
 void separateHierarchyJoins(Statement& statement);
+
+// lowerHierarchies: a query block with CONNECT BY becomes an ordinary block
+// that reads a recursive view of the walked rows (hierarchies.cpp): its
+// LEVEL, PRIOR, CONNECT_BY_ROOT, SYS_CONNECT_BY_PATH, CONNECT_BY_ISLEAF and
+// CONNECT_BY_ISCYCLE become columns of the view, its sources' columns the
+// view's copies of them.
+void lowerHierarchies(Statement& statement);
 
 }  // namespace alvor::oradb::sql

@@ -15,8 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "dialect.h"
+#include "aggregate_functions.h"
 #include "format_models.h"
+#include "runtime_functions.h"
 #include "translator.h"
 
 namespace alvor::oradb {
@@ -34,9 +35,11 @@ public:
         line_ = sqlite3_value_int(v_[n_]);
         column_ = sqlite3_value_int(v_[n_ + 1]);
     }
-    QString placed(const char* message) const {
-        if (line_ == 0) return QString::fromUtf8(message);
-        return QString("%1 (line %2, column %3)").arg(QString::fromUtf8(message)).arg(line_).arg(column_);
+    // The error a function raised, at the call's place.
+    QString placed(const std::exception& e) const {
+        const auto* ora = dynamic_cast<const OraError*>(&e);
+        if (line_ == 0 || !ora) return QString::fromUtf8(e.what());
+        return ora->at(SourcePos{line_, column_}).message();
     }
 
     const RuntimeContext& context() const { return *static_cast<const RuntimeContext*>(sqlite3_user_data(c_)); }
@@ -247,8 +250,8 @@ void bitAnd(Call& c) {
 void truncDate(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     if (c.count() < 2 || c.isNull(1)) {
-        const double ms = std::round(c.date(0) * 86400000.0);
-        return c.resultNumber(std::floor(ms / 86400000.0));
+        const double ms = std::round(c.date(0) * sql::kMsPerDay);
+        return c.resultNumber(std::floor(ms / sql::kMsPerDay));
     }
     c.resultDate(sql::truncDate(c.date(0), c.optionalText(1)));
 }
@@ -581,7 +584,8 @@ void castNumber(Call& c) {
 void castText(Call& c, bool blankPadded) {
     if (c.isNull(0)) return c.resultNull();
     std::u32string s = c.chars(0);
-    const qint64 size = c.count() > 1 && !c.isNull(1) ? qint64(c.number(1)) : (blankPadded ? 1 : 4000);
+    const qint64 size =
+        c.count() > 1 && !c.isNull(1) ? qint64(c.number(1)) : (blankPadded ? 1 : sql::kMaxVarchar2Bytes);
     if (qint64(s.size()) > size) raise(Ora::DataValueOutOfRange);
     if (blankPadded) s.resize(size_t(size), U' ');
     c.resultChars(s);
@@ -865,13 +869,11 @@ struct ListaggKey {
     QString text;
 };
 
-// Oracle's longest VARCHAR2, in bytes: a longer LISTAGG result is an error
-// (ORA-01489) or, ON OVERFLOW TRUNCATE, cut after the last value that fits.
-constexpr int kMaxListaggBytes = 4000;
-
+// A LISTAGG result longer than a VARCHAR2 holds is an error (ORA-01489) or,
+// ON OVERFLOW TRUNCATE, cut after the last value that fits.
 struct ListaggState {
     QString separator;
-    int overflow = 0;  // 0 error, 1 truncate, 2 truncate and count the values left out
+    sql::ListaggOverflow overflow = sql::ListaggOverflow::Error;
     QString indicator;
     QString directions;
     std::vector<std::pair<std::vector<ListaggKey>, QString>> items;
@@ -898,7 +900,7 @@ void listaggStep(sqlite3_context* ctx, int n, sqlite3_value** v) {
         if (!*slot) {
             *slot = new ListaggState;
             (*slot)->separator = call.optionalText(1);
-            (*slot)->overflow = call.isNull(2) ? 0 : call.integer(2);
+            (*slot)->overflow = call.isNull(2) ? sql::ListaggOverflow::Error : sql::ListaggOverflow(call.integer(2));
             (*slot)->indicator = call.optionalText(3);
             (*slot)->directions = call.optionalText(4);
         }
@@ -927,18 +929,19 @@ void listaggStep(sqlite3_context* ctx, int n, sqlite3_value** v) {
 // "(n)" for the n values left out.
 std::optional<QByteArray> listaggText(const QStringList& values, const ListaggState& state) {
     const QByteArray all = values.join(state.separator).toUtf8();
-    if (all.size() <= kMaxListaggBytes) return all;
-    if (state.overflow == 0) return std::nullopt;
+    if (all.size() <= sql::kMaxVarchar2Bytes) return all;
+    if (state.overflow == sql::ListaggOverflow::Error) return std::nullopt;
     const QByteArray separator = state.separator.toUtf8();
     auto tail = [&](qsizetype leftOut) {
-        return state.indicator.toUtf8() +
-               (state.overflow == 2 ? "(" + QByteArray::number(leftOut) + ")" : QByteArray());
+        return state.indicator.toUtf8() + (state.overflow == sql::ListaggOverflow::TruncateWithCount
+                                               ? "(" + QByteArray::number(leftOut) + ")"
+                                               : QByteArray());
     };
     QByteArray kept;  // values[0, count) joined
     qsizetype count = 0;
     for (; count < values.size(); ++count) {
         const QByteArray longer = (count ? kept + separator : kept) + values[count].toUtf8();
-        if (longer.size() + separator.size() + tail(values.size() - count - 1).size() > kMaxListaggBytes) break;
+        if (longer.size() + separator.size() + tail(values.size() - count - 1).size() > sql::kMaxVarchar2Bytes) break;
         kept = longer;
     }
     return (count ? kept + separator : QByteArray()) + tail(values.size() - count);
@@ -982,99 +985,118 @@ void placedEntry(sqlite3_context* ctx, int n, sqlite3_value** v) {
     try {
         F(call);
     } catch (const std::exception& e) {
-        sqlite3_result_error(ctx, call.placed(e.what()).toUtf8().constData(), -1);
+        sqlite3_result_error(ctx, call.placed(e).toUtf8().constData(), -1);
     }
 }
 
-struct Registration {
-    const char* name;
-    int args;  // -1: any number
-    bool deterministic;
-    void (*fn)(sqlite3_context*, int, sqlite3_value**);
-    void (*placedFn)(sqlite3_context*, int, sqlite3_value**);  // the same, told its place (see takesPlace)
-};
+// Every function of ours, in the order of Runtime.
+using sql::Failure;
+using sql::Runtime;
+using sql::RuntimeFunction;
 
 template <Body F>
-constexpr Registration function(const char* name, int args, bool deterministic = true) {
-    return {name, args, deterministic, entry<F>, placedEntry<F>};
+constexpr RuntimeFunction scalar(Runtime id, const char* name, int args, Failure failure, bool deterministic = true) {
+    return {id, name, args, failure, deterministic, {.scalar = failure == Failure::Placed ? placedEntry<F> : entry<F>}};
 }
 
-const Registration kFunctions[] = {
-    function<toNumber>("ora_to_number", -1),
-    function<toDate>("ora_to_date", -1),
-    function<charNumber>("ora_char_num", -1),
-    function<charDate>("ora_char_date", -1),
-    function<charText>("ora_char_text", -1),
-    function<divide>("ora_div", 2),
-    function<modulo>("ora_mod", 2),
-    function<truncNumber>("ora_trunc_num", -1),
-    function<roundNumber>("ora_round_num", -1),
-    function<floorNumber>("ora_floor", 1),
-    function<ceilNumber>("ora_ceil", 1),
-    function<signNumber>("ora_sign", 1),
-    function<power>("ora_power", 2),
-    function<squareRoot>("ora_sqrt", 1),
-    function<exponential>("ora_exp", 1),
-    function<naturalLog>("ora_ln", 1),
-    function<logarithm>("ora_log", 2),
-    function<bitAnd>("ora_bitand", 2),
-    function<truncDate>("ora_trunc_date", -1),
-    function<roundDate>("ora_round_date", -1),
-    function<addMonths>("ora_add_months", 2),
-    function<lastDay>("ora_last_day", 1),
-    function<monthsBetween>("ora_months_between", 2),
-    function<nextDay>("ora_next_day", 2),
-    function<extract>("ora_extract", 2),
-    // Constant within one execution of a statement, as Oracle keeps them:
-    // SQLite evaluates a deterministic function without arguments once per run.
-    function<sysdate>("ora_sysdate", 0),
-    function<user>("ora_user", 0),
-    function<concat>("ora_concat", -1),
-    function<upper>("ora_upper", 1),
-    function<lower>("ora_lower", 1),
-    function<initcap>("ora_initcap", 1),
-    function<substr>("ora_substr", -1),
-    function<instr>("ora_instr", -1),
-    function<length>("ora_length", 1),
-    function<trim>("ora_trim", -1),
-    function<trimLeading>("ora_trim_leading", -1),
-    function<trimTrailing>("ora_trim_trailing", -1),
-    function<ltrim>("ora_ltrim", -1),
-    function<rtrim>("ora_rtrim", -1),
-    function<replace>("ora_replace", -1),
-    function<translate>("ora_translate", 3),
-    function<lpad>("ora_lpad", -1),
-    function<rpad>("ora_rpad", -1),
-    function<chr>("ora_chr", 1),
-    function<ascii>("ora_ascii", 1),
-    function<nvl2>("ora_nvl2", 3),
-    function<like>("ora_like", -1),
-    function<connectByStep>("ora_connect_by_step", 4),
-    function<connectByPath>("ora_connect_by_path", 3),
-    function<castNumber>("ora_cast_number", -1),
-    function<castVarchar>("ora_cast_varchar", -1),
-    function<castChar>("ora_cast_char", -1),
-    function<regexpLike>("ora_regexp_like", -1),
-    function<regexpCount>("ora_regexp_count", -1),
-    function<regexpSubstr>("ora_regexp_substr", -1),
-    function<regexpInstr>("ora_regexp_instr", -1),
-    function<regexpReplace>("ora_regexp_replace", -1),
+// clang-format off
+constexpr RuntimeFunction kRuntime[] = {
+    scalar<toNumber>(Runtime::ToNumber, "ora_to_number", -1, Failure::Placed),
+    scalar<toDate>(Runtime::ToDate, "ora_to_date", -1, Failure::Placed),
+    scalar<charNumber>(Runtime::CharNumber, "ora_char_num", -1, Failure::Placed),
+    scalar<charDate>(Runtime::CharDate, "ora_char_date", -1, Failure::Placed),
+    scalar<charText>(Runtime::CharText, "ora_char_text", -1, Failure::Never),
+    scalar<castNumber>(Runtime::CastNumber, "ora_cast_number", -1, Failure::Placed),
+    scalar<castVarchar>(Runtime::CastVarchar, "ora_cast_varchar", -1, Failure::Placed),
+    scalar<castChar>(Runtime::CastChar, "ora_cast_char", -1, Failure::Placed),
+    scalar<divide>(Runtime::Divide, "ora_div", 2, Failure::Placed),
+    scalar<modulo>(Runtime::Mod, "ora_mod", 2, Failure::Placed),
+    scalar<truncNumber>(Runtime::TruncNumber, "ora_trunc_num", -1, Failure::Placed),
+    scalar<roundNumber>(Runtime::RoundNumber, "ora_round_num", -1, Failure::Placed),
+    scalar<floorNumber>(Runtime::Floor, "ora_floor", 1, Failure::Placed),
+    scalar<ceilNumber>(Runtime::Ceil, "ora_ceil", 1, Failure::Placed),
+    scalar<signNumber>(Runtime::Sign, "ora_sign", 1, Failure::Placed),
+    scalar<power>(Runtime::Power, "ora_power", 2, Failure::Placed),
+    scalar<squareRoot>(Runtime::Sqrt, "ora_sqrt", 1, Failure::Placed),
+    scalar<exponential>(Runtime::Exp, "ora_exp", 1, Failure::Placed),
+    scalar<naturalLog>(Runtime::Ln, "ora_ln", 1, Failure::Placed),
+    scalar<logarithm>(Runtime::Log, "ora_log", 2, Failure::Placed),
+    scalar<bitAnd>(Runtime::BitAnd, "ora_bitand", 2, Failure::Placed),
+    scalar<truncDate>(Runtime::TruncDate, "ora_trunc_date", -1, Failure::Placed),
+    scalar<roundDate>(Runtime::RoundDate, "ora_round_date", -1, Failure::Placed),
+    scalar<addMonths>(Runtime::AddMonths, "ora_add_months", 2, Failure::Placed),
+    scalar<lastDay>(Runtime::LastDay, "ora_last_day", 1, Failure::Placed),
+    scalar<monthsBetween>(Runtime::MonthsBetween, "ora_months_between", 2, Failure::Placed),
+    scalar<nextDay>(Runtime::NextDay, "ora_next_day", 2, Failure::Placed),
+    scalar<extract>(Runtime::Extract, "ora_extract", 2, Failure::Placed),
+    scalar<sysdate>(Runtime::Sysdate, "ora_sysdate", 0, Failure::Never),
+    scalar<user>(Runtime::User, "ora_user", 0, Failure::Never),
+    scalar<concat>(Runtime::Concat, "ora_concat", -1, Failure::Never),
+    scalar<upper>(Runtime::Upper, "ora_upper", 1, Failure::Never),
+    scalar<lower>(Runtime::Lower, "ora_lower", 1, Failure::Never),
+    scalar<initcap>(Runtime::Initcap, "ora_initcap", 1, Failure::Never),
+    scalar<substr>(Runtime::Substr, "ora_substr", -1, Failure::Placed),
+    scalar<instr>(Runtime::Instr, "ora_instr", -1, Failure::Placed),
+    scalar<length>(Runtime::Length, "ora_length", 1, Failure::Never),
+    scalar<trim>(Runtime::Trim, "ora_trim", -1, Failure::Placed),
+    scalar<trimLeading>(Runtime::TrimLeading, "ora_trim_leading", -1, Failure::Placed),
+    scalar<trimTrailing>(Runtime::TrimTrailing, "ora_trim_trailing", -1, Failure::Placed),
+    scalar<ltrim>(Runtime::Ltrim, "ora_ltrim", -1, Failure::Never),
+    scalar<rtrim>(Runtime::Rtrim, "ora_rtrim", -1, Failure::Never),
+    scalar<replace>(Runtime::Replace, "ora_replace", -1, Failure::Never),
+    scalar<translate>(Runtime::Translate, "ora_translate", 3, Failure::Never),
+    scalar<lpad>(Runtime::Lpad, "ora_lpad", -1, Failure::Placed),
+    scalar<rpad>(Runtime::Rpad, "ora_rpad", -1, Failure::Placed),
+    scalar<chr>(Runtime::Chr, "ora_chr", 1, Failure::Placed),
+    scalar<ascii>(Runtime::Ascii, "ora_ascii", 1, Failure::Never),
+    scalar<like>(Runtime::Like, "ora_like", -1, Failure::Placed),
+    scalar<regexpLike>(Runtime::RegexpLike, "ora_regexp_like", -1, Failure::Placed),
+    scalar<regexpCount>(Runtime::RegexpCount, "ora_regexp_count", -1, Failure::Placed),
+    scalar<regexpSubstr>(Runtime::RegexpSubstr, "ora_regexp_substr", -1, Failure::Placed),
+    scalar<regexpInstr>(Runtime::RegexpInstr, "ora_regexp_instr", -1, Failure::Placed),
+    scalar<regexpReplace>(Runtime::RegexpReplace, "ora_regexp_replace", -1, Failure::Placed),
+    scalar<nvl2>(Runtime::Nvl2, "ora_nvl2", 3, Failure::Never),
+    scalar<connectByStep>(Runtime::ConnectByStep, "ora_connect_by_step", 4, Failure::Placed),
+    scalar<connectByPath>(Runtime::ConnectByPath, "ora_connect_by_path", 3, Failure::Placed),
+    {Runtime::Sum, "ora_sum", 1, Failure::Unplaced, true,
+     {.step = sql::addToSum, .final = sql::sumResult, .value = sql::sumResult, .inverse = sql::takeFromSum}},
+    {Runtime::Avg, "ora_avg", 1, Failure::Unplaced, true,
+     {.step = sql::addToSum, .final = sql::averageResult, .value = sql::averageResult, .inverse = sql::takeFromSum}},
+    {Runtime::Listagg, "ora_listagg", -1, Failure::Unplaced, false, {.step = listaggStep, .final = listaggFinal}},
+    // (value, line, column): the place is the aggregate's own last arguments
+    {Runtime::SingleRow, "ora_single_row", -1, Failure::Placed, false,
+     {.step = sql::singleRowStep, .final = sql::singleRowFinal}},
 };
+// clang-format on
+
+constexpr bool inRuntimeOrder() {
+    int k = 0;
+    for (const RuntimeFunction& f : kRuntime)
+        if (f.id != Runtime(k++)) return false;
+    return k == sql::kRuntimeFunctionCount;
+}
+static_assert(inRuntimeOrder(), "kRuntime holds every Runtime function once, in the enumeration's order");
 
 }  // namespace
 
-void registerAggregateFunctions(sqlite3* db, const RuntimeContext* ctx);  // aggregate_functions.cpp
+namespace sql {
+
+const RuntimeFunction& runtimeFunction(Runtime id) { return kRuntime[int(id)]; }
+
+const char* EngineFunction::name() const { return isOurs_ ? runtimeFunction(ours_).name : own_; }
+
+bool EngineFunction::namesPlace() const { return isOurs_ && runtimeFunction(ours_).failure == Failure::Placed; }
+
+}  // namespace sql
 
 void registerRuntimeFunctions(sqlite3* db, const RuntimeContext* ctx) {
-    registerAggregateFunctions(db, ctx);
-    for (const Registration& r : kFunctions) {
-        const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
-        const bool placed = sql::takesPlace(r.name);
-        createSqliteFunction(db, r.name, placed ? -1 : r.args, flags, const_cast<RuntimeContext*>(ctx),
-                             placed ? r.placedFn : r.fn);
+    for (const RuntimeFunction& f : kRuntime) {
+        const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+        const int args = f.failure == Failure::Placed ? -1 : f.args;
+        const sql::Callbacks& c = f.callbacks;
+        createSqliteFunction(db, f.name, args, flags, const_cast<RuntimeContext*>(ctx), c.scalar, c.step, c.final,
+                             c.value, c.inverse);
     }
-    createSqliteFunction(db, "ora_listagg", -1, SQLITE_UTF8, const_cast<RuntimeContext*>(ctx), nullptr, listaggStep,
-                         listaggFinal);
 }
 
 }  // namespace alvor::oradb

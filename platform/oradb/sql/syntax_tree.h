@@ -1,9 +1,11 @@
 // The syntax tree of one Oracle-dialect statement. The parser builds it with
 // Oracle's own spellings already turned into standard nodes (NVL is a
-// COALESCE call, DECODE a CASE that matches NULL with NULL, '' a NULL
-// literal); the binder fills in what names refer to and each expression's
-// type; rewrite passes reshape it; the generator writes SQLite text from it.
-// Children are owned through std::unique_ptr.
+// COALESCE call, CAST(x AS NUMBER) a call of the built-in CastAsNumber,
+// DECODE a CASE that matches NULL with NULL, '' a NULL literal); the binder
+// fills in what names refer to and each expression's type; rewrite passes
+// reshape it, the last of them into what the engine runs as it stands (a
+// hierarchical block becomes a recursive view); the generator writes SQLite
+// text from it. Children are owned through std::unique_ptr.
 #pragma once
 
 #include <QString>
@@ -14,6 +16,7 @@
 
 #include "catalog.h"
 #include "ora_error.h"
+#include "runtime_functions.h"
 
 namespace alvor::oradb::sql {
 
@@ -97,7 +100,9 @@ struct UnaryExpr : Expr {
     ExprPtr operand;
 };
 
-enum class BinaryOp { Add, Sub, Mul, Div, Concat, Eq, Ne, Lt, Le, Gt, Ge, And, Or };
+// Concat is Oracle's ||, which skips NULLs; ConcatOrNull the engine's own,
+// NULL when either side is, which only the rewrites write.
+enum class BinaryOp { Add, Sub, Mul, Div, Concat, ConcatOrNull, Eq, Ne, Lt, Le, Gt, Ge, And, Or };
 
 struct BinaryExpr : Expr {
     static constexpr ExprKind Kind = ExprKind::Binary;
@@ -208,9 +213,11 @@ struct FunctionExpr : Expr {
         bool withCount = true;
     };
     std::optional<Overflow> overflow;
-    // Bound: a built-in function of the dialect, or a package routine.
+    // Bound: a built-in function of the dialect, or a package routine; or,
+    // written by the rewrites, a function of the engine called as it stands.
     const FunctionSpec* builtin = nullptr;
     const CatalogRoutine* routine = nullptr;
+    EngineFunction engine;
 };
 
 struct SubqueryExpr : Expr {
@@ -327,6 +334,7 @@ struct QueryExpr {
     std::vector<OrderItem> orderBy;
     ExprPtr offset;                     // OFFSET n ROWS
     ExprPtr fetchFirst;                 // FETCH FIRST n ROWS ONLY
+    RownumLimit rownum;                 // the first rows in the order of ORDER BY: a walk CONNECT BY ROWNUM ends
     std::vector<OutputColumn> columns;  // bound
 };
 

@@ -1,6 +1,5 @@
 // The translation pipeline and its cache: parse, bind names and types,
-// rewrite (outer-join marks, implicit conversions, ROWNUM limits, joins
-// of hierarchical queries), generate SQLite text.
+// rewrite, generate SQLite text.
 #include "translator.h"
 
 #include <sqlite3.h>
@@ -36,10 +35,26 @@ std::shared_ptr<const Translation> compile(const QString& oracleSql, const Catal
                                            const ParamTypes& paramTypes) {
     std::unique_ptr<sql::Statement> statement = sql::parseStatement(oracleSql);
     sql::bindStatement(*statement, catalog, paramTypes);
+    // The rewrite passes, each over the whole statement, in this order:
+    // - outer-join marks first: they turn WHERE conditions into LEFT JOINs,
+    //   which must happen before the joins of a hierarchical block are taken
+    //   out of its WHERE (the marked conditions would go with them); and a
+    //   misplaced mark is reported before a type error;
+    // - implicit conversions, before any pass takes an expression out of the
+    //   comparison it stands in (a ROWNUM bound, converted to a number because
+    //   ROWNUM is one) or copies it (CONNECT BY, into the walk);
+    // - ROWNUM limits, out of WHERE, CONNECT BY, UPDATE and DELETE;
+    // - the joins of hierarchical blocks, out of their WHERE;
+    // - last the lowering of hierarchical blocks to recursive views, which
+    //   needs the three before settled (its copies carry the conversions, the
+    //   walk's row limit and the joins of its rows) and leaves only what the
+    //   engine runs as it stands. A pass that must meet every expression once,
+    //   as written, runs before it.
     sql::eliminateJoinMarks(*statement);
     sql::insertImplicitConversions(*statement);
     sql::limitRownum(*statement);
     sql::separateHierarchyJoins(*statement);
+    sql::lowerHierarchies(*statement);
 
     auto t = std::make_shared<Translation>();
     t->kind = kindOf(*statement);
@@ -92,8 +107,11 @@ std::optional<OraError> engineLimitError(const QString& sqliteMessage) {
 }
 
 void createSqliteFunction(sqlite3* db, const char* name, int args, int flags, void* data, SqliteFunction scalar,
-                          SqliteFunction step, void (*final)(sqlite3_context*)) {
-    const int rc = sqlite3_create_function_v2(db, name, args, flags, data, scalar, step, final, nullptr);
+                          SqliteFunction step, void (*final)(sqlite3_context*), void (*value)(sqlite3_context*),
+                          SqliteFunction inverse) {
+    const int rc =
+        inverse ? sqlite3_create_window_function(db, name, args, flags, data, step, final, value, inverse, nullptr)
+                : sqlite3_create_function_v2(db, name, args, flags, data, scalar, step, final, nullptr);
     if (rc != SQLITE_OK)
         throw alvor::data::DataError(QString("Não foi possível registrar a função %1 no banco de dados embutido: %2")
                                          .arg(QString::fromUtf8(name), QString::fromUtf8(sqlite3_errstr(rc))));

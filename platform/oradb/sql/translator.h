@@ -80,11 +80,14 @@ void registerRuntimeFunctions(sqlite3* db, const RuntimeContext* ctx);
 // large"); nothing for other failures.
 std::optional<OraError> engineLimitError(const QString& sqliteMessage);
 
-// Registers one SQLite function (a scalar one, or an aggregate by its step
-// and final); a refusal by the engine throws DataError naming the function,
-// so a connection never runs without the functions its statements call.
+// Registers one SQLite function (a scalar one, an aggregate by its step and
+// final, or an aggregate that also serves as a window function, by its value
+// and inverse besides); a refusal by the engine throws DataError naming the
+// function, so a connection never runs without the functions its statements
+// call.
 using SqliteFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
 void createSqliteFunction(sqlite3* db, const char* name, int args, int flags, void* data, SqliteFunction scalar,
-                          SqliteFunction step = nullptr, void (*final)(sqlite3_context*) = nullptr);
+                          SqliteFunction step = nullptr, void (*final)(sqlite3_context*) = nullptr,
+                          void (*value)(sqlite3_context*) = nullptr, SqliteFunction inverse = nullptr);
 
 }  // namespace alvor::oradb

@@ -132,7 +132,7 @@ bool hasOuterJoinMark(Expr& e) {
 
 bool isConnectByPath(const Expr& e) {
     const auto* f = e.as<FunctionExpr>();
-    return f && f->builtin && QLatin1String(f->builtin->oracleName) == QLatin1String("SYS_CONNECT_BY_PATH");
+    return f && f->builtin && f->builtin->builtin == Builtin::SysConnectByPath;
 }
 
 bool readsTheWalk(Expr& e) {
@@ -143,66 +143,113 @@ bool readsTheWalk(Expr& e) {
     return isConnectByPath(e);
 }
 
+void forEachBlockExpr(SelectCore& c, const ExprSlotVisitor& fn) {
+    auto visit = [&](ExprPtr& slot) {
+        if (slot) fn(slot);
+    };
+    for (auto& ref : c.from) visit(ref->on);
+    for (SelectItem& item : c.items) visit(item.expr);
+    visit(c.where);
+    for (ExprPtr& g : c.groupBy) visit(g);
+    visit(c.having);
+    visit(c.rownum.bound);
+    if (Hierarchy* h = c.hierarchy.get()) {
+        visit(h->startWith);
+        visit(h->connectBy);
+        for (OrderItem& o : h->siblingsOrder)
+            if (o.position < 0) visit(o.expr);
+        visit(h->rownum.bound);
+        visit(h->joins);
+    }
+}
+
+void forEachQueryExpr(QueryExpr& q, const ExprSlotVisitor& fn) {
+    for (OrderItem& o : q.orderBy)
+        if (o.position < 0) fn(o.expr);
+    for (ExprPtr* slot : {&q.offset, &q.fetchFirst, &q.rownum.bound})
+        if (*slot) fn(*slot);
+}
+
+void forEachStatementExpr(Statement& s, const ExprSlotVisitor& fn) {
+    switch (s.type) {
+    case StatementType::Insert:
+        for (ExprPtr& v : static_cast<InsertStatement&>(s).values) fn(v);
+        break;
+    case StatementType::Update: {
+        auto& up = static_cast<UpdateStatement&>(s);
+        for (auto& a : up.assignments) fn(a.value);
+        for (ExprPtr* slot : {&up.where, &up.rownum.bound})
+            if (*slot) fn(*slot);
+        break;
+    }
+    case StatementType::Delete: {
+        auto& del = static_cast<DeleteStatement&>(s);
+        for (ExprPtr* slot : {&del.where, &del.rownum.bound})
+            if (*slot) fn(*slot);
+        break;
+    }
+    case StatementType::Call:
+        for (ExprPtr& a : static_cast<CallStatement&>(s).args) fn(a);
+        break;
+    default: break;
+    }
+}
+
+void forEachClauseExpr(QueryExpr& q, const ExprSlotVisitor& fn) {
+    for (auto& t : q.with) forEachClauseExpr(*t->query, fn);
+    if (q.core) {
+        for (auto& ref : q.core->from)
+            if (ref->subquery) forEachClauseExpr(*ref->subquery, fn);
+        forEachBlockExpr(*q.core, fn);
+    } else {
+        forEachClauseExpr(*q.left, fn);
+        forEachClauseExpr(*q.right, fn);
+    }
+    forEachQueryExpr(q, fn);
+}
+
 namespace {
 
-void coresInExpr(ExprPtr& e, const std::function<void(SelectCore&)>& fn) {
-    if (!e) return;
+void walkQuery(QueryExpr& q, const TreeVisitor& visitor);
+
+// The queries in an expression, each walked.
+void walkQueriesIn(Expr& e, const TreeVisitor& visitor) {
     forEachChild(
-        *e, [&](ExprPtr& child) { coresInExpr(child, fn); }, [&](QueryExpr& q) { forEachCore(q, fn); });
+        e, [&](ExprPtr& child) { walkQueriesIn(*child, visitor); }, [&](QueryExpr& q) { walkQuery(q, visitor); });
+}
+
+void walkQuery(QueryExpr& q, const TreeVisitor& visitor) {
+    auto nested = [&](ExprPtr& e) { walkQueriesIn(*e, visitor); };
+    for (auto& t : q.with) walkQuery(*t->query, visitor);
+    if (q.core) {
+        for (auto& ref : q.core->from)
+            if (ref->subquery) walkQuery(*ref->subquery, visitor);
+        forEachBlockExpr(*q.core, nested);
+    } else {
+        walkQuery(*q.left, visitor);
+        walkQuery(*q.right, visitor);
+    }
+    forEachQueryExpr(q, nested);
+    if (q.core && visitor.block) visitor.block(*q.core, q);
+    if (visitor.query) visitor.query(q);
 }
 
 }  // namespace
 
-void forEachCore(QueryExpr& q, const std::function<void(SelectCore&)>& fn) {
-    for (auto& t : q.with) forEachCore(*t->query, fn);
-    if (!q.core) {
-        forEachCore(*q.left, fn);
-        forEachCore(*q.right, fn);
-    } else {
-        SelectCore& c = *q.core;
-        for (auto& ref : c.from) {
-            if (ref->subquery) forEachCore(*ref->subquery, fn);
-            coresInExpr(ref->on, fn);
-        }
-        for (SelectItem& item : c.items) coresInExpr(item.expr, fn);
-        coresInExpr(c.where, fn);
-        for (ExprPtr& g : c.groupBy) coresInExpr(g, fn);
-        coresInExpr(c.having, fn);
-        if (Hierarchy* h = c.hierarchy.get()) {
-            coresInExpr(h->startWith, fn);
-            coresInExpr(h->connectBy, fn);
-            for (OrderItem& o : h->siblingsOrder) coresInExpr(o.expr, fn);
-        }
-        fn(c);
-    }
-    for (OrderItem& o : q.orderBy) coresInExpr(o.expr, fn);
-}
-
-void forEachCore(Statement& s, const std::function<void(SelectCore&)>& fn) {
+void walk(Statement& s, const TreeVisitor& visitor) {
     switch (s.type) {
-    case StatementType::Select: forEachCore(*static_cast<SelectStatement&>(s).query, fn); break;
-    case StatementType::Insert: {
-        auto& ins = static_cast<InsertStatement&>(s);
-        for (ExprPtr& v : ins.values) coresInExpr(v, fn);
-        if (ins.query) forEachCore(*ins.query, fn);
-        break;
-    }
-    case StatementType::Update: {
-        auto& up = static_cast<UpdateStatement&>(s);
-        for (auto& a : up.assignments) coresInExpr(a.value, fn);
-        coresInExpr(up.where, fn);
-        break;
-    }
-    case StatementType::Delete: coresInExpr(static_cast<DeleteStatement&>(s).where, fn); break;
-    case StatementType::Call:
-        for (ExprPtr& a : static_cast<CallStatement&>(s).args) coresInExpr(a, fn);
-        break;
+    case StatementType::Select: walkQuery(*static_cast<SelectStatement&>(s).query, visitor); return;
     case StatementType::Block:
-        for (auto& inner : static_cast<BlockStatement&>(s).body) forEachCore(*inner, fn);
-        break;
+        for (auto& inner : static_cast<BlockStatement&>(s).body) walk(*inner, visitor);
+        return;
     case StatementType::SetRole:
-    case StatementType::Null: break;
+    case StatementType::Null: return;
+    default: break;
     }
+    if (auto* ins = s.type == StatementType::Insert ? static_cast<InsertStatement*>(&s) : nullptr; ins && ins->query)
+        walkQuery(*ins->query, visitor);
+    forEachStatementExpr(s, [&](ExprPtr& e) { walkQueriesIn(*e, visitor); });
+    if (visitor.statement) visitor.statement(s);
 }
 
 }  // namespace alvor::oradb::sql

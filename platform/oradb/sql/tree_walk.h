@@ -1,6 +1,7 @@
-// Visiting the direct children of a syntax-tree node: the expressions it owns
-// (by their owning slot, so a pass may replace them) and the queries nested
-// in it. The passes build their recursion from these.
+// Walking the syntax tree: the direct children of a node (the expressions
+// it owns, by their owning slot so a pass may replace them, and the queries
+// nested in it), the expressions of a block, a query or a statement, and the
+// one walk every rewrite pass runs on.
 #pragma once
 
 #include <functional>
@@ -40,9 +41,34 @@ bool isConnectByPath(const Expr& e);
 // CONNECT_BY_ROOT, SYS_CONNECT_BY_PATH, CONNECT_BY_ISLEAF, CONNECT_BY_ISCYCLE.
 bool readsTheWalk(Expr& e);
 
-// Every query block (SELECT ... FROM ...) of a query, including those nested
-// in its expressions and inline views, innermost first.
-void forEachCore(QueryExpr& q, const std::function<void(SelectCore&)>& fn);
-void forEachCore(Statement& s, const std::function<void(SelectCore&)>& fn);
+// The expressions a query block owns, each by its slot: its joins' ON, its
+// select list, WHERE, GROUP BY, HAVING, ROWNUM limit and hierarchical
+// clauses; not those of the queries nested in them. ORDER BY items that name
+// a select-list item by position or name are no expressions of their own.
+void forEachBlockExpr(SelectCore& block, const ExprSlotVisitor& fn);
+// The expressions a query owns besides its block: ORDER BY, OFFSET, FETCH
+// FIRST and its row limit.
+void forEachQueryExpr(QueryExpr& q, const ExprSlotVisitor& fn);
+// The expressions of an INSERT, UPDATE, DELETE or call outside its queries.
+void forEachStatementExpr(Statement& s, const ExprSlotVisitor& fn);
+
+// The expressions of a query and of the queries it is built from (its WITH
+// queries, inline views and set operands), each by its slot; the queries
+// inside those expressions are left to `fn`.
+void forEachClauseExpr(QueryExpr& q, const ExprSlotVisitor& fn);
+
+// The one walk of the rewrite passes over a statement: every query, each
+// after the queries nested in it (in WITH, inline views, set operands and
+// expressions), so a pass finds what is nested in a block already rewritten.
+struct TreeVisitor {
+    // A query block, with the query it is the block of, whose ORDER BY,
+    // OFFSET and FETCH FIRST belong to it (their nested queries come first too).
+    std::function<void(SelectCore& block, QueryExpr& owner)> block;
+    // A query, after its block or its operands.
+    std::function<void(QueryExpr&)> query;
+    // An INSERT, UPDATE, DELETE or call, after the queries in it.
+    std::function<void(Statement&)> statement;
+};
+void walk(Statement& statement, const TreeVisitor& visitor);
 
 }  // namespace alvor::oradb::sql
