@@ -95,15 +95,15 @@ TEST_F(PesquisaGlobalTest, TheWordBecomesTheParameterInEachMatchMode) {
         {&TF_PesquisaGlobal::RadioButton1, "  alfa ", "%ALFA%", {"ALFA", "ALFAIATE", "DELTA ALFA"}},
         {&TF_PesquisaGlobal::RadioButton2, "alfa", "ALFA%", {"ALFA", "ALFAIATE"}},
         {&TF_PesquisaGlobal::RadioButton3, "alfa", "%ALFA", {"ALFA", "DELTA ALFA"}},
-        // Only ASCII letters change: the accented letter stays as typed.
-        {&TF_PesquisaGlobal::RadioButton1, QString::fromUtf8("ção"), QString::fromUtf8("%çãO%"), {}},
+        // Accented letters are upper-cased too, as the database does the column.
+        {&TF_PesquisaGlobal::RadioButton1, QString::fromUtf8("ção"), QString::fromUtf8("%ÇÃO%"), {}},
     };
     for (const Case& c : cases) {
         QString parameter;
         QStringList found;
         open([&](TF_PesquisaGlobal& d) {
             (d.*c.mode)->setChecked(true);
-            d.Word_Search->setText(c.typed);  // typed keys cannot carry the accented letters
+            typeText(d.Word_Search, c.typed);
             QTest::keyClick(d.Word_Search, Qt::Key_Return);
             parameter = d.Query.paramByName("WordSearch").value().toString();
             found = column(d.DBGrid1, 1);

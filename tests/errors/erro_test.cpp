@@ -254,7 +254,7 @@ TEST_F(ErroTest, ThePrintedListHasTheWholeDescriptionTheCompanyAndOnePeriodDay) 
         double empresa;
         QString nome;
     };
-    for (const Caso& c : {Caso{1, QString::fromUtf8("FRANGOS E PãES LTDA")}, Caso{0, "<Todas>"}, Caso{-3, "<Todas>"}}) {
+    for (const Caso& c : {Caso{1, QString::fromUtf8("FRANGOS E PÃES LTDA")}, Caso{0, "<Todas>"}, Caso{-3, "<Todas>"}}) {
         dm->SetEmpresa(c.empresa);
         TF_ProcessarContabilizacaoInconsistencia lista;
         EXPECT_EQ(lista.sEmpresaContabil, c.nome);
@@ -271,7 +271,7 @@ TEST_F(ErroTest, ThePrintedListHasTheWholeDescriptionTheCompanyAndOnePeriodDay) 
         QTest::mouseClick(lista.B_Imprime, Qt::LeftButton);
         const QString texto = alvor::report::testing::pdfText(pdf).simplified();
         EXPECT_TRUE(texto.contains(QString::fromUtf8("Relação Inconsistências Contabilização"))) << texto.toStdString();
-        EXPECT_TRUE(texto.contains(QString::fromUtf8("Empresa: FRANGOS E PãES LTDA"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromUtf8("Empresa: FRANGOS E PÃES LTDA"))) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QString::fromUtf8("Período: ") + hoje + " a " + hoje)) << texto.toStdString();
         EXPECT_TRUE(texto.contains("ULTIMAPALAVRA")) << "printed whole";
         EXPECT_TRUE(texto.contains("Pag.: 1")) << texto.toStdString();
