@@ -183,6 +183,16 @@ void TF_Erro::Copiarinformaestcnicas1Click(QObject*) {
 void TF_Erro::Translate(QObject*, const std::exception& E) {
     const QString mensagem = mensagemDe(E);
     if (mensagem.contains(kMarcadorContabilizacao, Qt::CaseSensitive)) {
+        try {
+            executaBloco({"BEGIN", "  ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;", "END;"});
+        } catch (const std::exception& falha) {
+            // Without the record there is no list: the posting's own message
+            // (with its lot) is all the user can be told, so it is shown
+            // with the record's failure rather than lost.
+            const QString motivo = QString::fromUtf8("As inconsistências contábeis não puderam ser registradas: ");
+            mostra(mensagem + "\n\n" + motivo + mensagemDe(falha), comFalha(mensagem, motivo, falha));
+            return;
+        }
         listaInconsistencias();
         return;
     }
@@ -190,6 +200,17 @@ void TF_Erro::Translate(QObject*, const std::exception& E) {
     mostraTraducao(mensagem);
     barra_janela::centralizaNaTela(this);
     exec();
+}
+
+void TF_Erro::mostra(const QString& exibida, const QString& tecnica) {
+    Memo1->setPlainText(exibida);
+    sMensagemTecnica = tecnica;
+    barra_janela::centralizaNaTela(this);
+    exec();
+}
+
+QString TF_Erro::comFalha(const QString& mensagem, const QString& motivo, const std::exception& falha) {
+    return mensagem + "\r\n\r\n" + motivo + mensagemDe(falha);
 }
 
 void TF_Erro::mostraTraducao(const QString& mensagem) {
@@ -202,16 +223,14 @@ void TF_Erro::mostraTraducao(const QString& mensagem) {
     } catch (const std::exception& falha) {
         // The user still sees what went wrong; support gets both messages.
         Memo1->setPlainText(mensagem);
-        sMensagemTecnica =
-            mensagem + "\r\n\r\n" + QString::fromUtf8("A tradução da mensagem também falhou: ") + mensagemDe(falha);
+        sMensagemTecnica = comFalha(mensagem, QString::fromUtf8("A tradução da mensagem também falhou: "), falha);
     }
 }
 
-// Records the posting's inconsistencies, lists them and clears them again;
-// the release and the clean-up run also when the list fails, and that
-// failure then leaves the handler.
+// Lists the recorded inconsistencies and clears them again; the release and
+// the clean-up run also when the list fails, and that failure then leaves
+// the handler.
 void TF_Erro::listaInconsistencias() {
-    executaBloco({"BEGIN", "  ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;", "END;"});
     auto liberaELimpa = [] {
         Application::instance().release(std::exchange(F_ProcessarContabilizacaoInconsistencia, nullptr));
         executaBloco({"BEGIN", "  ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;",

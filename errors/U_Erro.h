@@ -8,6 +8,9 @@
 //     técnicas" puts on the clipboard.
 // If the translation itself fails, the window shows the original message and
 // the technical text holds both the original and the translation's failure.
+// If recording an accounting posting's inconsistencies fails, there is no
+// list to show: the window shows the posting's message with the record's
+// failure, and the technical text holds both.
 #pragma once
 
 #include <QDialog>
@@ -57,8 +60,14 @@ protected:
 
 private:
     void criaControles();
+    // Shows the window with `exibida` in the memo; `tecnica` is what
+    // "Copiar informações técnicas" copies.
+    void mostra(const QString& exibida, const QString& tecnica);
     void mostraTraducao(const QString& mensagem);
     void listaInconsistencias();
+    // The technical text of a message whose handling failed: the message, an
+    // empty line, and `motivo` followed by the failure's message.
+    static QString comFalha(const QString& mensagem, const QString& motivo, const std::exception& falha);
 };
 
 // The one instance, made at library start-up and freed by LibExit.

@@ -56,7 +56,9 @@ void showOne(const InterfaceInfo& service, const OperationInfo& operation) {
     print("  style: " + styleName(service.style) + "\n");
     const QString action = service.soapActionOf(operation.name);
     print("  SOAP action: " + (action.isEmpty() ? QString("(none)") : action) + "\n");
-    print("  parameters:" + QString(operation.parameters.empty() ? " (none declared)\n" : "\n"));
+    if (!operation.parametersDeclared)
+        print("  parameters: not declared (only the name is; the service description has them)\n");
+    else print("  parameters:" + QString(operation.parameters.empty() ? " none\n" : "\n"));
     for (const ParameterInfo& p : operation.parameters) print(parameterLine(p));
     if (!operation.hasResult) {
         print("  result: none\n");
@@ -68,7 +70,9 @@ void showOne(const InterfaceInfo& service, const OperationInfo& operation) {
                                operation.resultNillable ? ", optional, nillable" : "");
         print(result + "\n");
     }
-    print("  request:\n" + requestFor(service, operation, placeholderArguments(operation)) + "\n");
+    // A request without the parameters would not be the one the service takes.
+    if (!operation.parametersDeclared) print("  request: none shown, as the parameters are not declared\n\n");
+    else print("  request:\n" + requestFor(service, operation, placeholderArguments(operation)) + "\n");
 }
 
 int show(const QString& name) {

@@ -17,14 +17,6 @@ using alvor::data::VarType;
 
 namespace {
 
-// Upper case for the ASCII letters only: the database's names keep their
-// accented letters as stored ("Frangos e Pães" gives "FRANGOS E PãES").
-QString asciiUpper(QString text) {
-    for (QChar& c : text)
-        if (c >= 'a' && c <= 'z') c = QChar(c.unicode() - 'a' + 'A');
-    return text;
-}
-
 // A single-precision value written with the digits it was given, not with
 // the noise of its binary widening (1.1f prints "1,1").
 double shortestOfSingle(float value) {
@@ -89,7 +81,9 @@ QString NomeEmpresa(double codigoEmpresa) {
     query.paramByName("empresa").setAsFloat(codigoEmpresa);
     query.open();
     if (query.isEmpty()) return {};
-    return asciiUpper(query.fieldByName("NOME").asString());
+    // Every letter, accented ones included, as the database's UPPER gives
+    // them: "Frangos e Pães" prints "FRANGOS E PÃES".
+    return query.fieldByName("NOME").asString().toUpper();
 }
 
 std::optional<QImage> LogotipoEmpresa() {

@@ -45,17 +45,8 @@ QString literalSql(const QString& valor) {
     return '\'' + dobrado + '\'';
 }
 
-QString asciiMaiusculas(QString texto) {
-    for (QChar& c : texto)
-        if (c >= 'a' && c <= 'z') c = QChar(c.unicode() - 'a' + 'A');
-    return texto;
-}
-
-QString asciiMinusculas(QString texto) {
-    for (QChar& c : texto)
-        if (c >= 'A' && c <= 'Z') c = QChar(c.unicode() - 'A' + 'a');
-    return texto;
-}
+QString maiusculasDoBanco(const QString& texto) { return texto.toUpper(); }
+QString minusculasDoBanco(const QString& texto) { return texto.toLower(); }
 
 bool eEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
@@ -518,8 +509,8 @@ QString TPesquisaPorColuna::Predicado(const QString& operador, const QString& va
 }
 
 QString TPesquisaPorColuna::palavraNoModo(const QString& palavra) const {
-    if (RadioMaiuscula->isChecked()) return asciiMaiusculas(palavra);
-    if (RadioMinuscula->isChecked()) return asciiMinusculas(palavra);
+    if (RadioMaiuscula->isChecked()) return maiusculasDoBanco(palavra);
+    if (RadioMinuscula->isChecked()) return minusculasDoBanco(palavra);
     return palavra;
 }
 

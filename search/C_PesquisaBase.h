@@ -38,10 +38,10 @@ extern const QStringList kOperadores;
 QString aparaBrancos(const QString& texto);
 // The text as an SQL character literal, inner quotes doubled.
 QString literalSql(const QString& valor);
-// Case changes limited to the ASCII letters: the database's own Upper/Lower
-// decides for every other letter of the column.
-QString asciiMaiusculas(QString texto);
-QString asciiMinusculas(QString texto);
+// The word in the letter case the database's Upper and Lower give the column,
+// accented letters included ("gaúcho" gives "GAÚCHO"), so that it can match.
+QString maiusculasDoBanco(const QString& texto);
+QString minusculasDoBanco(const QString& texto);
 bool eEnter(int key);
 
 }  // namespace pesquisa

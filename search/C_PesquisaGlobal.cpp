@@ -101,7 +101,7 @@ Variant TF_PesquisaGlobal::GetResults(int index) const {
 }
 
 QString TF_PesquisaGlobal::ValorDaPesquisa() const {
-    const QString palavra = aparaBrancos(asciiMaiusculas(Word_Search->text()));
+    const QString palavra = aparaBrancos(maiusculasDoBanco(Word_Search->text()));
     if (RadioButton2->isChecked()) return palavra + '%';
     if (RadioButton3->isChecked()) return '%' + palavra;
     return '%' + palavra + '%';

@@ -39,8 +39,9 @@ public:
     QMenu* PopupMenu2 = nullptr;
     QAction* Pesquisar2 = nullptr;
 
-    // The value given to :WordSearch: the word with its ASCII letters
-    // upper-cased, trimmed, and wrapped in the match mode's wildcards.
+    // The value given to :WordSearch: the word upper-cased as the database
+    // upper-cases the column (accented letters too), trimmed, and wrapped in
+    // the match mode's wildcards.
     QString ValorDaPesquisa() const;
 
     void FormShow(QObject* Sender) override;

@@ -184,6 +184,9 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
         pnlAtivo->setVisible(!p.nomeCampoAtivo.isEmpty());
         modeloReport()->defineColunas(multiplaSelecao() ? kCampoSelecao : QString(), p.nomeCampoAtivo);
 
+        // A new statement starts in its own order.
+        colunaOrdenada_ = -1;
+        cxGrid1->horizontalHeader()->setSortIndicatorShown(false);
         escreveSql();
         abreQuery();
         B_Localiza->setVisible(true);
@@ -205,11 +208,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
     return lista;
 }
 
-void TF_PesquisaGlobal5Report::escreveSql() {
-    colunaOrdenada_ = -1;
-    cxGrid1->horizontalHeader()->setSortIndicatorShown(false);
-    envolve("SELECT T.*  FROM (", parametrosPesquisa.Sql, ") T ");
-}
+void TF_PesquisaGlobal5Report::escreveSql() { envolve("SELECT T.*  FROM (", parametrosPesquisa.Sql, ") T "); }
 
 // The column list offers the data columns: neither the active flag nor the
 // check column. Every column of the statement is shown, however many.
@@ -256,10 +255,11 @@ void TF_PesquisaGlobal5Report::FormShow(QObject*) {
     focaPalavraOuGrade();
     chkInativos->setChecked(false);
     chkAtivos->setChecked(true);
-    // The search runs once the dialog's loop runs, so that a single row
-    // found can end the dialog.
+    // The list is filled once the dialog shows. This search is not the
+    // user's: a single row found stays on screen for the user to choose,
+    // and the word it uses may be the one left from an earlier call.
     QTimer::singleShot(0, this, Application::instance().guarded([this] {
-        if (isVisible()) B_LocalizaClick(this);
+        if (isVisible()) busca();
     }));
 }
 
@@ -275,25 +275,34 @@ void TF_PesquisaGlobal5Report::done(int r) {
 }
 
 void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*) {
+    if (busca()) escolheSeUnica();
+}
+
+bool TF_PesquisaGlobal5Report::busca() {
     if (pnlAtivo->isVisible() && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
         alvor::forms::MessageService::instance().showMessage(
             QString::fromUtf8("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"),
             alvor::forms::MessageIcon::Information, alvor::forms::MessageButton::Ok);
-        return;
+        return false;
     }
-    {
-        alvor::forms::ScreenCursor ampulheta;
-        escreveSql();
-        escreveFiltro();
-        if (pnlAtivo->isVisible()) {
-            const QString& campo = parametrosPesquisa.nomeCampoAtivo;
-            if (chkAtivos->isChecked() && !chkInativos->isChecked()) Query.addLine(" AND " + campo + " = 1 ");
-            else if (chkInativos->isChecked() && !chkAtivos->isChecked()) Query.addLine(" AND " + campo + " = 0 ");
-            else Query.addLine("");
-        }
-        abreQuery();
+    alvor::forms::ScreenCursor ampulheta;
+    escreveSql();
+    escreveFiltro();
+    if (pnlAtivo->isVisible()) {
+        const QString& campo = parametrosPesquisa.nomeCampoAtivo;
+        if (chkAtivos->isChecked() && !chkInativos->isChecked()) Query.addLine(" AND " + campo + " = 1 ");
+        else if (chkInativos->isChecked() && !chkAtivos->isChecked()) Query.addLine(" AND " + campo + " = 0 ");
+        else Query.addLine("");
     }
-    escolheSeUnica();
+    abreQuery();
+    // The order the user chose by a title stays; the cursor goes to the
+    // first row in that order.
+    if (colunaOrdenada_ >= 0) {
+        ordenaGrade();
+        poeGradeNaPrimeiraLinha();
+        vaiParaLinhaAtual();
+    }
+    return true;
 }
 
 void TF_PesquisaGlobal5Report::chkAtivosClick(QObject* Sender) { B_LocalizaClick(Sender); }
@@ -333,11 +342,15 @@ void TF_PesquisaGlobal5Report::DBGrid1TitleClick(int Column) {
     ordem_ = Column == colunaOrdenada_ && ordem_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     colunaOrdenada_ = Column;
     const int linhaDaQuery = modeloReport()->linhaDaQuery(cxGrid1->currentIndex().row());
-    modeloReport()->ordena(Column, ordem_);
-    cxGrid1->horizontalHeader()->setSortIndicatorShown(true);
-    cxGrid1->horizontalHeader()->setSortIndicator(Column, ordem_);
+    ordenaGrade();
     // The cursor stays on the row it was on.
     for (int row = 0; row < modeloReport()->rowCount(); ++row)
         if (modeloReport()->linhaDaQuery(row) == linhaDaQuery)
             cxGrid1->setCurrentIndex(modeloReport()->index(row, qMax(0, cxGrid1->currentIndex().column())));
+}
+
+void TF_PesquisaGlobal5Report::ordenaGrade() {
+    modeloReport()->ordena(colunaOrdenada_, ordem_);
+    cxGrid1->horizontalHeader()->setSortIndicatorShown(true);
+    cxGrid1->horizontalHeader()->setSortIndicator(colunaOrdenada_, ordem_);
 }

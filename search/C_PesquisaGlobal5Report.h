@@ -76,9 +76,12 @@ public:
     QToolButton* b_InverterSelecao = nullptr;
 
     void FormCreate(QObject* Sender);
+    // Fills the list at once with the search of the panel; a single row
+    // found does not end the dialog.
     void FormShow(QObject* Sender) override;
     // Resets the parameters when the dialog closes without OK.
     void FormCloseQuery(QObject* Sender, bool& CanClose);
+    // The user's search: a single row found is chosen at once (OK).
     virtual void B_LocalizaClick(QObject* Sender);
     virtual void chkAtivosClick(QObject* Sender);
     virtual void b_SelecionarTodosClick(QObject* Sender);
@@ -87,7 +90,8 @@ public:
     virtual void cxGrid1DBTableView1DblClick(QObject* Sender);
     void DBGrid1DblClick(QObject* Sender) override { cxGrid1DBTableView1DblClick(Sender); }
     // The grid sorts its own rows: ascending, then descending on the next
-    // click of the same title. Ticks are kept.
+    // click of the same title. Ticks are kept; the order stays through later
+    // searches of the same call.
     void DBGrid1TitleClick(int Column) override;
 
     void done(int r) override;
@@ -99,6 +103,11 @@ protected:
 private:
     void criaPaineis();
     void escreveSql();
+    // Runs the search of the panel with the active-flag line and keeps the
+    // grid's order; false when the flags allow no row (the user was told).
+    bool busca();
+    // Sorts the grid by the chosen title in the chosen direction.
+    void ordenaGrade();
     void montaColunas();
     void coleta(QStringList& lista);
     // Sets "SEL" of every row, walking them in the grid's order.

@@ -21,6 +21,12 @@ std::vector<ParameterInfo> credentials() {
     return {plainParameter("Login", scalar(ValueKind::String)), plainParameter("Senha", scalar(ValueKind::String))};
 }
 
+// GravarLog returns nothing, on every interface that offers it.
+void markLogWithoutResult(soap::InterfaceInfo& info) {
+    for (soap::OperationInfo& operation : info.operations)
+        if (operation.name == "GravarLog") operation.hasResult = false;
+}
+
 soap::InterfaceInfo httpInterface(const char* name, soap::BindingStyle style) {
     soap::InterfaceInfo info = interfaceOf("WSIntegracaoRavex", name, serviceNamespace(), "utf-8", style);
     info.address = serviceAddress();
@@ -29,6 +35,7 @@ soap::InterfaceInfo httpInterface(const char* name, soap::BindingStyle style) {
                          "RetornarViagemDevolucao", "CancelarViagem", "RetornarAnomalias", "RetornarNFsEntregues",
                          "RetornarStatusVeiculo", "ConsultarPlacaDisponivel", "CancelarViagemPlanejada"},
                         credentials());
+    markLogWithoutResult(info);
     return info;
 }
 
@@ -67,8 +74,7 @@ void registerWSIntegracaoRavex() {
                                                 "ImportarViagemPlanejada",
                                                 "CancelarViagemPlanejada"},
                                                credentials());
-    for (soap::OperationInfo& operation : soapInterface.operations)
-        if (operation.name == "GravarLog") operation.hasResult = false;
+    markLogWithoutResult(soapInterface);
 
     soap::Registry& registry = soap::Registry::instance();
     registry.registerInterface(std::move(soapInterface));

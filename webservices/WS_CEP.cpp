@@ -32,8 +32,10 @@ void registerWS_CEP() {
     };
     for (soap::OperationInfo& provider :
          plainOperations({"AS_ApplyUpdates", "AS_GetRecords", "AS_DataRequest", "AS_GetProviderNames", "AS_GetParams",
-                          "AS_RowRequest", "AS_Execute"}))
+                          "AS_RowRequest", "AS_Execute"})) {
+        provider.parametersDeclared = false;
         info.operations.push_back(std::move(provider));
+    }
 
     soap::Registry& registry = soap::Registry::instance();
     registry.registerInterface(std::move(info));

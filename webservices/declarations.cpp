@@ -39,6 +39,8 @@ std::vector<soap::OperationInfo> freightOperations(std::initializer_list<const c
         if (signature != signatures.end()) {
             operation.parameters.assign(signature->parameters.begin(), signature->parameters.end());
             operation.result = signature->result;
+        } else {
+            operation.parametersDeclared = false;
         }
         operations.push_back(std::move(operation));
     }

@@ -58,7 +58,8 @@ ParameterInfo freightParameter(const char* name, TypeRef type, const QString& ty
 // under "<operation>Result", optional and nillable, in the data-contract
 // namespace of the services. `signatures` gives the parameters and result of
 // the operations whose signature is declared here; the others come with the
-// types generated from the service description and carry no parameter yet.
+// types generated from the service description: their parameters are marked
+// as not declared.
 struct Signature {
     const char* operation;
     std::initializer_list<ParameterInfo> parameters;

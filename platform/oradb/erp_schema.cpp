@@ -80,7 +80,9 @@ const std::vector<TableDef>& tableDefs() {
          {{"CODIGO_EMPRESA", N}, {"DATA", D}, {"CHAVE", N}, {"ESPECIE", V}, {"DOCUMENTO", V}, {"DESCRICAO_ERRO", V}},
          {"DATA"},
          true},
-        // The posting's failures waiting to be reported (the package's record).
+        // The posting's failures waiting to be reported: the package's record,
+        // kept per session as package state is, so one session lists and
+        // resets only its own and a session that ends leaves nothing behind.
         {"ALVOR_FIS",
          "CONTABILIZACAO_PENDENTE",
          {"ID_CONTABILIZACAO_PENDENTE"},
@@ -91,7 +93,8 @@ const std::vector<TableDef>& tableDefs() {
           {"ESPECIE", V},
           {"DOCUMENTO", V},
           {"DESCRICAO_ERRO", V}},
-         {}},
+         {},
+         true},
 
         // --- ALVOR_VEN: trips, settlements, orders, returns ---
         {"ALVOR_VEN",

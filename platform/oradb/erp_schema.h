@@ -22,7 +22,8 @@ QStringList erpTableDdl();
 // CREATE INDEX statements; kept apart so a bulk load can build them last.
 QStringList erpIndexDdl();
 // CREATE TEMP TABLE statements of the tables private to each connection (the
-// IN-clause key table and the session table), run when a connection opens.
+// IN-clause key table, the session table and the accounting package's
+// records), run when a connection opens.
 QStringList erpSessionTableDdl();
 
 // The SQLite name of a catalogue table: "SCHEMA.TABLE" as one identifier.

@@ -26,13 +26,17 @@
 //                                       "ORA-nnnnn: " prefix and without the
 //                                       "ORA-06512: at ..." call-stack lines.
 //   ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA
-//                                       procedure: copies the accounting
-//                                       posting's pending failures
+//                                       procedure: copies the session's
+//                                       pending posting failures
 //                                       (ALVOR_FIS.CONTABILIZACAO_PENDENTE) into
 //                                       ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO.
 //   ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA
-//                                       procedure: forgets the pending
-//                                       failures (they have been reported).
+//                                       procedure: forgets the session's
+//                                       pending failures (they have been
+//                                       reported).
+//   Both tables are private to the connection, as package state and a
+//   session's temporary rows are on Oracle: a session sees, lists and resets
+//   only its own, and its rows end with it.
 #pragma once
 
 #include <memory>

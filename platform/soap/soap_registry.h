@@ -45,6 +45,9 @@ struct OperationInfo {
     QString returnName;       // result element name, if registered ("<name>Result")
     QString returnNamespace;  // its namespace, if registered
     bool resultNillable = false;
+    // False when only the operation's name is declared here: its parameters
+    // come with the service description, so no request can be written for it.
+    bool parametersDeclared = true;
 };
 
 struct InterfaceInfo {

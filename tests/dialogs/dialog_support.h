@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -37,6 +38,15 @@ inline void whenModal(std::function<void(QDialog*)> action, QWidget* except = nu
         }
     });
     timer->start(10);
+}
+
+// Types `text` into `widget` one key at a time, as a keyboard delivers it:
+// each character's key with the character as the event's text. Unlike
+// QTest::keyClicks it takes letters beyond ASCII ("gaúcho").
+inline void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c),
+                            Qt::NoModifier);
 }
 
 // Closes whatever modal dialog is still open after `limitMs` (a safety net).

@@ -222,21 +222,24 @@ TEST_F(PesquisaTest, TheWordAndCaseModeCarryOverSelectedWhileTheStatementStartsU
     EXPECT_EQ(dlg->Query.sql().at(4), QString::fromUtf8("WHERE Lower(\"Código\") LIKE '30%' "));
 }
 
-TEST_F(PesquisaTest, CaseModesChangeOnlyAsciiLettersOfTheWord) {
+// The word changes case as the database changes the column's, accented
+// letters included.
+TEST_F(PesquisaTest, CaseModesChangeEveryLetterOfTheWord) {
     struct Case {
         QRadioButton* TF_PesquisaGlobal5::*mode;
         QString filter;
     };
     const std::vector<Case> cases{
-        {&TF_PesquisaGlobal5::RadioMaiuscula, QString::fromUtf8("WHERE Upper(\"Observação\") LIKE 'ÁGUA é%' ")},
-        {&TF_PesquisaGlobal5::RadioMinuscula, QString::fromUtf8("WHERE Lower(\"Observação\") LIKE 'Água é%' ")},
+        {&TF_PesquisaGlobal5::RadioMaiuscula, QString::fromUtf8("WHERE Upper(\"Observação\") LIKE 'ÁGUA É%' ")},
+        {&TF_PesquisaGlobal5::RadioMinuscula, QString::fromUtf8("WHERE Lower(\"Observação\") LIKE 'água é%' ")},
         {&TF_PesquisaGlobal5::RadioIdentico, QString::fromUtf8("WHERE \"Observação\" LIKE 'ÁgUA é%' ")},
     };
     for (const Case& c : cases) {
         open(
             [&](TF_PesquisaGlobal5& d) {
                 (d.*c.mode)->setChecked(true);
-                d.Word_Search->setText(QString::fromUtf8("ÁgUA é"));
+                d.Word_Search->clear();
+                typeText(d.Word_Search, QString::fromUtf8("ÁgUA é"));
                 QTest::keyClick(d.Word_Search, Qt::Key_Return);
                 QTest::keyClick(d.DBGrid1, Qt::Key_Escape);
             },

@@ -2,7 +2,8 @@
 // SQLite table: the first generation's :WordSearch parameter and its order
 // rewritten by title clicks, the second generation leaving a single row open,
 // and the multi-select dialog's ticks, active-flag filter, result list and
-// parameters, with nothing it ticks ever reaching the database.
+// parameters, with nothing it ticks ever reaching the database, the single
+// row only the user's search may choose, and the grid's order kept.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -94,15 +95,15 @@ TEST_F(PesquisaGlobalTest, TheWordBecomesTheParameterInEachMatchMode) {
         {&TF_PesquisaGlobal::RadioButton1, "  alfa ", "%ALFA%", {"ALFA", "ALFAIATE", "DELTA ALFA"}},
         {&TF_PesquisaGlobal::RadioButton2, "alfa", "ALFA%", {"ALFA", "ALFAIATE"}},
         {&TF_PesquisaGlobal::RadioButton3, "alfa", "%ALFA", {"ALFA", "DELTA ALFA"}},
-        // Only ASCII letters change: the accented letter stays as typed.
-        {&TF_PesquisaGlobal::RadioButton1, QString::fromUtf8("ção"), QString::fromUtf8("%çãO%"), {}},
+        // Accented letters are upper-cased too, as the database does the column.
+        {&TF_PesquisaGlobal::RadioButton1, QString::fromUtf8("ção"), QString::fromUtf8("%ÇÃO%"), {}},
     };
     for (const Case& c : cases) {
         QString parameter;
         QStringList found;
         open([&](TF_PesquisaGlobal& d) {
             (d.*c.mode)->setChecked(true);
-            d.Word_Search->setText(c.typed);  // typed keys cannot carry the accented letters
+            typeText(d.Word_Search, c.typed);
             QTest::keyClick(d.Word_Search, Qt::Key_Return);
             parameter = d.Query.paramByName("WordSearch").value().toString();
             found = column(d.DBGrid1, 1);
@@ -293,13 +294,41 @@ protected:
 
 const QString kMulti = "SELECT sel AS SEL, codigo AS CODIGO, nome AS NOME FROM r WHERE nome IS NOT NULL";
 
-// The search run on showing finds one row: it is chosen at once, unticked.
-TEST_F(PesquisaReportTest, MultiSelectChoosesASingleRowFoundWhetherTickedOrNot) {
-    dlg->parametrosPesquisa.Sql = kMulti + " AND codigo = 11";
-    dlg->parametrosPesquisa.utilizaMultiplasSelecao = true;
-    const auto chosen = dlg->Open();
+// Only the user's own search picks a single row by itself. The list filled
+// on showing stays on screen, also when it holds one row, and also when the
+// word left from the last call (which found one row) finds it again.
+TEST_F(PesquisaReportTest, OnlyTheUsersSearchChoosesASingleRowFound) {
+    int rowsShown = -1;
+    auto chosen = open(kMulti + " AND codigo = 11", true, [&](TF_PesquisaGlobal5Report& d) {
+        rowsShown = grid()->model()->rowCount();
+        QTest::mouseClick(d.B_OK, Qt::LeftButton);
+    });
+    EXPECT_EQ(rowsShown, 1);
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(*chosen, QStringList{"11"});
+    EXPECT_EQ(*chosen, QStringList{"11"}) << "the only row, unticked";
+
+    chosen = open(kMulti, true, [&](TF_PesquisaGlobal5Report& d) {
+        QTest::keyClicks(d.Word_Search, "bet");
+        QTest::keyClick(d.Word_Search, Qt::Key_Return);
+    });
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, QStringList{"11"}) << "the user's search found one row";
+
+    for (int again = 0; again < 2; ++again) {
+        bool shown = false;
+        QString word;
+        chosen = open(kMulti, true, [&](TF_PesquisaGlobal5Report& d) {
+            shown = d.isVisible();
+            word = d.Word_Search->text();
+            rowsShown = grid()->model()->rowCount();
+            QTest::keyClick(grid(), Qt::Key_Escape);
+        });
+        EXPECT_TRUE(shown) << again;
+        EXPECT_EQ(word, "bet") << again;
+        EXPECT_EQ(rowsShown, 1) << again;
+        EXPECT_FALSE(chosen) << again;
+    }
+    EXPECT_TRUE(messages.service().recorded().empty());
 }
 
 TEST_F(PesquisaReportTest, MultiSelectReturnsOnlyTheTickedRows) {
@@ -391,6 +420,48 @@ TEST_F(PesquisaReportTest, SortingInTheGridKeepsTicksAndTheCursorRow) {
     EXPECT_EQ(currentName, "beta");
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, (QStringList{"beta", "Gama", "ALFAIATE", "DELTA ALFA"}));  // query order
+}
+
+// The order chosen by a title stays when "Ativos"/"Inativos" or a search
+// fetch the rows again; a search stops on the first row in that order.
+TEST_F(PesquisaReportTest, TheGridsOrderStaysThroughFlagClicksAndSearches) {
+    const QString sql = "SELECT codigo AS CODIGO, nome AS NOME, ativo AS ATIVO FROM r WHERE nome IS NOT NULL";
+    std::vector<QStringList> seen;
+    bool indicatorKept = false;
+    const auto chosen = open(sql, false, [&](TF_PesquisaGlobal5Report& d) {
+        clickTitle(grid(), 0);
+        clickTitle(grid(), 0);  // descending
+        seen.push_back(column(grid(), 0));
+        QTest::mouseClick(d.chkInativos, Qt::LeftButton);  // both
+        seen.push_back(column(grid(), 0));
+        QTest::mouseClick(d.chkAtivos, Qt::LeftButton);  // Inativos only
+        seen.push_back(column(grid(), 0));
+        QTest::mouseClick(d.chkAtivos, Qt::LeftButton);  // both again
+        QTest::keyClicks(d.Word_Search, "alfa");
+        QTest::keyClick(d.Word_Search, Qt::Key_Return);  // three rows: stays open
+        seen.push_back(column(grid(), 0));
+        const QHeaderView* header = grid()->horizontalHeader();
+        indicatorKept = header->isSortIndicatorShown() && header->sortIndicatorSection() == 0 &&
+                        header->sortIndicatorOrder() == Qt::DescendingOrder;
+        QTest::keyClick(grid(), Qt::Key_Return);
+    });
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], (QStringList{"20", "11", "10"}));
+    EXPECT_EQ(seen[1], (QStringList{"30", "20", "12", "11", "10"}));
+    EXPECT_EQ(seen[2], (QStringList{"30", "12"}));
+    EXPECT_EQ(seen[3], (QStringList{"30", "20", "10"}));
+    EXPECT_TRUE(indicatorKept);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, QStringList{"30"}) << "the cursor is on the first row in the grid's order";
+
+    // A new call starts in its statement's own order (with the word left
+    // from the last call).
+    QStringList fresh;
+    open(sql, false, [&](TF_PesquisaGlobal5Report&) {
+        fresh = column(grid(), 0);
+        QTest::keyClick(grid(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(fresh, (QStringList{"10", "20"}));
 }
 
 TEST_F(PesquisaReportTest, TheActiveFlagFiltersTheRowsAndColoursTheInactive) {

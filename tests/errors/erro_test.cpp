@@ -1,10 +1,12 @@
 // The exception handler and its two windows on a real embedded ERP database:
 // which branch a message takes (the marker is case-sensitive), what the error
-// window shows and copies, the translation that fails itself, the list of
-// inconsistencies (shown only when there are any, cleared afterwards, a long
-// description cut in the grid and printed whole), and its printed header.
+// window shows and copies, the translation or the record of inconsistencies
+// that fails itself, the list of inconsistencies (shown only when there are
+// any, cleared afterwards, a long description cut in the grid and printed
+// whole), and its printed header.
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTest>
@@ -211,6 +213,37 @@ TEST_F(ErroTest, AFailingTranslationShowsTheOriginalMessageAndKeepsBothInTheTech
     EXPECT_TRUE(messages.service().recorded().empty());
 }
 
+// When the inconsistencies cannot be recorded there is no list: the error
+// window shows the posting's own message (with its lot) and the record's
+// failure, and copies both; no other box appears.
+TEST_F(ErroTest, AFailingRecordShowsThePostingsMessageWithTheFailureAndCopiesBoth) {
+    const QString original = QString::fromUtf8("ORA-20100: CTB_ONLINE: a contabilização do lote 9100 foi rejeitada");
+    const QString motivo = QString::fromUtf8("As inconsistências contábeis não puderam ser registradas: ");
+    Visto visto;
+    quandoErroMostrado(visto);
+    clicaEFalha([&] {
+        // The connection is lost and cannot be made again.
+        dm->Database1.close();
+        ASSERT_TRUE(QFile::rename(erp.path, erp.path + ".fora"));
+        throw alvor::data::DataError(original);
+    });
+    ASSERT_TRUE(visto.mostrada);
+    const QStringList mostrado = visto.mostrado.split('\n');
+    ASSERT_EQ(mostrado.size(), 3) << visto.mostrado.toStdString();
+    EXPECT_EQ(mostrado[0], original);
+    EXPECT_EQ(mostrado[1], "");
+    EXPECT_TRUE(mostrado[2].startsWith(motivo)) << mostrado[2].toStdString();
+    EXPECT_TRUE(mostrado[2].contains(QString::fromUtf8("não existe"))) << mostrado[2].toStdString();
+
+    const QStringList& copiado = visto.copiado;
+    ASSERT_GE(copiado.size(), 8) << copiado.join('|').toStdString();
+    EXPECT_EQ(copiado.mid(1, 3), mostrado);
+    EXPECT_EQ(copiado[5], QString::fromUtf8("****** Mensagem Técnica ******"));
+    EXPECT_EQ(copiado.mid(6, 3), mostrado) << copiado.join('|').toStdString();
+    EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
+    EXPECT_TRUE(messages.service().recorded().empty());
+}
+
 TEST_F(ErroTest, ThePrintedListHasTheWholeDescriptionTheCompanyAndOnePeriodDay) {
     pendente(1, "NF SAIDA", kDescricaoLonga);
     Query grava("Data_Base");
@@ -221,7 +254,7 @@ TEST_F(ErroTest, ThePrintedListHasTheWholeDescriptionTheCompanyAndOnePeriodDay) 
         double empresa;
         QString nome;
     };
-    for (const Caso& c : {Caso{1, QString::fromUtf8("FRANGOS E PãES LTDA")}, Caso{0, "<Todas>"}, Caso{-3, "<Todas>"}}) {
+    for (const Caso& c : {Caso{1, QString::fromUtf8("FRANGOS E PÃES LTDA")}, Caso{0, "<Todas>"}, Caso{-3, "<Todas>"}}) {
         dm->SetEmpresa(c.empresa);
         TF_ProcessarContabilizacaoInconsistencia lista;
         EXPECT_EQ(lista.sEmpresaContabil, c.nome);
@@ -238,7 +271,7 @@ TEST_F(ErroTest, ThePrintedListHasTheWholeDescriptionTheCompanyAndOnePeriodDay) 
         QTest::mouseClick(lista.B_Imprime, Qt::LeftButton);
         const QString texto = alvor::report::testing::pdfText(pdf).simplified();
         EXPECT_TRUE(texto.contains(QString::fromUtf8("Relação Inconsistências Contabilização"))) << texto.toStdString();
-        EXPECT_TRUE(texto.contains(QString::fromUtf8("Empresa: FRANGOS E PãES LTDA"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromUtf8("Empresa: FRANGOS E PÃES LTDA"))) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QString::fromUtf8("Período: ") + hoje + " a " + hoje)) << texto.toStdString();
         EXPECT_TRUE(texto.contains("ULTIMAPALAVRA")) << "printed whole";
         EXPECT_TRUE(texto.contains("Pag.: 1")) << texto.toStdString();

@@ -127,8 +127,8 @@ TEST(SessionRoutines, CompanyNameAndLogo) {
     EXPECT_EQ(LogotipoEmpresa(), std::nullopt);  // a failing statement gives none, no error
 
     ModuleOnErp erp;
-    EXPECT_EQ(NomeEmpresa(1), QString("FRANGOS E PãES LTDA"));
-    EXPECT_EQ(NomeEmpresa(3), QString("FRIGORíFICO SãO JORGE"));
+    EXPECT_EQ(NomeEmpresa(1), QString("FRANGOS E PÃES LTDA"));  // accented letters too
+    EXPECT_EQ(NomeEmpresa(3), QString("FRIGORÍFICO SÃO JORGE"));
     EXPECT_EQ(NomeEmpresa(42), "");
 
     auto logo = LogotipoEmpresa();

@@ -15,6 +15,23 @@ namespace {
 class PackagesTest : public ErpDatabaseTest {
 protected:
     static double day(int month, int dayOfMonth) { return DateTime::fromParts(2026, month, dayOfMonth).days; }
+
+    // An accounting posting's failure waiting in `session` to be reported.
+    static void pending(alvor::data::Connection& session, int key, const QString& kind) {
+        rows(session,
+             "INSERT INTO ALVOR_FIS.CONTABILIZACAO_PENDENTE (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, "
+             "DESCRICAO_ERRO) VALUES (1, TRUNC(SYSDATE), :CHAVE, :ESPECIE, '100231', :DESCRICAO)",
+             {{"CHAVE", bound(Variant(key), FieldType::Integer)},
+              {"ESPECIE", bound(Variant(kind), FieldType::String)},
+              {"DESCRICAO", bound(Variant(QString::fromUtf8("Conta contábil inexistente")), FieldType::String)}});
+    }
+
+    // The error handler's two blocks: record the posting's inconsistencies,
+    // then reset the record and empty the list.
+    static inline const QString kRecord = "BEGIN  ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;";
+    static inline const QString kCleanUp =
+        "BEGIN  ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"
+        "  DELETE ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO;END;";
 };
 
 }  // namespace
@@ -141,24 +158,19 @@ TEST_F(PackagesTest, RolePasswordIsNotStoredInClear) {
 }
 
 TEST_F(PackagesTest, AccountingInconsistenciesAreRecordedAndReset) {
-    writer->insert("ALVOR_FIS.CONTABILIZACAO_PENDENTE", {{"CODIGO_EMPRESA", 1},
-                                                         {"DATA", DateTime::fromParts(2026, 11, 3)},
-                                                         {"CHAVE", 881},
-                                                         {"ESPECIE", "NF SAIDA"},
-                                                         {"DOCUMENTO", "100231"},
-                                                         {"DESCRICAO_ERRO", "Conta contábil inexistente"}});
     auto connection = connect();
-    rows(*connection, "BEGIN  ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+    pending(*connection, 881, "NF SAIDA");
+    rows(*connection, kRecord);
     const Rows listed = rows(*connection,
                              "select i.*, substr(i.descricao_erro, 1, 250) descricao "
                              "from alvor_fis.inconsistencia_contabilizacao i order by i.data, i.especie");
     ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0][2].toInt(), 881);
     EXPECT_EQ(listed[0][3].toString(), "NF SAIDA");
-    rows(*connection,
-         "BEGIN  ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"
-         "  DELETE ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+    EXPECT_EQ(listed[0][5].toString(), QString::fromUtf8("Conta contábil inexistente"));
+    rows(*connection, kCleanUp);
     EXPECT_EQ(value(*connection, "SELECT COUNT(*) FROM ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO").toInt(), 0);
-    rows(*connection, "BEGIN  ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+    rows(*connection, kRecord);
     EXPECT_EQ(value(*connection, "SELECT COUNT(*) FROM ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO").toInt(), 0)
         << "reset inconsistencies must not come back";
 }
@@ -240,19 +252,43 @@ TEST_F(PackagesTest, FailingBlockUndoesItsEarlierSteps) {
     EXPECT_EQ(value(*connection, "SELECT COUNT(*) FROM ALVOR_FIN.CLIENTE").toInt(), 0);
 }
 
-TEST_F(PackagesTest, OneSessionsInconsistencyCleanUpLeavesAnotherSessionsList) {
+// The package's record is session state: each session records, lists and
+// resets only its own failures, and a session that ends (also one that is
+// killed before it resets them) takes its failures with it.
+TEST_F(PackagesTest, EachSessionRecordsListsAndResetsOnlyItsOwnInconsistencies) {
     auto first = connect();
     auto second = connect();
-    const QString record =
-        "INSERT INTO ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, ESPECIE) "
-        "VALUES (1, 'NF SAIDA')";
-    rows(*first, record);
-    rows(*second, record);
-    rows(*first,
-         "BEGIN  ALVOR_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"
-         "  DELETE ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
-    EXPECT_EQ(value(*first, "SELECT COUNT(*) FROM ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO").toInt(), 0);
-    EXPECT_EQ(value(*second, "SELECT COUNT(*) FROM ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO").toInt(), 1);
+    pending(*first, 1, "NF SAIDA");
+    pending(*first, 2, "NF SAIDA");
+    pending(*second, 3, "NF ENTRADA");
+    auto keysListed = [](alvor::data::Connection& session) {
+        QList<int> keys;
+        for (const auto& row :
+             rows(session, "SELECT CHAVE FROM ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO ORDER BY CHAVE"))
+            keys << row[0].toInt();
+        return keys;
+    };
+
+    rows(*first, kRecord);
+    EXPECT_EQ(keysListed(*first), (QList<int>{1, 2}));
+    EXPECT_EQ(keysListed(*second), QList<int>{});
+    rows(*second, kRecord);
+    EXPECT_EQ(keysListed(*second), QList<int>{3});
+
+    rows(*first, kCleanUp);
+    EXPECT_EQ(keysListed(*first), QList<int>{});
+    EXPECT_EQ(keysListed(*second), QList<int>{3}) << "another session's list stays";
+    rows(*second, "DELETE ALVOR_FIS.INCONSISTENCIA_CONTABILIZACAO");
+    rows(*second, kRecord);
+    EXPECT_EQ(keysListed(*second), QList<int>{3}) << "its pending failure was not reset";
+
+    // A session that ends without resetting: the next one starts clean.
+    pending(*first, 4, "NF SAIDA");
+    first.reset();
+    auto next = connect();
+    pending(*next, 5, "NF SAIDA");
+    rows(*next, kRecord);
+    EXPECT_EQ(keysListed(*next), QList<int>{5});
 }
 
 TEST_F(PackagesTest, DriverIsRegisteredAsOracle) {

@@ -4,6 +4,7 @@
 #include <QLibrary>
 #include <QProcess>
 #include <QXmlStreamReader>
+#include <map>
 
 #include "platform/soap/envelope.h"
 #include "platform/soap/remotable.h"
@@ -135,8 +136,28 @@ TEST(SoapDeclarations, SoapActionsAndResultNames) {
     EXPECT_EQ(quitar.result.typeName, "RetornoOfboolean2");
     EXPECT_TRUE(operation("ICTe", "BuscarCTes").parameters.at(0).nillable);   // structured
     EXPECT_FALSE(operation("ICTe", "BuscarCTes").parameters.at(1).nillable);  // enumerated
-    EXPECT_FALSE(operation("SiviraFullWebServiceSoap", "GravarLog").hasResult);
+    for (const char* log : {"SiviraFullWebServiceSoap", "SiviraFullWebServiceHttpGet", "SiviraFullWebServiceHttpPost"})
+        EXPECT_FALSE(operation(log, "GravarLog").hasResult) << log;
     EXPECT_EQ(operation("SiviraFullWebServiceSoap", "ImportarViagem").parameters.at(1).name, "Senha");
+}
+
+// Only the freight operations with a signature here and the postal-code
+// look-ups declare their parameters; the rest are names whose parameters
+// come with the service descriptions.
+TEST(SoapDeclarations, OperationsKnownOnlyByNameAreMarkedSo) {
+    std::map<QString, int> undeclared;
+    for (const InterfaceInfo& info : registry().interfaces())
+        for (const OperationInfo& o : info.operations) {
+            if (o.parametersDeclared) continue;
+            ++undeclared[info.name];
+            EXPECT_TRUE(o.parameters.empty()) << o.name.toStdString();
+        }
+    const std::map<QString, int> expected = {
+        {"ICargas", 101}, {"ICTe", 39}, {"INFe", 34}, {"IMDFe", 11}, {"WS_CEPPort", 7}};
+    EXPECT_EQ(undeclared, expected);
+    EXPECT_TRUE(operation("ICTe", "QuitarTituloCTe").parametersDeclared);
+    EXPECT_TRUE(operation("WS_CEPPort", "ConsultaCep").parametersDeclared);
+    EXPECT_TRUE(operation("LeitorCarnesWS", "xml").parametersDeclared);
 }
 
 TEST(SoapDeclarations, UnitsRegisterInOrderInterfacesBeforeTypes) {
@@ -271,6 +292,32 @@ TEST(SoapCommand, ListsTheServicesAndShowsAnOperation) {
     EXPECT_TRUE(shownText.contains("SOAP action: http://tempuri.org/ICTe/QuitarTituloCTe"));
     EXPECT_TRUE(shownText.contains("valorDesconto: decimal"));
     EXPECT_TRUE(shownText.contains("<QuitarTituloCTe>")) << shownText.toStdString();
+
+    // An operation known only by name shows no request: an empty body is not
+    // what the service would be sent. SolicitarCancelamentoDoPedido is on two
+    // interfaces.
+    struct Case {
+        const char* operation;
+        int shown;
+    };
+    for (const Case c : {Case{"BuscarCarga", 1}, Case{"SolicitarCancelamentoDoPedido", 2}, Case{"AS_Execute", 1}}) {
+        const auto [code, text, errors] = run({"soap", "show", c.operation});
+        EXPECT_EQ(code, 0) << errors.toStdString();
+        EXPECT_EQ(text.count("parameters: not declared"), c.shown) << text.toStdString();
+        EXPECT_EQ(text.count("request: none shown, as the parameters are not declared"), c.shown) << text.toStdString();
+        EXPECT_FALSE(text.contains("Envelope")) << text.toStdString();
+        EXPECT_FALSE(text.contains("<" + QString(c.operation))) << text.toStdString();
+    }
+
+    // GravarLog answers nothing on any of its three interfaces; its request
+    // is shown on each.
+    const auto [logged, logText, logErrors] = run({"soap", "show", "GravarLog"});
+    EXPECT_EQ(logged, 0) << logErrors.toStdString();
+    EXPECT_EQ(logText.count("result: none"), 3) << logText.toStdString();
+    EXPECT_EQ(logText.count("result: "), 3) << logText.toStdString();
+    EXPECT_TRUE(logText.contains("GET http://localhost/sivirafull/Service.asmx/GravarLog?Login=?&Senha=?"))
+        << logText.toStdString();
+    EXPECT_TRUE(logText.contains("<GravarLog")) << logText.toStdString();
 
     const auto [unknown, unknownText, unknownErrors] = run({"soap", "show", "NaoExiste"});
     EXPECT_EQ(unknown, 1);

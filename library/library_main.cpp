@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QPointer>
 
-#include "module/library/module_lifecycle.h"
+#include "library/module_lifecycle.h"
 #include "platform/forms/application.h"
 #include "webservices/webservices.h"
 
