@@ -16,6 +16,7 @@
 
 #include "commands.h"
 #include "display.h"
+#include "platform/data/errors.h"
 #include "qt_messages.h"
 
 namespace alvor::host {
@@ -78,8 +79,18 @@ int main(int argc, char** argv) {
     const QString name = args.takeFirst();
     // "--help" anywhere after the command asks for that command's help.
     const bool help = args.contains("--help") || args.contains("-h");
-    for (const auto& c : alvor::host::commands())
-        if (c.name == name) return c.run(help ? QStringList{"--help"} : args);
+    for (const auto& c : alvor::host::commands()) {
+        if (c.name != name) continue;
+        try {
+            return c.run(help ? QStringList{"--help"} : args);
+        } catch (const alvor::data::DataError& e) {
+            // What a command did not expect, such as settings it cannot read,
+            // still ends with its message rather than an abort.
+            std::fprintf(stderr, "alvor %s: %s\n", name.toLocal8Bit().constData(),
+                         e.message().toLocal8Bit().constData());
+            return 1;
+        }
+    }
     std::fprintf(stderr, "alvor: unknown command '%s'\n\n", name.toLocal8Bit().constData());
     printUsage(stderr);
     return 2;

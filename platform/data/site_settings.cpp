@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "errors.h"
-
 namespace alvor::data {
 
 namespace {
@@ -26,16 +24,13 @@ QString unquoted(QString value) {
 }
 
 // `key` ("Section/Name") from the INI file at `path`, or `current` when the
-// file does not name it. A line whose first character (after blanks) is ';'
+// file does not name it or cannot be read. A line whose first character (after blanks) is ';'
 // or '#' is a comment; anywhere else ';' is part of the value, as a password
 // may hold it.
 QString fromIni(const QString& path, const QString& key, const QString& current) {
-    if (path.isEmpty() || !QFileInfo::exists(path)) return current;
+    if (path.isEmpty()) return current;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw DataError(QString("O arquivo de configurações \"%1\" não pode ser lido (%2); peça acesso a quem "
-                                "administra a instalação ou informe as configurações pelas variáveis de ambiente.")
-                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return current;
     const qsizetype slash = key.indexOf('/');
     const QString section = key.left(slash);
     const QString name = key.mid(slash + 1);
@@ -66,6 +61,21 @@ QString siteSetting(const QString& key, const char* environmentVariable) {
         return qEnvironmentVariable(environmentVariable);
     const QString value = fromIni(besideProgram(), key, {});
     return fromIni(qEnvironmentVariable("ALVOR_SETTINGS"), key, value);
+}
+
+QString unreadableSettingsNote() {
+    QStringList unreadable;
+    for (const QString& path : {besideProgram(), qEnvironmentVariable("ALVOR_SETTINGS")}) {
+        QFile file(path);
+        if (!path.isEmpty() && file.exists() && !file.open(QIODevice::ReadOnly))
+            unreadable << "\"" + QDir::toNativeSeparators(path) + "\"";
+    }
+    if (unreadable.isEmpty()) return {};
+    return QString(
+               "%1 não pode ser lido por este usuário (peça acesso a quem administra a instalação ou informe "
+               "as configurações pelas variáveis de ambiente).")
+        .arg((unreadable.size() == 1 ? "o arquivo de configurações " : "os arquivos de configurações ") +
+             unreadable.join(" e "));
 }
 
 }  // namespace alvor::data

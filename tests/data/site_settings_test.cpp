@@ -7,7 +7,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "platform/data/errors.h"
 #include "platform/data/site_settings.h"
 
 namespace {
@@ -69,14 +68,12 @@ TEST_F(SiteSettingsFile, TheEnvironmentWinsAndAFileThatCannotBeReadIsNamed) {
     qputenv("ALVOR_ROLE_PASSWORD", "from the environment");
     EXPECT_EQ(rolePassword(), "from the environment");
     qunsetenv("ALVOR_ROLE_PASSWORD");
+    EXPECT_FALSE(alvor::data::unreadableSettingsNote().contains(file()));
     if (::geteuid() == 0) return;  // root reads any file
     QFile::setPermissions(file(), QFile::WriteOwner);
-    try {
-        rolePassword();
-        ADD_FAILURE() << "an unreadable settings file was taken for an empty one";
-    } catch (const alvor::data::DataError& e) {
-        EXPECT_TRUE(e.message().contains(file())) << e.what();
-    }
+    EXPECT_NE(rolePassword(), "from the file");
+    EXPECT_TRUE(alvor::data::unreadableSettingsNote().contains(file()))
+        << alvor::data::unreadableSettingsNote().toStdString();
 }
 
 }  // namespace
