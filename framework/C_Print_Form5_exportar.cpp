@@ -17,7 +17,6 @@
 #include "platform/forms/screen_cursor.h"
 #include "platform/report/device.h"
 #include "platform/report/report.h"
-#include "platform/xlsx/file_replacement.h"
 #include "platform/xlsx/query_sheet.h"
 #include "platform/xlsx/workbook.h"
 
@@ -144,19 +143,9 @@ void TF_Print_Form5::exportar_pdf(alvor::report::Report& ppRelatorio, const QStr
     if (QFileInfo::exists(caminho) && !confirmaSobrescrever(this)) return;
     ppRelatorio.deviceType = alvor::report::kDevicePdfFile;
     ppRelatorio.showPrintDialog = false;
-    {
-        alvor::xlsx::FileReplacement arquivo(caminho);
-        // The report prints into the temporary file and then names the
-        // target again, also when printing fails.
-        struct NomeFinal {
-            alvor::report::Report& relatorio;
-            const QString& caminho;
-            ~NomeFinal() { relatorio.textFileName = caminho; }
-        } nomeFinal{ppRelatorio, caminho};
-        ppRelatorio.textFileName = arquivo.temporaryPath();
-        ppRelatorio.print();
-        arquivo.commit();
-    }
+    // The PDF device writes the file whole or not at all.
+    ppRelatorio.textFileName = caminho;
+    ppRelatorio.print();
     informaSucesso(this);
 }
 

@@ -20,6 +20,7 @@ namespace {
 using namespace alvor::oradb;
 using alvor::host::OutputFiles;
 using alvor::host::Progress;
+using alvor::host::StagedFile;
 
 // About 22 invoices and 14 KB per trip: a million trips make some 14 GB
 // and hours of work, beyond any test or demonstration.
@@ -133,14 +134,16 @@ int createDatabase(const CreateRequest& request) {
     if (QFileInfo::exists(request.path) && !QFileInfo(request.path).isDir() && !request.force)
         throw alvor::data::DataError(
             QString("O arquivo \"%1\" já existe; remova-o ou use --force para recriá-lo.").arg(request.path));
+    // Without --force, a file that appears under the name while the database
+    // is built (another run, say) is kept and this run fails.
     OutputFiles outputs;
-    const QString building = outputs.stage(request.path);
+    StagedFile& building =
+        outputs.stage(request.path, request.force ? StagedFile::Existing::Replace : StagedFile::Existing::Keep);
     DemoCounts counts;
     {
         CreateOptions options;
-        options.replaceExisting = true;  // the empty temporary file just made
         options.deferIndexes = request.fill;
-        auto database = ErpDatabaseWriter::create(building, options);
+        auto database = ErpDatabaseWriter::create(building.openableName(), options);
         if (request.fill) counts = fill(*database, request.demo);
         database->execute("PRAGMA journal_mode=WAL");
     }
@@ -173,6 +176,9 @@ int run(const QStringList& args) {
     try {
         return createDatabase(request);
     } catch (const alvor::data::DataError& e) {
+        std::fprintf(stderr, "alvor db: %s\n", e.message().toUtf8().constData());
+        return 1;
+    } catch (const alvor::files::FileError& e) {
         std::fprintf(stderr, "alvor db: %s\n", e.message().toUtf8().constData());
         return 1;
     }

@@ -23,7 +23,6 @@
 #include "platform/oradb/ora_connection.h"
 #include "platform/report/report.h"
 #include "platform/report/report_error.h"
-#include "platform/xlsx/file_replacement.h"
 #include "platform/xlsx/query_sheet.h"
 #include "progress.h"
 #include "reports/layouts/acerto_pasta_layouts.h"
@@ -36,6 +35,7 @@ using alvor::data::Query;
 using alvor::data::Variant;
 using alvor::host::OutputFiles;
 using alvor::host::Progress;
+using alvor::host::StagedFile;
 
 namespace {
 
@@ -179,11 +179,9 @@ QString cannotProduce(const Options& options) {
             return "--preview " + missing + " Sem tela, use --pdf, --csv ou --print.";
     if (options.print)
         if (const QString missing = missingPrinter(options.printer); !missing.isEmpty()) return missing;
-    if (options.csv == "-" && options.pdf == "-") return "--csv - e --pdf - não podem dividir a saída padrão.";
-    for (const QString& target : {options.csv, options.pdf})
-        if (!target.isEmpty())
-            if (const QString problem = OutputFiles::problemWith(target); !problem.isEmpty()) return problem;
-    return {};
+    return OutputFiles::problemWith(
+        {{"--csv", options.csv}, {"--xlsx", options.xlsx, "a workbook"}, {"--pdf", options.pdf, "a PDF"}},
+        options.path);
 }
 
 // An unknown company would give an empty statement that looks like a quiet period.
@@ -240,11 +238,8 @@ void pointAtDatabase(TDataModule_Library& dataModule, const QString& path) {
     dataModule.Database1.params() = params;
 }
 
-// The statement's rows as CSV for `target` into `path` (its staged file).
-void writeRows(Query& statement, qint64 rowCount, const QString& path, const QString& target) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw DataError("Não foi possível gravar \"" + target + "\": " + file.errorString());
+// The statement's rows as CSV into the staged file of `target`.
+void writeRows(Query& statement, qint64 rowCount, QFile& file, const QString& target) {
     QTextStream out(&file);
     Progress progress("linhas gravadas", rowCount);
     alvor::host::writeCsv(statement, out, [&progress](qint64 rows) { progress.advanceTo(rows); });
@@ -256,11 +251,10 @@ void writeRows(Query& statement, qint64 rowCount, const QString& path, const QSt
 
 // A PDF writer that could not write its whole file (a full disk, a size
 // limit) does not always say so; a PDF ends with its trailer mark.
-void requireWholePdf(const QString& path, const QString& target) {
-    QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    if (opened && file.size() > 16) file.seek(file.size() - 16);
-    if (!opened || !file.read(16).trimmed().endsWith("%%EOF"))
+void requireWholePdf(QFile& file, const QString& target) {
+    const bool flushed = file.flush();
+    if (file.size() > 16) file.seek(file.size() - 16);
+    if (!flushed || !file.read(16).trimmed().endsWith("%%EOF"))
         throw DataError(QString("Não foi possível gravar o PDF \"%1\" por inteiro (disco cheio ou limite de tamanho "
                                 "de arquivo?); nenhum arquivo foi alterado.")
                             .arg(target));
@@ -278,17 +272,17 @@ struct ChosenLayout {
 };
 
 // The layout of the chosen statement as the dialog's print button sends it,
-// and into a PDF file at `pdfPath` (a staged file).
-void printLayout(const Options& options, const AcertoPastaResultado& result, qint64 rowCount, const QString& pdfPath) {
-    if (options.pdf.isEmpty() && !options.print) return;
+// and into the staged PDF file `pdf`.
+void printLayout(const Options& options, const AcertoPastaResultado& result, qint64 rowCount, StagedFile* pdf) {
+    if (!pdf && !options.print) return;
     ChosenLayout chosen(options, result);
-    if (!options.pdf.isEmpty()) {
+    if (pdf) {
         {
-            alvor::report::PdfFileDevice pdf(pdfPath);
-            PageProgress progress(pdf, result.relatorio, rowCount);
+            alvor::report::PdfFileDevice device(pdf->file());
+            PageProgress progress(device, result.relatorio, rowCount);
             renderAcertoPasta(chosen.layouts, chosen.layout, result.relatorio, progress, result.cabecalho);
         }
-        requireWholePdf(pdfPath, options.pdf);
+        requireWholePdf(pdf->file(), options.pdf);
     }
     if (options.print) {
         chosen.layouts.report(chosen.layout).printerName = options.printer;
@@ -309,13 +303,13 @@ void showLayout(const Options& options, const AcertoPastaResultado& result) {
 // names together once all of them and the printing are done.
 void produce(const Options& options, const AcertoPastaResultado& result) {
     OutputFiles outputs;
-    const QString csvPath = options.csv.isEmpty() ? QString() : outputs.stage(options.csv);
-    const QString xlsxPath = options.xlsx.isEmpty() ? QString() : outputs.stage(options.xlsx);
-    const QString pdfPath = options.pdf.isEmpty() ? QString() : outputs.stage(options.pdf);
+    StagedFile* csv = options.csv.isEmpty() ? nullptr : &outputs.stage(options.csv);
+    StagedFile* xlsx = options.xlsx.isEmpty() ? nullptr : &outputs.stage(options.xlsx);
+    StagedFile* pdf = options.pdf.isEmpty() ? nullptr : &outputs.stage(options.pdf);
     const qint64 rowCount = fetchRows(result.relatorio);
-    if (!csvPath.isEmpty()) writeRows(result.relatorio, rowCount, csvPath, options.csv);
-    if (!xlsxPath.isEmpty()) alvor::xlsx::writeQueryWorkbook(result.relatorio, xlsxPath);
-    printLayout(options, result, rowCount, pdfPath);
+    if (csv) writeRows(result.relatorio, rowCount, csv->file(), options.csv);
+    if (xlsx) alvor::xlsx::writeQueryWorkbook(result.relatorio, *xlsx);
+    printLayout(options, result, rowCount, pdf);
     outputs.commit();
     showLayout(options, result);
 }
@@ -372,7 +366,7 @@ int run(const QStringList& args) {
     } catch (const alvor::report::ReportError& e) {
         printError(e.message());
         return 1;
-    } catch (const alvor::xlsx::FileError& e) {
+    } catch (const alvor::files::FileError& e) {
         printError(e.message());
         return 1;
     }

@@ -2,17 +2,21 @@
 // the embedded ERP database, renders the trip-closing statement without a
 // window, and hosts the module library as the ERP executable would.
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "commands.h"
 #include "display.h"
+#include "platform/data/errors.h"
 #include "qt_messages.h"
 
 namespace alvor::host {
@@ -34,6 +38,21 @@ static void printUsage(FILE* out) {
     std::fputs(text.toLocal8Bit().constData(), out);
 }
 
+// Qt wants a private runtime folder. The one it would pick itself,
+// <temp>/runtime-<uid>, has a name anyone can take first: it is used only
+// when it is (or is now made as) a real folder of this user that nobody else
+// may enter; otherwise a new folder of this run, made in `fresh`.
+static QString privateRuntimeFolder(std::optional<QTemporaryDir>& fresh) {
+    const QByteArray usual = QFile::encodeName(QDir::tempPath() + "/runtime-" + QString::number(geteuid()));
+    ::mkdir(usual.constData(), 0700);  // never follows a link, never touches what exists
+    struct stat status {};
+    if (::lstat(usual.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
+        (status.st_mode & 07777) == 0700)
+        return QFile::decodeName(usual);
+    fresh.emplace(QDir::tempPath() + "/alvor-runtime-XXXXXX");
+    return fresh->path();
+}
+
 static void printVersion() {
     std::printf("alvor %s (Qt %s, SQLite %s)\n", ALVOR_VERSION, qVersion(), sqlite3_libversion());
 }
@@ -43,14 +62,9 @@ int main(int argc, char** argv) {
     // The host needs a GUI application; commands that draw nothing still use
     // fonts and images, so without a display they run on the offscreen platform.
     alvor::host::choosePlatform();
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        // Qt wants a private runtime folder; make the one it would pick itself
-        // instead of warning about it on every run.
-        const QString runtime = QDir::tempPath() + "/runtime-" + QString::number(getuid());
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-    }
+    std::optional<QTemporaryDir> freshRuntime;  // kept until the program ends
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(privateRuntimeFolder(freshRuntime)));
     QApplication app(argc, argv);
     QApplication::setApplicationName("alvor");
     QStringList args = QApplication::arguments().mid(1);
@@ -65,8 +79,18 @@ int main(int argc, char** argv) {
     const QString name = args.takeFirst();
     // "--help" anywhere after the command asks for that command's help.
     const bool help = args.contains("--help") || args.contains("-h");
-    for (const auto& c : alvor::host::commands())
-        if (c.name == name) return c.run(help ? QStringList{"--help"} : args);
+    for (const auto& c : alvor::host::commands()) {
+        if (c.name != name) continue;
+        try {
+            return c.run(help ? QStringList{"--help"} : args);
+        } catch (const alvor::data::DataError& e) {
+            // What a command did not expect, such as settings it cannot read,
+            // still ends with its message rather than an abort.
+            std::fprintf(stderr, "alvor %s: %s\n", name.toLocal8Bit().constData(),
+                         e.message().toLocal8Bit().constData());
+            return 1;
+        }
+    }
     std::fprintf(stderr, "alvor: unknown command '%s'\n\n", name.toLocal8Bit().constData());
     printUsage(stderr);
     return 2;

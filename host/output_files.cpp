@@ -1,163 +1,110 @@
-// Outputs staged in temporary files and moved into place together (see
+// The outputs of a run, checked together and moved into place together (see
 // output_files.h).
 #include "output_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <array>
-#include <atomic>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-
-#include "platform/data/errors.h"
 
 namespace alvor::host {
 
-using alvor::data::DataError;
-
 namespace {
 
-// Temporary files of this process, removed when an interrupt or a
-// termination request ends it (the handler may only call async-signal-safe
-// functions, hence the plain arrays).
-constexpr int kMaxPending = 16;
-std::array<std::array<char, 4096>, kMaxPending> pendingPaths;
-std::atomic<int> pendingCount{0};
+// The file a name writes to: the one it reaches (links followed) when it
+// exists, else its absolute path with the folder's links and ".." resolved.
+struct Place {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    QString path;
+};
 
-void removePendingAndDie(int signal) {
-    const int count = pendingCount.load();
-    for (int i = 0; i < count && i < kMaxPending; ++i) {
-        const char* path = pendingPaths[i].data();
-        if (!path[0]) continue;
-        ::unlink(path);
-        // A database being built keeps its journal beside it.
-        char sidecar[4096 + 16];
-        const size_t length = std::strlen(path);
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-            std::memcpy(sidecar, path, length);
-            std::memcpy(sidecar + length, suffix, std::strlen(suffix) + 1);
-            ::unlink(sidecar);
-        }
+Place placeOf(const QString& name) {
+    Place place;
+    struct stat status {};
+    if (::stat(QFile::encodeName(name).constData(), &status) == 0) {
+        place.exists = true;
+        place.device = status.st_dev;
+        place.inode = status.st_ino;
     }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    const QFileInfo info(name);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    place.path = (folder.isEmpty() ? info.absolutePath() : folder) + '/' + info.fileName();
+    return place;
 }
 
-void rememberPending(const QString& path) {
-    static const bool handlersInstalled = [] {
-        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal, removePendingAndDie);
-        return true;
-    }();
-    Q_UNUSED(handlersInstalled);
-    const QByteArray encoded = QFile::encodeName(path);
-    const int slot = pendingCount.load();
-    if (slot >= kMaxPending || encoded.size() >= qsizetype(pendingPaths[0].size())) return;
-    std::memcpy(pendingPaths[slot].data(), encoded.constData(), size_t(encoded.size()) + 1);
-    pendingCount.store(slot + 1);
+bool samePlace(const Place& a, const Place& b) {
+    if (a.exists && b.exists) return a.device == b.device && a.inode == b.inode;
+    return a.path == b.path;
 }
 
-void forgetPending(const QString& path) {
-    const QByteArray encoded = QFile::encodeName(path);
-    for (int i = 0; i < pendingCount.load() && i < kMaxPending; ++i)
-        if (encoded == pendingPaths[i].data()) pendingPaths[i][0] = '\0';
+bool isTerminal(const QString& target) {
+    if (target == "-") return ::isatty(STDOUT_FILENO);
+    struct stat status {};
+    const QByteArray name = QFile::encodeName(target);
+    if (::stat(name.constData(), &status) != 0 || !S_ISCHR(status.st_mode)) return false;
+    const int fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const bool terminal = fd >= 0 && ::isatty(fd);
+    if (fd >= 0) ::close(fd);
+    return terminal;
 }
 
-// The permissions a new file gets from the umask, or those of the file it replaces.
-mode_t finalMode(const QString& target) {
-    struct stat existing {};
-    if (::stat(QFile::encodeName(target).constData(), &existing) == 0) return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-void flushToDisk(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-void copyToStandardOutput(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DataError(QString("Não foi possível ler \"%1\": %2").arg(path, file.errorString()));
-    std::fflush(stdout);
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(1 << 16);
-        if (std::fwrite(chunk.constData(), 1, size_t(chunk.size()), stdout) != size_t(chunk.size()))
-            throw DataError("Não foi possível escrever na saída padrão.");
-    }
-    if (std::fflush(stdout) != 0) throw DataError("Não foi possível escrever na saída padrão.");
-}
+QString quoted(const Output& output) { return output.option + " \"" + output.target + "\""; }
 
 }  // namespace
 
+OutputFiles::OutputFiles() { StagedFile::removeOnInterrupt(); }
+
 OutputFiles::~OutputFiles() { discard(); }
 
-QString OutputFiles::problemWith(const QString& target) {
-    if (target == "-") return {};
-    const QFileInfo info(target);
-    if (info.isDir()) return QString("\"%1\" é uma pasta; informe o caminho de um arquivo.").arg(target);
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.exists()) return QString("A pasta \"%1\" não existe.").arg(info.absolutePath());
-    if (!folder.isDir()) return QString("\"%1\" não é uma pasta.").arg(info.absolutePath());
-    if (!folder.isWritable())
-        return QString("A pasta \"%1\" não permite gravação; escolha outra pasta para \"%2\".")
-            .arg(info.absolutePath(), info.fileName());
-    if (info.exists() && !info.isWritable())
-        return QString("O arquivo \"%1\" está protegido contra gravação.").arg(target);
+QString OutputFiles::problemWith(const std::vector<Output>& outputs, const QString& database) {
+    std::vector<const Output*> asked;
+    for (const Output& output : outputs)
+        if (!output.target.isEmpty()) asked.push_back(&output);
+    for (const Output* output : asked)
+        if (const QString problem = StagedFile::problemWith(output->target); !problem.isEmpty()) return problem;
+    const Place input = database.isEmpty() ? Place{} : placeOf(database);
+    for (const Output* output : asked) {
+        if (output->target == "-") continue;
+        if (!database.isEmpty() && samePlace(placeOf(output->target), input))
+            return QString("%1 é o próprio banco de dados \"%2\"; escolha outro arquivo para a saída.")
+                .arg(quoted(*output), database);
+    }
+    for (size_t i = 0; i < asked.size(); ++i) {
+        for (size_t j = i + 1; j < asked.size(); ++j) {
+            const Output& first = *asked[i];
+            const Output& second = *asked[j];
+            if (first.target == "-" && second.target == "-")
+                return QString("%1 - e %2 - não podem dividir a saída padrão.").arg(first.option, second.option);
+            if (first.target != "-" && second.target != "-" && samePlace(placeOf(first.target), placeOf(second.target)))
+                return QString("%1 e %2 são o mesmo arquivo; escolha um arquivo para cada saída.")
+                    .arg(quoted(first), quoted(second));
+        }
+    }
+    for (const Output* output : asked)
+        if (!output->binary.isEmpty() && isTerminal(output->target))
+            return output->binary + " is binary; redirect it to a file";
     return {};
 }
 
-QString OutputFiles::stage(const QString& target) {
-    if (const QString problem = problemWith(target); !problem.isEmpty()) throw DataError(problem);
-    const QString folder = target == "-" ? QDir::tempPath() : QFileInfo(target).absolutePath();
-    const QString name = target == "-" ? QString("alvor-stdout") : QFileInfo(target).fileName();
-    QTemporaryFile file(folder + "/." + name + ".XXXXXX.part");
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw DataError(
-            QString("Não foi possível criar um arquivo temporário em \"%1\": %2").arg(folder, file.errorString()));
-    const QString temporary = file.fileName();
-    file.close();
-    rememberPending(temporary);
-    staged_.push_back({target, temporary});
-    return temporary;
+StagedFile& OutputFiles::stage(const QString& target, StagedFile::Existing existing) {
+    staged_.push_back(std::make_unique<StagedFile>(target, existing));
+    return *staged_.back();
 }
 
 void OutputFiles::commit() {
-    for (const Staged& s : staged_) {
-        if (s.target == "-") continue;
-        ::chmod(QFile::encodeName(s.temporary).constData(), finalMode(s.target));
-        flushToDisk(s.temporary);
-    }
-    // Standard output first: it is the one that can still fail (a closed
-    // pipe, a full disk), and no file has taken its new content yet.
-    for (const Staged& s : staged_)
-        if (s.target == "-") copyToStandardOutput(s.temporary);
-    for (const Staged& s : staged_) {
-        if (s.target == "-") continue;
-        if (::rename(QFile::encodeName(s.temporary).constData(), QFile::encodeName(s.target).constData()) != 0)
-            throw DataError(QString("Não foi possível gravar \"%1\": %2")
-                                .arg(s.target, QString::fromLocal8Bit(std::strerror(errno))));
-        forgetPending(s.temporary);
-    }
-    discard();
-}
-
-void OutputFiles::discard() {
-    for (const Staged& s : staged_) {
-        QFile::remove(s.temporary);
-        forgetPending(s.temporary);
-    }
+    for (const auto& file : staged_) file->complete();
+    // Streams first: they are the ones that can still fail (a closed pipe, a
+    // full disk behind standard output), and no file has its new content yet.
+    for (const auto& file : staged_)
+        if (file->isStream()) file->publish();
+    for (const auto& file : staged_)
+        if (!file->isStream()) file->publish();
     staged_.clear();
 }
+
+void OutputFiles::discard() { staged_.clear(); }
 
 }  // namespace alvor::host

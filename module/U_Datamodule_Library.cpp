@@ -11,6 +11,7 @@
 #include "platform/data/errors.h"
 #include "platform/data/format_settings.h"
 #include "platform/data/query.h"
+#include "platform/data/site_settings.h"
 #include "platform/forms/application.h"
 
 using alvor::data::DataError;
@@ -74,6 +75,11 @@ QStringList TDataModule_Library::storedParams() {
 }
 
 QString TDataModule_Library::setRoleStatement(const QString& rolePassword) {
+    // No password because the settings holding it cannot be read: say so,
+    // rather than let the database answer that the password is wrong.
+    if (rolePassword.isEmpty())
+        if (const QString unreadable = alvor::data::unreadableSettingsNote(); !unreadable.isEmpty())
+            throw DataError("Nenhuma senha configurada para o papel ALVOR_USER: " + unreadable);
     static const QRegularExpression plainWord("^[A-Za-z0-9_$#]+$");
     if (plainWord.match(rolePassword).hasMatch()) return "SET ROLE ALVOR_USER IDENTIFIED BY " + rolePassword;
     // Anything else (blanks, punctuation, an empty value) goes in as a quoted

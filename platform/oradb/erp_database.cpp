@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 
 #include "../data/errors.h"
 #include "erp_schema.h"
@@ -52,9 +53,35 @@ const std::vector<std::pair<int, const char*>>& errorMessages() {
     return messages;
 }
 
-sqlite3* openFile(const QString& path, int flags) {
+// SQLite turns a file name into the real path of the file, following every
+// link on the way, before it opens it. A database being built in a private
+// folder is named through that folder's descriptor (/proc/self/fd/N/...): the
+// name must stay as given, so that the database and its journal land in that
+// folder whatever is done to names meanwhile.
+sqlite3_vfs* systemVfs = nullptr;
+
+int keepAbsoluteName(sqlite3_vfs* vfs, const char* name, int size, char* out) {
+    if (name[0] != '/') return systemVfs->xFullPathname(vfs, name, size, out);
+    if (int(std::strlen(name)) >= size) return SQLITE_CANTOPEN;
+    std::strcpy(out, name);
+    return SQLITE_OK;
+}
+
+const char* namesAsGivenVfs() {
+    static const char* const name = [] {
+        systemVfs = sqlite3_vfs_find(nullptr);
+        static sqlite3_vfs asGiven = *systemVfs;
+        asGiven.zName = "alvor-names-as-given";
+        asGiven.xFullPathname = keepAbsoluteName;
+        sqlite3_vfs_register(&asGiven, 0);
+        return asGiven.zName;
+    }();
+    return name;
+}
+
+sqlite3* openFile(const QString& path, int flags, const char* vfs = nullptr) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, vfs) != SQLITE_OK) {
         const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("sem memória");
         sqlite3_close(db);
         throw DataError(QString("Não foi possível abrir o banco de dados \"%1\": %2").arg(path, reason));
@@ -122,13 +149,15 @@ qint64 RowInserter::insert(const std::vector<Variant>& values) {
 }
 
 std::unique_ptr<ErpDatabaseWriter> ErpDatabaseWriter::create(const QString& path, const CreateOptions& options) {
-    if (QFileInfo::exists(path)) {
+    // An empty file (a staged one) is a new database to SQLite as well.
+    const QFileInfo existing(path);
+    if (existing.exists() && !(existing.isFile() && existing.size() == 0)) {
         if (!options.replaceExisting)
             throw DataError(QString("O arquivo \"%1\" já existe; remova-o ou use --force para recriá-lo.").arg(path));
         for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + suffix);
     }
     std::unique_ptr<ErpDatabaseWriter> writer(
-        new ErpDatabaseWriter(openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)));
+        new ErpDatabaseWriter(openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, namesAsGivenVfs())));
     writer->begin();
     runSqlScript(writer->db_, erpTableDdl());
     if (!options.deferIndexes) runSqlScript(writer->db_, erpIndexDdl());

@@ -43,10 +43,14 @@ struct Statement {
 
 QString configuredRolePassword() {
     const QString password = alvor::data::siteSetting("Database/RolePassword", "ALVOR_ROLE_PASSWORD");
-    if (password.isEmpty())
+    if (password.isEmpty()) {
+        const QString unreadable = alvor::data::unreadableSettingsNote();
         throw alvor::data::DataError(
-            "Nenhuma senha configurada para o papel ALVOR_USER: informe RolePassword na seção "
-            "[Database] de alvor.ini ou a variável de ambiente ALVOR_ROLE_PASSWORD.");
+            unreadable.isEmpty()
+                ? QString("Nenhuma senha configurada para o papel ALVOR_USER: informe RolePassword na "
+                          "seção [Database] de alvor.ini ou a variável de ambiente ALVOR_ROLE_PASSWORD.")
+                : "Nenhuma senha configurada para o papel ALVOR_USER: " + unreadable);
+    }
     return password;
 }
 

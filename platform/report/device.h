@@ -7,6 +7,7 @@
 // "PDFFile" (a PDF written to the report's output file name).
 #pragma once
 
+#include <QIODevice>
 #include <QSizeF>
 #include <QString>
 #include <memory>
@@ -83,12 +84,15 @@ private:
 // Writes a PDF file with embedded font subsets (see pdf_writer.h) in one
 // pass: finished pages are compressed and written on a second thread while
 // the next ones are laid out. The file appears only when the document is
-// complete: until then it is written to a temporary file beside it, which a
-// cancelled or failed generation removes. Throws ReportError when the file
+// complete: until then it is staged beside it (platform/files), and a
+// cancelled or failed generation removes it. Throws ReportError when the file
 // cannot be written.
 class PdfFileDevice : public Device {
 public:
     explicit PdfFileDevice(QString fileName);
+    // Writes into `out` (a file staged with other outputs of a run); its
+    // owner checks and publishes it.
+    explicit PdfFileDevice(QIODevice& out);
     ~PdfFileDevice() override;
     void beginDocument(const DocumentInfo& info) override;
     void addPage(PagePtr page) override;

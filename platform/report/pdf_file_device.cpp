@@ -2,7 +2,6 @@
 // hands them over; a writer thread turns each into PDF objects, compresses
 // and writes it. A few pages wait at most, so memory stays flat however long
 // the document.
-#include <QSaveFile>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -10,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/files/staged_file.h"
 #include "platform/report/device.h"
 #include "platform/report/pdf_writer.h"
 #include "platform/report/report_error.h"
@@ -22,7 +22,8 @@ constexpr size_t kPagesWaiting = 8;
 
 struct PdfFileDevice::State {
     QString fileName;
-    std::unique_ptr<QSaveFile> file;
+    QIODevice* given = nullptr;                        // written into, its owner publishes it
+    std::unique_ptr<alvor::files::StagedFile> staged;  // or staged here and published at the end
     std::unique_ptr<pdf::PdfWriter> writer;
     std::atomic<bool> cancelled{false};
 
@@ -78,8 +79,10 @@ PdfFileDevice::PdfFileDevice(QString fileName) : state_(std::make_unique<State>(
     state_->fileName = std::move(fileName);
 }
 
+PdfFileDevice::PdfFileDevice(QIODevice& out) : state_(std::make_unique<State>()) { state_->given = &out; }
+
 PdfFileDevice::~PdfFileDevice() {
-    // Not ended: the temporary file goes with the QSaveFile.
+    // Not ended: the staged file goes with its object.
     state_->stop();
 }
 
@@ -93,13 +96,17 @@ void PdfFileDevice::abortDocument(int pagesGenerated) {
 }
 
 void PdfFileDevice::beginDocument(const DocumentInfo& info) {
-    if (state_->fileName.isEmpty()) throw ReportError(QStringLiteral("Informe o nome do arquivo PDF a gerar."));
-    state_->file = std::make_unique<QSaveFile>(state_->fileName);
-    if (!state_->file->open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\". Verifique se a pasta existe e "
-                                         "se o arquivo não está aberto em outro programa.")
-                              .arg(state_->fileName));
-    state_->writer = std::make_unique<pdf::PdfWriter>(*state_->file, info);
+    QIODevice* out = state_->given;
+    if (!out) {
+        if (state_->fileName.isEmpty()) throw ReportError(QStringLiteral("Informe o nome do arquivo PDF a gerar."));
+        try {
+            state_->staged = std::make_unique<alvor::files::StagedFile>(state_->fileName);
+        } catch (const alvor::files::FileError& e) {
+            throw ReportError(e.message());
+        }
+        out = &state_->staged->file();
+    }
+    state_->writer = std::make_unique<pdf::PdfWriter>(*out, info);
     state_->worker = std::thread([state = state_.get()] { state->run(); });
 }
 
@@ -118,16 +125,17 @@ void PdfFileDevice::endDocument(int pageCount) {
     State& state = *state_;
     state.stop();
     if (state.cancelled) {
-        state.file->cancelWriting();
-        state.file.reset();
+        state.staged.reset();
         return;
     }
     state.rethrowFailure();
     state.writer->finish(pageCount);
-    if (!state.file->commit())
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2. Verifique o espaço livre em "
-                                         "disco e se o arquivo não está aberto em outro programa.")
-                              .arg(state.fileName, state.file->errorString()));
+    if (!state.staged) return;
+    try {
+        state.staged->commit();
+    } catch (const alvor::files::FileError& e) {
+        throw ReportError(e.message() + QStringLiteral(" Verifique o espaço livre em disco."));
+    }
 }
 
 }  // namespace alvor::report

@@ -47,11 +47,24 @@ int writeQueryRows(alvor::data::Query& query, Worksheet& sheet) {
     return row;
 }
 
-int writeQueryWorkbook(alvor::data::Query& query, const QString& target, const QString& sheetName) {
-    Workbook book(target);
+namespace {
+
+int writeInto(alvor::data::Query& query, Workbook& book, const QString& sheetName) {
     const int rows = writeQueryRows(query, book.addWorksheet(sheetName));
     book.save();
     return rows;
+}
+
+}  // namespace
+
+int writeQueryWorkbook(alvor::data::Query& query, const QString& target, const QString& sheetName) {
+    Workbook book(target);
+    return writeInto(query, book, sheetName);
+}
+
+int writeQueryWorkbook(alvor::data::Query& query, alvor::files::StagedFile& into, const QString& sheetName) {
+    Workbook book(into);
+    return writeInto(query, book, sheetName);
 }
 
 }  // namespace alvor::xlsx

@@ -13,6 +13,10 @@ namespace alvor::data {
 class Query;
 }
 
+namespace alvor::files {
+class StagedFile;
+}
+
 namespace alvor::xlsx {
 
 class Worksheet;
@@ -33,5 +37,8 @@ int writeQueryRows(alvor::data::Query& query, Worksheet& sheet);
 // records. Throws on any failure (the query's or the writer's), leaving the
 // target as it was.
 int writeQueryWorkbook(alvor::data::Query& query, const QString& target, const QString& sheetName = kReportSheetName);
+// The same workbook completed in a file staged by the caller, who commits it.
+int writeQueryWorkbook(alvor::data::Query& query, alvor::files::StagedFile& into,
+                       const QString& sheetName = kReportSheetName);
 
 }  // namespace alvor::xlsx

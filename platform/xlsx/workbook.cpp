@@ -82,17 +82,25 @@ void Worksheet::setColumnWidth(int column, double width) {
 // ---------------------------------------------------------------------------
 // Workbook
 
-Workbook::Workbook(const QString& target) : file_(target) {
+Workbook::Workbook(const QString& target) :
+    ownFile_(std::make_unique<alvor::files::StagedFile>(target)), file_(*ownFile_) {
+    start();
+}
+
+Workbook::Workbook(alvor::files::StagedFile& into) : file_(into) { start(); }
+
+void Workbook::start() {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    const QByteArray path = QFile::encodeName(file_.temporaryPath());
+    // The library opens its file by name; this one reaches the staged file.
+    const QByteArray path = QFile::encodeName(file_.openableName());
     book_ = workbook_new_opt(path.constData(), &options);
     if (!book_) throw WorkbookError("Não foi possível iniciar a planilha: memória insuficiente.");
 }
 
 Workbook::~Workbook() {
     // Closing is the only way to release the library's workbook; what it
-    // writes goes to the temporary file, which file_ then removes.
+    // writes goes to the staged file, which its owner then removes.
     if (book_) workbook_close(book_);
 }
 
@@ -115,7 +123,7 @@ void Workbook::save() {
         throw WorkbookError(QString("Não foi possível gravar a planilha \"%1\": %2. Verifique se há espaço livre no "
                                     "disco e se você tem permissão para gravar na pasta.")
                                 .arg(QDir::toNativeSeparators(file_.target()), QString::fromUtf8(lxw_strerror(error))));
-    file_.commit();
+    if (ownFile_) ownFile_->commit();
 }
 
 const char* Workbook::utf8(QStringView text) {

@@ -2,8 +2,8 @@
 // streamed to the file as they are written (the library's constant-memory
 // mode), so a sheet of a hundred thousand rows costs no more memory than one
 // row; the price is that rows must be written top to bottom, as the exports
-// do. The workbook goes to a temporary file beside the target and replaces
-// the target only when save() completes it.
+// do. The workbook goes to a staged file (platform/files/staged_file.h) and
+// replaces the target only when save() completes it.
 #pragma once
 
 #include <QByteArray>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/data/datetime.h"
-#include "platform/xlsx/file_replacement.h"
+#include "platform/files/staged_file.h"
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -22,6 +22,7 @@ struct lxw_format;
 
 namespace alvor::xlsx {
 
+using FileError = alvor::files::FileError;
 // A failure of the workbook writer: the cell or the file, and the library's
 // own reason.
 using WorkbookError = FileError;
@@ -69,8 +70,11 @@ private:
 class Workbook {
 public:
     // Starts a workbook that save() writes to `target`. Throws WorkbookError
-    // when the target's folder cannot be written.
+    // when the target cannot be written.
     explicit Workbook(const QString& target);
+    // Starts a workbook that save() completes in `into`, which its owner
+    // then commits (with other files of the same run).
+    explicit Workbook(alvor::files::StagedFile& into);
     ~Workbook();  // an unsaved workbook leaves no file behind
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
@@ -80,8 +84,9 @@ public:
     // []:*?/\ or repeated).
     Worksheet& addWorksheet(const QString& name);
 
-    // Completes the file and moves it over the target. Throws WorkbookError;
-    // then the target is as it was before.
+    // Completes the file and, unless it was staged by the caller, moves it
+    // over the target. Throws WorkbookError; then the target is as it was
+    // before.
     void save();
 
     const QString& target() const { return file_.target(); }
@@ -91,7 +96,10 @@ private:
     const char* utf8(QStringView text);  // valid until the next call
     lxw_format* dateFormat(DateCellFormat format);
 
-    FileReplacement file_;
+    void start();
+
+    std::unique_ptr<alvor::files::StagedFile> ownFile_;  // when the workbook stages its own target
+    alvor::files::StagedFile& file_;
     lxw_workbook* book_ = nullptr;
     std::vector<std::unique_ptr<Worksheet>> sheets_;
     lxw_format* dateFormats_[3] = {nullptr, nullptr, nullptr};

@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include "alvor_program.h"
+#include "alvor_demo_fixture.h"
 
 namespace {
 
@@ -21,44 +21,17 @@ using alvor_program::RunOptions;
 
 const QStringList kDemoMonth{"--from", "01/09/2026", "--to", "30/09/2026"};
 
-// One demo database for the whole suite; tests that change a database copy it.
-class AlvorProgram : public ::testing::Test {
+class AlvorProgram : public alvor_program::AlvorDemoTest {
 protected:
-    static void SetUpTestSuite() {
-        shared_ = new QTemporaryDir;
-        const ProgramRun created = runAlvor({"db", "create", demoPath(), "--demo"});
-        ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+    // The files staged in private folders beside their targets, as paths.
+    QStringList partFiles() const {
+        QStringList files;
+        for (const QString& folder : stagingFolders())
+            for (const QString& file : QDir(path(folder)).entryList(QDir::Files | QDir::Hidden))
+                files << path(folder + "/" + file);
+        return files;
     }
-    static void TearDownTestSuite() {
-        delete shared_;
-        shared_ = nullptr;
-    }
-    static QString demoPath() { return shared_->filePath("demo.db"); }
-
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QString copyOfDemo(const QString& name) const {
-        QFile::copy(demoPath(), path(name));
-        return path(name);
-    }
-    static QByteArray contentOf(const QString& file) {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void write(const QString& file, const QByteArray& content) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-    }
-    static QString tripCount(const QString& database) {
-        return runAlvor({"sql", database, "SELECT COUNT(*) N FROM ALVOR_VEN.ROMANEIO"}).out;
-    }
-    QStringList partFiles() const { return QDir(dir_.path()).entryList({".*.part"}, QDir::Hidden | QDir::Files); }
-
-    static QTemporaryDir* shared_;
-    QTemporaryDir dir_;
 };
-
-QTemporaryDir* AlvorProgram::shared_ = nullptr;
 
 // ---- windows need a display --------------------------------------------------
 
@@ -205,13 +178,13 @@ TEST_F(AlvorProgram, InterruptedDbCreateLeavesNoHalfFilledDatabase) {
     interrupted.start(ALVOR_BINARY, {"db", "create", path("grande.db"), "--trips", "100000"});
     ASSERT_TRUE(interrupted.waitForStarted());
     while (interrupted.state() == QProcess::Running &&
-           !QDir(dir_.path()).entryList({".grande.db.*.part-journal"}, QDir::Hidden | QDir::Files).size())
+           !partFiles().filter(QRegularExpression("/grande.db-journal$")).size())
         interrupted.waitForFinished(50);
     interrupted.terminate();
     ASSERT_TRUE(interrupted.waitForFinished(60000));
     EXPECT_EQ(interrupted.exitStatus(), QProcess::CrashExit);
     EXPECT_FALSE(QFile::exists(path("grande.db")));
-    EXPECT_EQ(QDir(dir_.path()).entryList({".grande.db*"}, QDir::Hidden | QDir::Files), QStringList{});
+    EXPECT_EQ(QDir(dir_.path()).entryList({".grande.db*"}, QDir::Hidden | QDir::AllEntries), QStringList{});
 
     const QString existing = copyOfDemo("existente.db");
     const ProgramRun replacing = runAlvor({"db", "create", existing, "--trips", "400", "--force"}, killedHalfway);
@@ -231,7 +204,7 @@ TEST_F(AlvorProgram, KilledCsvRunKeepsThePreviousFile) {
     EXPECT_EQ(contentOf(path("rows.csv")), "previous\n");
     const QStringList parts = partFiles();
     ASSERT_EQ(parts.size(), 1) << "the run did not get to write the rows";
-    EXPECT_EQ(QFileInfo(path(parts.first())).size(), 256 * 1024);
+    EXPECT_EQ(QFileInfo(parts.first()).size(), 256 * 1024);
 }
 
 TEST_F(AlvorProgram, OneFailingOutputLeavesTheOthersAsTheyWere) {
@@ -244,7 +217,7 @@ TEST_F(AlvorProgram, OneFailingOutputLeavesTheOthersAsTheyWere) {
     EXPECT_EQ(full.exitCode, 1);
     EXPECT_TRUE(full.err.contains("saída padrão")) << full.err.toStdString();
     EXPECT_EQ(contentOf(path("rows.csv")), "previous\n");
-    EXPECT_TRUE(partFiles().isEmpty());
+    EXPECT_TRUE(stagingFolders().isEmpty());
 
     // A PDF cut short by a size limit is noticed and does not replace the previous one.
     write(path("s.pdf"), "previous pdf\n");
@@ -254,7 +227,7 @@ TEST_F(AlvorProgram, OneFailingOutputLeavesTheOthersAsTheyWere) {
     EXPECT_TRUE(cut.err.contains("s.pdf")) << cut.err.toStdString();
     EXPECT_EQ(contentOf(path("s.pdf")), "previous pdf\n");
     EXPECT_EQ(contentOf(path("rows.csv")), "previous\n");
-    EXPECT_TRUE(partFiles().isEmpty());
+    EXPECT_TRUE(stagingFolders().isEmpty());
 
     // A target that cannot be written stops the run before any work.
     QDir(dir_.path()).mkdir("pasta.pdf");
@@ -268,7 +241,7 @@ TEST_F(AlvorProgram, OneFailingOutputLeavesTheOthersAsTheyWere) {
     EXPECT_EQ(both.exitCode, 0) << both.err.toStdString();
     EXPECT_EQ(contentOf(path("rows.csv")).split('\n').first().split(',').size(), 18);
     EXPECT_TRUE(contentOf(path("s.pdf")).startsWith("%PDF-"));
-    EXPECT_TRUE(partFiles().isEmpty());
+    EXPECT_TRUE(stagingFolders().isEmpty());
 }
 
 TEST_F(AlvorProgram, PdfGoesToStandardOutputWithADash) {

@@ -1,7 +1,7 @@
 // Runs the built `alvor` program (ALVOR_BINARY) as a user would: its exit, standard output
-// and standard error, optionally with standard error on a terminal (a
-// pseudo-terminal the test reads), a limit on the size of the files it may
-// write, or a changed environment.
+// and standard error, optionally with standard error or standard output on a
+// terminal (a pseudo-terminal the test reads), a limit on the size of the
+// files it may write, another working folder, or a changed environment.
 #pragma once
 
 #include <fcntl.h>
@@ -34,6 +34,8 @@ struct RunOptions {
     uid_t runAs = 0;                     // another user (the test runs as root); 0: the test's user
     QString stdoutFile;                  // standard output into this file (e.g. /dev/full)
     QStringList launcher;                // a program that runs alvor (e.g. xvfb-run -a)
+    QString workingDirectory;            // empty: the test's
+    bool stdoutOnTerminal = false;       // what the terminal shows then goes to ProgramRun::out
 };
 
 inline ProgramRun runAlvor(const QStringList& args, const RunOptions& options = {}) {
@@ -48,15 +50,18 @@ inline ProgramRun runAlvor(const QStringList& args, const RunOptions& options = 
     for (const QString& name : options.unsetEnv) env.remove(name);
     process.setProcessEnvironment(env);
     if (!options.stdoutFile.isEmpty()) process.setStandardOutputFile(options.stdoutFile);
+    if (!options.workingDirectory.isEmpty()) process.setWorkingDirectory(options.workingDirectory);
 
     int master = -1, slave = -1;
-    if (options.stderrOnTerminal && openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
+    const bool terminal = options.stderrOnTerminal || options.stdoutOnTerminal;
+    if (terminal && openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
+    const int terminalFor = options.stdoutOnTerminal ? STDOUT_FILENO : STDERR_FILENO;
     const qint64 limit = options.fileSizeLimit;
     const bool ignoreLimitSignal = options.failWritesBeyondLimit;
     const uid_t user = options.runAs;
-    process.setChildProcessModifier([slave, limit, ignoreLimitSignal, user] {
+    process.setChildProcessModifier([slave, terminalFor, limit, ignoreLimitSignal, user] {
         if (user != 0 && (::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(126);
-        if (slave >= 0) ::dup2(slave, STDERR_FILENO);
+        if (slave >= 0) ::dup2(slave, terminalFor);
         if (limit > 0) {
             const rlimit size{rlim_t(limit), rlim_t(limit)};
             ::setrlimit(RLIMIT_FSIZE, &size);
@@ -64,12 +69,12 @@ inline ProgramRun runAlvor(const QStringList& args, const RunOptions& options = 
         if (ignoreLimitSignal) std::signal(SIGXFSZ, SIG_IGN);
     });
     // The terminal is read while the program runs, so that it never blocks on a full one.
-    QByteArray terminal;
+    QByteArray shown;
     std::thread reader;
     if (master >= 0) {
-        reader = std::thread([master, &terminal] {
+        reader = std::thread([master, &shown] {
             char buffer[4096];
-            for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) terminal.append(buffer, n);
+            for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, n);
         });
     }
     if (options.launcher.isEmpty()) process.start(ALVOR_BINARY, args);
@@ -84,7 +89,7 @@ inline ProgramRun runAlvor(const QStringList& args, const RunOptions& options = 
     if (master >= 0) {
         reader.join();  // the last holder of the terminal is gone: read ends
         ::close(master);
-        run.err += QString::fromUtf8(terminal);
+        (options.stdoutOnTerminal ? run.out : run.err) += QString::fromUtf8(shown);
     }
     return run;
 }
