@@ -115,6 +115,32 @@ const Case kLongTexts[] = {
 INSTANTIATE_TEST_SUITE_P(LongTexts, Limits, ::testing::ValuesIn(kLongTexts),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A pattern whose backtracking runs past the engine's limit has no answer
+// (the text below matches through a+!, after (a|aa)+b has tried its
+// Fibonacci number of ways): an error, never a "no match". Within the limit
+// the same functions answer.
+const Case kRegexLimits[] = {
+    {"like_past_the_backtracking_limit", "SELECT 1 FROM DUAL WHERE REGEXP_LIKE(RPAD('a', 40, 'a') || '!', '^((a|aa)+b|a+!)')",
+     "ORA-12723: regular expression too complex"},
+    {"count_past_the_backtracking_limit", "SELECT REGEXP_COUNT(RPAD('a', 40, 'a') || '!', '((a|aa)+b|a+!)') FROM DUAL",
+     "ORA-12723"},
+    {"replace_past_the_backtracking_limit",
+     "SELECT REGEXP_REPLACE(RPAD('a', 40, 'a') || '!', '^((a|aa)+b|a+!)', 'x') FROM DUAL", "ORA-12723"},
+    {"substr_past_the_backtracking_limit",
+     "SELECT REGEXP_SUBSTR(RPAD('a', 40, 'a') || '!', '^((a|aa)+b|a+!)') FROM DUAL", "ORA-12723"},
+    {"instr_past_the_backtracking_limit",
+     "SELECT REGEXP_INSTR('xy' || RPAD('a', 40, 'a') || '!', '((a|aa)+b|a+!)', 1, 2) FROM DUAL", "ORA-12723"},
+    {"same_pattern_within_the_limit",
+     "SELECT REGEXP_COUNT(RPAD('a', 12, 'a') || '!', '((a|aa)+b|a+!)'), "
+     "REGEXP_REPLACE(RPAD('a', 12, 'a') || '!', '^((a|aa)+b|a+!)', 'x'), "
+     "CASE WHEN REGEXP_LIKE(RPAD('a', 12, 'a') || '!', '^((a|aa)+b|a+!)') THEN 'Y' END FROM DUAL",
+     "1|x|Y"},
+    {"pattern_nested_too_deeply", "SELECT REGEXP_COUNT('a', RPAD('(', 300, '(') || 'a' || RPAD(')', 300, ')')) FROM DUAL",
+     "ORA-12723"},
+};
+INSTANTIATE_TEST_SUITE_P(RegexLimits, Limits, ::testing::ValuesIn(kRegexLimits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Every function that takes a whole number (a position, length, count,
 // number of places or months), given numbers no integer holds: the answer
 // is a value or an ORA error, never a conversion that overflows (the

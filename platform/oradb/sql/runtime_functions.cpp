@@ -714,6 +714,9 @@ const QRegularExpression& regexOf(Call& c, int k, const QString& flags) {
         CompiledPattern{pattern, flags, QRegularExpression(toPcre(pattern, multiline), options)});
     if (!compiled->re.isValid()) {
         const QString why = compiled->re.errorString();
+        if (why.contains("too large") || why.contains("too deeply") || why.contains("too complicated") ||
+            why.contains("too many"))
+            raise(Ora::RegexTooComplex);
         if (why.contains("parenthes")) raise(Ora::RegexUnmatchedParentheses);
         if (why.contains("]") || why.contains("class")) raise(Ora::RegexUnmatchedBracket);
         if (why.contains("reference")) raise(Ora::RegexInvalidBackReference);
@@ -752,6 +755,13 @@ qint64 atLeast(Call& c, int k, qint64 fallback, qint64 lowest) {
     return n;
 }
 
+// A match the engine gave up on (its backtracking or depth limit reached) is
+// no answer: reading it as "no match" would be wrong whenever the text does
+// match by another way, so it is ORA-12723.
+void checkMatched(bool valid) {
+    if (!valid) raise(Ora::RegexTooComplex);
+}
+
 // The matches of the pattern from a position on, up to `limit` of them (0: all).
 std::vector<QRegularExpressionMatch> matches(const QRegularExpression& re, const QString& s, qint64 position,
                                              qint64 limit) {
@@ -759,7 +769,13 @@ std::vector<QRegularExpressionMatch> matches(const QRegularExpression& re, const
     const int from = indexOfCharacter(s, position);
     if (from > s.size() || (from == s.size() && position > characterAt(s, s.size()))) return found;
     auto it = re.globalMatch(s, from);
-    while (it.hasNext() && (limit == 0 || qint64(found.size()) < limit)) found.push_back(it.next());
+    while (limit == 0 || qint64(found.size()) < limit) {
+        if (!it.hasNext()) {
+            checkMatched(it.isValid());  // the search for the next one failed
+            break;
+        }
+        found.push_back(it.next());
+    }
     return found;
 }
 
@@ -772,7 +788,9 @@ bool anyNullBefore(Call& c, int k) {
 
 void regexpLike(Call& c) {
     if (c.isNull(0) || c.isNull(1)) return c.resultNull();
-    c.resultNumber(regexOf(c, 1, flagsAt(c, 2)).match(c.text(0)).hasMatch() ? 1.0 : 0.0);
+    const QRegularExpressionMatch m = regexOf(c, 1, flagsAt(c, 2)).match(c.text(0));
+    checkMatched(m.isValid());
+    c.resultNumber(m.hasMatch() ? 1.0 : 0.0);
 }
 
 void regexpCount(Call& c) {
