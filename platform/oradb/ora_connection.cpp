@@ -148,8 +148,7 @@ int bindValue(sqlite3_stmt* stmt, int index, const BoundValue& bound, const NlsS
             if (!serial) raise(Ora::LiteralDoesNotMatchFormat);
             return sqlite3_bind_double(stmt, index, *serial);
         }
-        return sqlite3_bind_double(stmt, index,
-                                   sql::checkedDate(sql::serialFromPlatformDays(value.toDateTime().days)));
+        return sqlite3_bind_double(stmt, index, sql::checkedDate(sql::serialFromPlatformDays(value.toDateTime().days)));
     case SqlType::Number:
         if (value.isString()) {
             const QString text = value.toString();

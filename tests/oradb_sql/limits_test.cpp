@@ -62,8 +62,7 @@ const Case kDatesBeyondOracle[] = {
     {"last_day_of_a_date_past_9999", "SELECT LAST_DAY(DATE '2024-01-01' + 1E15) FROM DUAL", "ORA-01841"},
     {"months_between_a_date_past_9999", "SELECT MONTHS_BETWEEN(DATE '2024-01-01' + 1E15, SYSDATE) FROM DUAL",
      "ORA-01841"},
-    {"difference_of_dates_is_a_number_not_a_date", "SELECT DATE '9999-12-31' - DATE '2024-01-01' FROM DUAL",
-     "2913173"},
+    {"difference_of_dates_is_a_number_not_a_date", "SELECT DATE '9999-12-31' - DATE '2024-01-01' FROM DUAL", "2913173"},
 };
 INSTANTIATE_TEST_SUITE_P(DatesBeyondOracle, Limits, ::testing::ValuesIn(kDatesBeyondOracle),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -100,16 +99,17 @@ const Case kLongTexts[] = {
     {"concatenation_up_to_the_longest",
      "SELECT LENGTH(RPAD('a', 32766, 'a') || 'b'), LENGTH(RPAD('é', 32767, 'é') || NULL) FROM DUAL", "32767|32767"},
     {"concatenation_of_a_number", "SELECT LENGTH(RPAD('a', 32767, 'a') || 1) FROM DUAL", "ORA-01489"},
-    {"replace_that_multiplies_a_text",
-     "SELECT REPLACE(RPAD('a', 32767, 'a'), 'a', RPAD('b', 32767, 'b')) FROM DUAL", "ORA-01489"},
+    {"replace_that_multiplies_a_text", "SELECT REPLACE(RPAD('a', 32767, 'a'), 'a', RPAD('b', 32767, 'b')) FROM DUAL",
+     "ORA-01489"},
     {"replace_that_grows_just_to_the_longest",
      "SELECT LENGTH(REPLACE(RPAD('a', 16383, 'a') || 'x', 'a', 'bb')) FROM DUAL", "32767"},
     {"replace_that_shrinks_a_long_text", "SELECT LENGTH(REPLACE(RPAD('a', 32767, 'ab'), 'b')) FROM DUAL", "16384"},
-    {"regexp_replace_that_multiplies_a_text",
-     "SELECT REGEXP_REPLACE(RPAD('a', 32767, 'a'), 'a', 'bb') FROM DUAL", "ORA-01489"},
+    {"regexp_replace_that_multiplies_a_text", "SELECT REGEXP_REPLACE(RPAD('a', 32767, 'a'), 'a', 'bb') FROM DUAL",
+     "ORA-01489"},
     {"upper_that_grows_past_the_longest", "SELECT UPPER(RPAD('ß', 32767, 'ß')) FROM DUAL", "ORA-01489"},
-    {"listagg_past_its_varchar2", "SELECT LISTAGG(RPAD('a', 3000, 'a'), ',') WITHIN GROUP (ORDER BY 1) FROM "
-                                  "(SELECT 1 X FROM DUAL UNION ALL SELECT 2 FROM DUAL)",
+    {"listagg_past_its_varchar2",
+     "SELECT LISTAGG(RPAD('a', 3000, 'a'), ',') WITHIN GROUP (ORDER BY 1) FROM "
+     "(SELECT 1 X FROM DUAL UNION ALL SELECT 2 FROM DUAL)",
      "ORA-01489"},
 };
 INSTANTIATE_TEST_SUITE_P(LongTexts, Limits, ::testing::ValuesIn(kLongTexts),
@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(LongTexts, Limits, ::testing::ValuesIn(kLongTexts),
 // Fibonacci number of ways): an error, never a "no match". Within the limit
 // the same functions answer.
 const Case kRegexLimits[] = {
-    {"like_past_the_backtracking_limit", "SELECT 1 FROM DUAL WHERE REGEXP_LIKE(RPAD('a', 40, 'a') || '!', '^((a|aa)+b|a+!)')",
+    {"like_past_the_backtracking_limit",
+     "SELECT 1 FROM DUAL WHERE REGEXP_LIKE(RPAD('a', 40, 'a') || '!', '^((a|aa)+b|a+!)')",
      "ORA-12723: regular expression too complex"},
     {"count_past_the_backtracking_limit", "SELECT REGEXP_COUNT(RPAD('a', 40, 'a') || '!', '((a|aa)+b|a+!)') FROM DUAL",
      "ORA-12723"},
@@ -135,8 +136,8 @@ const Case kRegexLimits[] = {
      "REGEXP_REPLACE(RPAD('a', 12, 'a') || '!', '^((a|aa)+b|a+!)', 'x'), "
      "CASE WHEN REGEXP_LIKE(RPAD('a', 12, 'a') || '!', '^((a|aa)+b|a+!)') THEN 'Y' END FROM DUAL",
      "1|x|Y"},
-    {"pattern_nested_too_deeply", "SELECT REGEXP_COUNT('a', RPAD('(', 300, '(') || 'a' || RPAD(')', 300, ')')) FROM DUAL",
-     "ORA-12723"},
+    {"pattern_nested_too_deeply",
+     "SELECT REGEXP_COUNT('a', RPAD('(', 300, '(') || 'a' || RPAD(')', 300, ')')) FROM DUAL", "ORA-12723"},
 };
 INSTANTIATE_TEST_SUITE_P(RegexLimits, Limits, ::testing::ValuesIn(kRegexLimits),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -145,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(RegexLimits, Limits, ::testing::ValuesIn(kRegexLimits),
 // number of places or months), given numbers no integer holds: the answer
 // is a value or an ORA error, never a conversion that overflows (the
 // sanitizer build aborts on one).
-constexpr std::array<const char*, 7> kOddNumbers = {"1E300", "-1E300",      "9223372036854775808", "1E308 * 10",
-                                                    "0.5",   "2147483648", "'NaN'"};
+constexpr std::array<const char*, 7> kOddNumbers = {"1E300",      "-1E300", "9223372036854775808", "1E308 * 10", "0.5",
+                                                    "2147483648", "'NaN'"};
 struct IntegerArgumentCase {
     const char* call;  // %1 stands for the number
     std::array<const char*, kOddNumbers.size()> expected;
@@ -178,7 +179,8 @@ const IntegerArgumentCase kIntegerArguments[] = {
     {"TRUNC(1.25, %1)", {"1.25", "0", "1.25", "1.25", "1", "1.25", kInvalidNumber}},
     {"ADD_MONTHS(DATE '2024-01-31', %1)",
      {kBadYear, kBadYear, kBadYear, kBadYear, "2024-01-31", kBadYear, kInvalidNumber}},
-    {"DATE '2024-01-31' + %1", {kBadYear, kBadYear, kBadYear, kBadYear, "2024-01-31 12:00:00", kBadYear, kInvalidNumber}},
+    {"DATE '2024-01-31' + %1",
+     {kBadYear, kBadYear, kBadYear, kBadYear, "2024-01-31 12:00:00", kBadYear, kInvalidNumber}},
     {"LENGTH(CHR(%1))", {kOutOfRange, kOutOfRange, kOutOfRange, kOutOfRange, "1", "4", kInvalidNumber}},
     {"BITAND(%1, 1)", {kOutOfRange, kOutOfRange, kOutOfRange, kOutOfRange, "0", "0", kInvalidNumber}},
 };
@@ -188,8 +190,7 @@ TEST(IntegerArguments, AreCheckedBeforeTheyConvert) {
     for (const IntegerArgumentCase& c : kIntegerArguments)
         for (size_t k = 0; k < kOddNumbers.size(); ++k) {
             const QString call = QString::fromUtf8(c.call).arg(QString::fromUtf8(kOddNumbers[k]));
-            expectAnswer(db.run("SELECT " + call + " FROM DUAL"), QString::fromUtf8(c.expected[k]),
-                         call.toStdString());
+            expectAnswer(db.run("SELECT " + call + " FROM DUAL"), QString::fromUtf8(c.expected[k]), call.toStdString());
         }
 }
 

@@ -638,8 +638,7 @@ void castNumber(Call& c) {
 void castText(Call& c, bool blankPadded) {
     if (c.isNull(0)) return c.resultNull();
     std::u32string s = c.chars(0);
-    const qint64 size =
-        c.count() > 1 && !c.isNull(1) ? c.whole(1) : (blankPadded ? 1 : sql::kMaxVarchar2Bytes);
+    const qint64 size = c.count() > 1 && !c.isNull(1) ? c.whole(1) : (blankPadded ? 1 : sql::kMaxVarchar2Bytes);
     if (qint64(s.size()) > size) raise(Ora::DataValueOutOfRange);
     if (blankPadded) s.resize(size_t(size), U' ');
     c.resultChars(s);
