@@ -14,6 +14,7 @@
 #include "platform/oradb/database_file.h"
 #include "platform/oradb/nls_values.h"
 #include "platform/oradb/ora_connection.h"
+#include "platform/oradb/sql/format_models.h"
 #include "progress.h"
 
 namespace {
@@ -98,7 +99,7 @@ QString parseParam(const QString& assignment, BoundParams& params) {
         } else if (const QDate iso = QDate::fromString(value.trimmed(), Qt::ISODate); iso.isValid()) {
             bound.value = Variant(DateTime::fromDate(iso));
         } else if (const auto serial = parseNlsDate(value, NlsSettings{})) {
-            bound.value = Variant(DateTime(*serial));
+            bound.value = Variant(DateTime(alvor::oradb::sql::platformDaysFromSerial(*serial)));
         } else {
             return QString("--param %1: '%2' is no date (DD/MM/YYYY[ HH24:MI:SS] or YYYY-MM-DD)").arg(name, value);
         }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the Oracle-dialect tokenizer, parser and translator with libFuzzer
 # (clang, AddressSanitizer, UndefinedBehaviorSanitizer) for a short while,
-# starting from the replay corpus. Any crash, hang or leak fails the run.
+# starting from the replay corpus and the dictionary of words and edge values. Any crash, hang or leak fails the run.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds=${1:-60}
@@ -13,4 +13,5 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp tests/oradb_sql/fuzz_corpus/* "$work/"
 "$build/bin/oradb_sql_fuzz_translate" -max_total_time="$seconds" -timeout=10 -max_len=4096 \
+  -dict=tests/oradb_sql/fuzz.dict \
   -print_final_stats=1 "$work"

@@ -9,6 +9,7 @@
 #include "../data/errors.h"
 #include "erp_schema.h"
 #include "role_passwords.h"
+#include "sql/format_models.h"
 
 namespace alvor::oradb {
 
@@ -94,7 +95,7 @@ void bindVariant(sqlite3_stmt* stmt, int index, const Variant& value) {
     switch (value.type()) {
     case VarType::Empty:
     case VarType::Null: sqlite3_bind_null(stmt, index); break;
-    case VarType::Date: sqlite3_bind_double(stmt, index, value.toDateTime().days); break;
+    case VarType::Date: sqlite3_bind_double(stmt, index, sql::serialFromPlatformDays(value.toDateTime().days)); break;
     case VarType::Single:
     case VarType::Double:
     case VarType::Currency: sqlite3_bind_double(stmt, index, value.toDouble()); break;

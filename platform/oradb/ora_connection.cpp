@@ -15,6 +15,7 @@
 #include "nls_values.h"
 #include "packages.h"
 #include "role_passwords.h"
+#include "sql/format_models.h"
 #include "sql/ora_error.h"
 #include "sql/translator.h"
 
@@ -147,7 +148,7 @@ int bindValue(sqlite3_stmt* stmt, int index, const BoundValue& bound, const NlsS
             if (!serial) raise(Ora::LiteralDoesNotMatchFormat);
             return sqlite3_bind_double(stmt, index, *serial);
         }
-        return sqlite3_bind_double(stmt, index, value.toDateTime().days);
+        return sqlite3_bind_double(stmt, index, sql::checkedDate(sql::serialFromPlatformDays(value.toDateTime().days)));
     case SqlType::Number:
         if (value.isString()) {
             const QString text = value.toString();
@@ -249,10 +250,11 @@ Variant columnValue(sqlite3_stmt* stmt, int column, SqlType type, const NlsSetti
     switch (type) {
     case SqlType::Date:
         if (storage == SQLITE_TEXT) {
-            if (auto serial = parseNlsDate(columnText(stmt, column), nls)) return Variant(DateTime(*serial));
+            if (auto serial = parseNlsDate(columnText(stmt, column), nls))
+                return Variant(DateTime(sql::platformDaysFromSerial(*serial)));
             return Variant(columnText(stmt, column));
         }
-        return Variant(DateTime(sqlite3_column_double(stmt, column)));
+        return Variant(DateTime(sql::platformDaysFromSerial(sql::checkedDate(sqlite3_column_double(stmt, column)))));
     case SqlType::Varchar:
     case SqlType::Rowid:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)

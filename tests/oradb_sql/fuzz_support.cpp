@@ -5,6 +5,8 @@
 #include "platform/oradb/sql/ora_error.h"
 #include "platform/oradb/sql/translator.h"
 
+#include <limits>
+
 using namespace alvor::oradb;
 
 namespace {
@@ -68,6 +70,11 @@ void convertOnce(const QString& text) {
     attempt([&] { sql::textToDate(value, model, nls); });
     attempt([&] { sql::numberToText(-1234.5678, model, nls); });
     attempt([&] { sql::numberToText(1e300, model, nls); });
-    attempt([&] { sql::dateToText(45322.75, model, nls); });
-    attempt([&] { sql::truncDate(45322.75, model); });
+    // dates inside Oracle's calendar, on both sides of 1899-12-30, and beyond it
+    for (const double serial :
+         {45322.75, -1.25, 2958465.99999, 2958466.0, 1e15, -1e15, 1e300, std::numeric_limits<double>::infinity()}) {
+        attempt([&] { sql::dateToText(serial, model, nls); });
+        attempt([&] { sql::truncDate(serial, model); });
+        attempt([&] { sql::roundDate(serial, model); });
+    }
 }

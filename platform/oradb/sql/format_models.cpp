@@ -1,7 +1,6 @@
 // Oracle's text/number/date conversions and format models (see format_models.h).
 #include "format_models.h"
 
-#include "platform/data/datetime.h"
 #include "platform/data/decimal_digits.h"
 #include "platform/data/format_settings.h"
 
@@ -238,14 +237,45 @@ int readName(const QString& text, int& pos, const char* const* full, const char*
 // ---- serial days ----
 
 double serialFromParts(int year, int month, int day, int hour, int minute, int second) {
-    return alvor::data::DateTime::fromParts(year, month, day, hour, minute, second).days;
+    const qint64 ms = ((qint64(hour) * 60 + minute) * 60 + second) * 1000;
+    return double(QDate(year, month, day).toJulianDay() - kSerialEpochJulian) + double(ms) / kMsPerDay;
+}
+
+namespace {
+const double kFirstDateSerial = double(QDate(-4712, 1, 1).toJulianDay() - kSerialEpochJulian);
+const double kEndDateSerial = double(QDate(10000, 1, 1).toJulianDay() - kSerialEpochJulian);
+}  // namespace
+
+double checkedDate(double serial) {
+    // (a NaN fails both comparisons)
+    if (!(serial >= kFirstDateSerial && serial < kEndDateSerial)) raise(Ora::YearOutOfRange);
+    return serial;
 }
 
 DateParts partsFromSerial(double serial) {
-    const alvor::data::DateTime value(serial);
-    const QDate date = value.date();
-    const QTime time = value.time();
+    checkedDate(serial);
+    double day = std::floor(serial);
+    qint64 ms = std::llround((serial - day) * kMsPerDay);
+    if (ms >= kMsPerDay) {  // rounded up to the next midnight
+        ms -= kMsPerDay;
+        day += 1;
+    }
+    const QDate date = QDate::fromJulianDay(kSerialEpochJulian + qint64(day));
+    if (date.year() > 9999) raise(Ora::YearOutOfRange);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms));
     return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
+}
+
+double serialFromPlatformDays(double days) {
+    if (!(days < 0)) return days;
+    const double whole = std::trunc(days), fraction = whole - days;  // the time of day, counted forward
+    return fraction == 0 ? days : whole + fraction;
+}
+
+double platformDaysFromSerial(double serial) {
+    if (!(serial < 0)) return serial;
+    const double day = std::floor(serial), fraction = serial - day;
+    return fraction == 0 ? serial : day - fraction;
 }
 
 int weekdayFromName(const QString& name) {

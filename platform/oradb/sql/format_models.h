@@ -35,12 +35,28 @@ QString dateToText(double serial, const QString& model, const NlsSettings& nls);
 // TO_DATE(text[, model]); the model defaults to NLS_DATE_FORMAT.
 double textToDate(const QString& text, const QString& model, const NlsSettings& nls);
 
-// Serial days of a calendar date and time; the inverse splits one.
+// Serial days of a calendar date and time; the inverse splits one. A
+// serial is a plain count of days, on both sides of 1899-12-30: -1.25 is
+// 1899-12-28 18:00, so that date arithmetic holds before that day too.
 double serialFromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 struct DateParts {
     int year, month, day, hour, minute, second;
 };
+// ORA-01841 for a serial outside Oracle's dates (see checkedDate).
 DateParts partsFromSerial(double serial);
+
+// Oracle's dates run from 1 January 4712 BC to 31 December 9999 23:59:59: a
+// serial outside them (infinite ones included) raises ORA-01841; one inside
+// is returned as it is.
+double checkedDate(double serial);
+
+// The platform's date-time values count the time of day forward from
+// midnight also before 1899-12-30 (-1.25 is 1899-12-29 06:00); the
+// engine's serials count days straight on. These convert a value between
+// the two as it crosses into the engine (a bound value, a stored row) and
+// back out (a fetched column). Both are the identity from 1899-12-30 on.
+double serialFromPlatformDays(double days);
+double platformDaysFromSerial(double serial);
 
 // TRUNC(date, unit) and ROUND(date, unit) with Oracle's units: century, year,
 // ISO year, quarter, month, week (WW, IW, W), day (default), first day of the

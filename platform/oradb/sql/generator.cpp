@@ -253,7 +253,7 @@ private:
         case ExprKind::Param: return param(e.as<ParamExpr>()->name);
         case ExprKind::Column: return column(*e.as<ColumnExpr>());
         case ExprKind::Unary: return unary(*e.as<UnaryExpr>());
-        case ExprKind::Binary: return binary(*e.as<BinaryExpr>());
+        case ExprKind::Binary: return movedDate(*e.as<BinaryExpr>());
         case ExprKind::Like: return like(*e.as<LikeExpr>());
         case ExprKind::Between: {
             const auto* b = e.as<BetweenExpr>();
@@ -348,6 +348,14 @@ private:
         case UnaryExpr::Op::ConnectByRoot: unlowered();
         }
         return QString();
+    }
+
+    // A date moved by days stays among Oracle's dates: ORA-01841 at the
+    // operator otherwise. Other operators as they are.
+    QString movedDate(const BinaryExpr& b) {
+        if (b.type != SqlType::Date || (b.op != BinaryOp::Add && b.op != BinaryOp::Sub)) return binary(b);
+        const EngineFunction check(Runtime::CheckDate);
+        return QString::fromLatin1(check.name()) + "(" + binary(b) + place(check, b.pos) + ")";
     }
 
     QString binary(const BinaryExpr& b) {

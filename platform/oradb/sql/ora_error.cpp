@@ -83,6 +83,7 @@ constexpr Sentence kSentences[] = {
     {Ora::NotConnected, "not connected to ORACLE", nullptr},
     // The PL/SQL compiler's own message (PLS-nnnnn) is the detail.
     {Ora::PlSqlCompilation, "PL/SQL compilation error", "%1"},
+    {Ora::RegexTooComplex, "regular expression too complex", nullptr},
     {Ora::RegexUnmatchedParentheses, "unmatched parentheses in regular expression", nullptr},
     {Ora::RegexUnmatchedBracket, "unmatched bracket in regular expression", nullptr},
     {Ora::RegexInvalidBackReference, "invalid back reference in regular expression", nullptr},

@@ -88,6 +88,7 @@ enum class Ora : int {
     InvalidRolePassword = 1979,
     NotConnected = 3114,
     PlSqlCompilation = 6550,
+    RegexTooComplex = 12723,
     RegexUnmatchedParentheses = 12725,
     RegexUnmatchedBracket = 12726,
     RegexInvalidBackReference = 12727,

@@ -23,6 +23,23 @@
 namespace alvor::oradb {
 namespace {
 
+// Characters (code points) of UTF-8 text and of UTF-16 text.
+qint64 characterCount(std::string_view utf8) {
+    qint64 n = 0;
+    for (const char byte : utf8) n += (static_cast<unsigned char>(byte) & 0xc0) != 0x80;
+    return n;
+}
+qint64 characterCount(const QString& s) {
+    qint64 n = s.size();
+    for (const QChar ch : s) n -= ch.isLowSurrogate();
+    return n;
+}
+
+// ORA-01489 for a text result longer than Oracle's longest.
+void checkTextLength(qint64 characters) {
+    if (characters > sql::kMaxTextCharacters) raise(Ora::ConcatenationTooLong);
+}
+
 class Call {
 public:
     Call(sqlite3_context* c, int n, sqlite3_value** v) : c_(c), n_(n), v_(v) {}
@@ -72,6 +89,14 @@ public:
         if (std::isnan(x)) return 0;
         return int(std::clamp(x, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
     }
+    // A whole-number argument that counts something (a position, length,
+    // occurrence), truncated toward zero: one beyond a 32-bit integer, an
+    // infinity included, is ORA-01428 before anything converts it.
+    qint64 whole(int k) const {
+        const double x = std::trunc(number(k));
+        if (!(std::fabs(x) < 2147483648.0)) outOfRange(x);
+        return qint64(x);
+    }
     // An argument as a date; text converts under NLS_DATE_FORMAT.
     double date(int k) const {
         if (type(k) == SQLITE_INTEGER || type(k) == SQLITE_FLOAT) return sqlite3_value_double(v_[k]);
@@ -90,6 +115,7 @@ public:
             sqlite3_result_null(c_);
             return;
         }
+        checkTextLength(characterCount(s));
         const QByteArray utf8 = s.toUtf8();
         sqlite3_result_text(c_, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
     }
@@ -98,6 +124,7 @@ public:
             sqlite3_result_null(c_);
             return;
         }
+        checkTextLength(characterCount(s));
         sqlite3_result_text(c_, s.data(), int(s.size()), SQLITE_TRANSIENT);
     }
     void resultNumber(double d) {
@@ -108,7 +135,8 @@ public:
         if (std::holds_alternative<qint64>(n)) sqlite3_result_int64(c_, std::get<qint64>(n));
         else sqlite3_result_double(c_, std::get<double>(n));
     }
-    void resultDate(double serial) { sqlite3_result_double(c_, serial); }
+    // A date outside Oracle's (ORA-01841) is never a result.
+    void resultDate(double serial) { sqlite3_result_double(c_, sql::checkedDate(serial)); }
     void passThrough(int k) { sqlite3_result_value(c_, v_[k]); }
     // What a function keeps with a constant argument between rows.
     void* kept(int k) const { return sqlite3_get_auxdata(c_, k); }
@@ -250,7 +278,7 @@ void bitAnd(Call& c) {
 void truncDate(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     if (c.count() < 2 || c.isNull(1)) {
-        const double ms = std::round(c.date(0) * sql::kMsPerDay);
+        const double ms = std::round(sql::checkedDate(c.date(0)) * sql::kMsPerDay);
         return c.resultNumber(std::floor(ms / sql::kMsPerDay));
     }
     c.resultDate(sql::truncDate(c.date(0), c.optionalText(1)));
@@ -266,7 +294,12 @@ void addMonths(Call& c) {
     const double serial = c.date(0);
     const sql::DateParts p = sql::partsFromSerial(serial);
     const QDate from(p.year, p.month, p.day);
-    QDate to = from.addMonths(c.integer(1));
+    // Oracle's dates span fewer than 15,000 years: more months than that
+    // leave them whatever the date, and fewer convert to int safely.
+    const double months = std::trunc(c.number(1));
+    if (!(std::fabs(months) < 15000.0 * 12)) raise(Ora::YearOutOfRange);
+    QDate to = from.addMonths(int(months));
+    if (to.year() < -4712 || to.year() > 9999) raise(Ora::YearOutOfRange);
     if (from.day() == from.daysInMonth())  // the last day stays the last day
         to = QDate(to.year(), to.month(), to.daysInMonth());
     c.resultDate(sql::serialFromParts(to.year(), to.month(), to.day(), p.hour, p.minute, p.second));
@@ -318,6 +351,14 @@ void extract(Call& c) {
     c.resultNumber(double(value));
 }
 
+// A date computed by arithmetic, passed on when Oracle has it (ORA-01841
+// otherwise).
+void checkDate(Call& c) {
+    if (c.isNull(0)) return c.resultNull();
+    sql::checkedDate(c.date(0));
+    c.passThrough(0);
+}
+
 // SYSDATE: the server clock (this machine's, moved by the configured
 // offset), in whole seconds as Oracle's DATE keeps it.
 void sysdate(Call& c) {
@@ -335,7 +376,14 @@ void user(Call& c) { c.resultText(c.context().user); }
 // || skips NULLs: 'A' || NULL is 'A'; only an all-NULL result is NULL.
 // Text arguments are copied as UTF-8 bytes (the common case, row by row);
 // numbers are written as Oracle writes them.
+// The result's length is checked before it is built.
 void concat(Call& c) {
+    qint64 characters = 0;
+    for (int k = 0; k < c.count(); ++k)
+        if (!c.isNull(k) && (c.type(k) == SQLITE_TEXT || c.type(k) == SQLITE_BLOB)) {
+            characters += characterCount(c.utf8(k));
+            checkTextLength(characters);
+        }
     std::string out;
     for (int k = 0; k < c.count(); ++k) {
         if (c.isNull(k)) continue;
@@ -376,14 +424,14 @@ void substr(Call& c) {
     if (c.anyNull()) return c.resultNull();
     const std::u32string s = c.chars(0);
     const qint64 size = qint64(s.size());
-    double pos = std::trunc(c.number(1));
+    qint64 pos = c.whole(1);
     if (pos == 0) pos = 1;
     if (pos < 0) pos = size + pos + 1;
     if (pos < 1 || pos > size) return c.resultNull();
     if (c.count() > 2) {
-        const double len = std::trunc(c.number(2));
+        const qint64 len = c.whole(2);
         if (len < 1) return c.resultNull();
-        return c.resultChars(s.substr(size_t(pos - 1), size_t(std::min<double>(len, double(size)))));
+        return c.resultChars(s.substr(size_t(pos - 1), size_t(std::min(len, size))));
     }
     c.resultChars(s.substr(size_t(pos - 1)));
 }
@@ -393,21 +441,21 @@ void substr(Call& c) {
 void instr(Call& c) {
     if (c.anyNull()) return c.resultNull();
     const std::u32string s = c.chars(0), needle = c.chars(1);
-    const double start = c.count() > 2 ? std::trunc(c.number(2)) : 1;
-    const double occurrence = c.count() > 3 ? std::trunc(c.number(3)) : 1;
-    if (occurrence < 1) c.outOfRange(occurrence);
+    const qint64 start = c.count() > 2 ? c.whole(2) : 1;
+    const qint64 occurrence = c.count() > 3 ? c.whole(3) : 1;
+    if (occurrence < 1) c.outOfRange(double(occurrence));
     if (start == 0) return c.resultNumber(0.0);
     const qint64 size = qint64(s.size()), width = qint64(needle.size());
     qint64 found = -1;
-    int seen = 0;
+    qint64 seen = 0;
     if (start > 0) {
-        for (qint64 at = qint64(start) - 1; at + width <= size; ++at)
+        for (qint64 at = start - 1; at + width <= size; ++at)
             if (s.compare(size_t(at), size_t(width), needle) == 0 && ++seen == occurrence) {
                 found = at;
                 break;
             }
     } else {
-        for (qint64 at = std::min(size + qint64(start), size - width); at >= 0; --at)
+        for (qint64 at = std::min(size + start, size - width); at >= 0; --at)
             if (s.compare(size_t(at), size_t(width), needle) == 0 && ++seen == occurrence) {
                 found = at;
                 break;
@@ -466,7 +514,13 @@ void replace(Call& c) {
     if (c.isNull(0)) return c.resultNull();
     QString s = c.text(0);
     if (c.isNull(1)) return c.resultText(s);
-    c.resultText(s.replace(c.text(1), c.optionalText(2)));
+    // The result's length first: a short text replaced by a long one many
+    // times over would otherwise take memory without bound.
+    const QString from = c.text(1), to = c.optionalText(2);
+    qint64 found = 0;
+    for (qsizetype at = s.indexOf(from); at >= 0; at = s.indexOf(from, at + from.size())) ++found;
+    checkTextLength(characterCount(s) + found * (characterCount(to) - characterCount(from)));
+    c.resultText(s.replace(from, to));
 }
 
 // TRANSLATE(s, from, to): each character of `from` becomes the one at the
@@ -489,7 +543,7 @@ void pad(Call& c, bool left) {
     const double width = std::trunc(c.number(1));
     const std::u32string fill = c.count() > 2 ? c.chars(2) : std::u32string(U" ");
     if (width <= 0 || fill.empty()) return c.resultNull();
-    if (width > 32767) c.outOfRange(width);
+    if (width > sql::kMaxTextCharacters) c.outOfRange(width);
     const size_t w = size_t(width);
     if (s.size() >= w) return c.resultChars(s.substr(0, w));
     std::u32string padding;
@@ -584,8 +638,7 @@ void castNumber(Call& c) {
 void castText(Call& c, bool blankPadded) {
     if (c.isNull(0)) return c.resultNull();
     std::u32string s = c.chars(0);
-    const qint64 size =
-        c.count() > 1 && !c.isNull(1) ? qint64(c.number(1)) : (blankPadded ? 1 : sql::kMaxVarchar2Bytes);
+    const qint64 size = c.count() > 1 && !c.isNull(1) ? c.whole(1) : (blankPadded ? 1 : sql::kMaxVarchar2Bytes);
     if (qint64(s.size()) > size) raise(Ora::DataValueOutOfRange);
     if (blankPadded) s.resize(size_t(size), U' ');
     c.resultChars(s);
@@ -660,6 +713,9 @@ const QRegularExpression& regexOf(Call& c, int k, const QString& flags) {
         CompiledPattern{pattern, flags, QRegularExpression(toPcre(pattern, multiline), options)});
     if (!compiled->re.isValid()) {
         const QString why = compiled->re.errorString();
+        if (why.contains("too large") || why.contains("too deeply") || why.contains("too complicated") ||
+            why.contains("too many"))
+            raise(Ora::RegexTooComplex);
         if (why.contains("parenthes")) raise(Ora::RegexUnmatchedParentheses);
         if (why.contains("]") || why.contains("class")) raise(Ora::RegexUnmatchedBracket);
         if (why.contains("reference")) raise(Ora::RegexInvalidBackReference);
@@ -693,9 +749,16 @@ qint64 characterAt(const QString& s, int index) {
 // A positive whole argument (position, occurrence), or ORA-01428.
 qint64 atLeast(Call& c, int k, qint64 fallback, qint64 lowest) {
     if (k >= c.count()) return fallback;
-    const double n = std::trunc(c.number(k));
-    if (n < double(lowest)) c.outOfRange(n);
-    return qint64(std::min(n, 1e15));
+    const qint64 n = c.whole(k);
+    if (n < lowest) c.outOfRange(double(n));
+    return n;
+}
+
+// A match the engine gave up on (its backtracking or depth limit reached) is
+// no answer: reading it as "no match" would be wrong whenever the text does
+// match by another way, so it is ORA-12723.
+void checkMatched(bool valid) {
+    if (!valid) raise(Ora::RegexTooComplex);
 }
 
 // The matches of the pattern from a position on, up to `limit` of them (0: all).
@@ -705,7 +768,13 @@ std::vector<QRegularExpressionMatch> matches(const QRegularExpression& re, const
     const int from = indexOfCharacter(s, position);
     if (from > s.size() || (from == s.size() && position > characterAt(s, s.size()))) return found;
     auto it = re.globalMatch(s, from);
-    while (it.hasNext() && (limit == 0 || qint64(found.size()) < limit)) found.push_back(it.next());
+    while (limit == 0 || qint64(found.size()) < limit) {
+        if (!it.hasNext()) {
+            checkMatched(it.isValid());  // the search for the next one failed
+            break;
+        }
+        found.push_back(it.next());
+    }
     return found;
 }
 
@@ -718,7 +787,9 @@ bool anyNullBefore(Call& c, int k) {
 
 void regexpLike(Call& c) {
     if (c.isNull(0) || c.isNull(1)) return c.resultNull();
-    c.resultNumber(regexOf(c, 1, flagsAt(c, 2)).match(c.text(0)).hasMatch() ? 1.0 : 0.0);
+    const QRegularExpressionMatch m = regexOf(c, 1, flagsAt(c, 2)).match(c.text(0));
+    checkMatched(m.isValid());
+    c.resultNumber(m.hasMatch() ? 1.0 : 0.0);
 }
 
 void regexpCount(Call& c) {
@@ -795,6 +866,9 @@ void regexpReplace(Call& c) {
         const auto& m = found[k];
         out += s.mid(copied, m.capturedStart() - copied) + expandReplacement(replacement, m);
         copied = m.capturedEnd();
+        // never more than a little past the longest text (UTF-16 counts a
+        // character once or twice)
+        if (out.size() > 2 * qsizetype(sql::kMaxTextCharacters)) checkTextLength(characterCount(out));
     }
     c.resultText(out + s.mid(copied));
 }
@@ -1029,6 +1103,7 @@ constexpr RuntimeFunction kRuntime[] = {
     scalar<monthsBetween>(Runtime::MonthsBetween, "ora_months_between", 2, Failure::Placed),
     scalar<nextDay>(Runtime::NextDay, "ora_next_day", 2, Failure::Placed),
     scalar<extract>(Runtime::Extract, "ora_extract", 2, Failure::Placed),
+    scalar<checkDate>(Runtime::CheckDate, "ora_check_date", 1, Failure::Placed),
     scalar<sysdate>(Runtime::Sysdate, "ora_sysdate", 0, Failure::Never),
     scalar<user>(Runtime::User, "ora_user", 0, Failure::Never),
     scalar<concat>(Runtime::Concat, "ora_concat", -1, Failure::Never),

@@ -41,6 +41,7 @@ enum class Runtime {
     MonthsBetween,
     NextDay,
     Extract,
+    CheckDate,
     Sysdate,
     User,
     // text
@@ -139,5 +140,10 @@ enum class ListaggOverflow { Error, Truncate, TruncateWithCount };
 
 // Oracle's longest VARCHAR2, in bytes.
 inline constexpr int kMaxVarchar2Bytes = 4000;
+
+// The longest text a function gives (LPAD's widest, a concatenation's
+// longest, ...), in characters: past it ORA-01428 for LPAD and RPAD, else
+// ORA-01489.
+inline constexpr int kMaxTextCharacters = 32767;
 
 }  // namespace alvor::oradb::sql

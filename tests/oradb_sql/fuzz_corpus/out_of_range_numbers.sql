@@ -1,0 +1,1 @@
+SELECT INSTR('abc', 'b', 1E300), SUBSTR('abc', -1E300, 9223372036854775808), LPAD('a', 1E308 * 10), REGEXP_INSTR('abc', 'b', 1, 2147483648, 0.5), ROUND(1.25, 'NaN'), CHR(-1E300), RPAD('a', 32767, 'a') || RPAD('a', 32767, 'a'), REPLACE(RPAD('a', 32767, 'a'), 'a', 'bb') FROM DUAL
