@@ -127,6 +127,22 @@ TEST_F(AlvorProgram, LongWorkShowsProgressOnATerminalAndNothingElsewhere) {
     }
 }
 
+TEST_F(AlvorProgram, TheStatementsQueryShowsItsTimeThenTheRowsTheirCount) {
+    const ProgramRun run = runAlvor(QStringList{"statement", demoPath(), "--layout", "analitico"} + kDemoMonth +
+                                        QStringList{"--csv", path("a.csv")},
+                                    {{}, {}, true});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const qsizetype query = run.err.indexOf("consultando o demonstrativo... 0 s");
+    const qsizetype rows = run.err.indexOf(QRegularExpression("linhas lidas: \\d+ \\(\\d+ s"));
+    EXPECT_GE(query, 0) << run.err.toStdString();
+    EXPECT_GT(rows, query) << run.err.toStdString();
+    const ProgramRun english = runAlvor(QStringList{"statement", demoPath(), "--layout", "analitico"} + kDemoMonth +
+                                            QStringList{"--csv", path("b.csv")},
+                                        {{{"LANG", "en_US.UTF-8"}}, {}, true});
+    EXPECT_TRUE(english.err.contains("querying the statement... 0 s")) << english.err.toStdString();
+    EXPECT_TRUE(english.err.contains("rows written [")) << english.err.toStdString();
+}
+
 TEST_F(AlvorProgram, WaitForALockedDatabaseShowsOnTheTerminalThenFails) {
     const QString database = copyOfDemo("locked.db");
     sqlite3* holder = nullptr;
