@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QProcess>
 #include <QStandardPaths>
@@ -604,6 +605,69 @@ TEST_F(AlvorProgram, TheStatementWorkbookReadsAsAReport) {
     EXPECT_TRUE(lines[2].contains("'#,##0.00'")) << lines[2].toStdString();
     EXPECT_TRUE(lines[2].contains("'0'")) << lines[2].toStdString();
     EXPECT_EQ(lines[3], first[4]);  // every column sized
+}
+
+// ---- the README -----------------------------------------------------------------
+
+// The commands of the README's "Using alvor", run as written and in order in a
+// folder where the demo script already made demo.db; only the generated
+// database is smaller, and the windows, which need a display, must say so.
+TEST_F(AlvorProgram, TheReadmeCommandsWorkInOrderAfterTheDemo) {
+    QFile readme(ALVOR_README);
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype section = text.indexOf("## Using `alvor`");
+    ASSERT_GE(section, 0);
+    // The second block of the section holds the commands.
+    qsizetype start = text.indexOf("```sh\n", section);
+    start = text.indexOf("```sh\n", start + 1);
+    const qsizetype end = text.indexOf("```", start + 6);
+    ASSERT_GT(start, section);
+    QStringList commands;
+    for (const QString& line : text.mid(start + 6, end - start - 6).split('\n')) {
+        if (line.trimmed().isEmpty()) continue;
+        if (!commands.isEmpty() && commands.last().endsWith('\\')) commands.last() += '\n' + line;
+        else commands << line;
+    }
+    ASSERT_GE(commands.size(), 10);
+    const QString work = path("leitura");
+    QDir().mkpath(work);
+    QFile::copy(demoPath(), work + "/demo.db");
+    const QString binDir = QFileInfo(ALVOR_BINARY).absolutePath();
+    QTemporaryDir runtime;
+    for (QString command : commands) {
+        command.replace("--trips 5000", "--trips 20");
+        const bool window = command.contains("--preview") || command.contains("alvor host");
+        QProcess shell;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PATH", binDir + ":" + env.value("PATH"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("LANG", "C.UTF-8");
+        env.remove("LC_ALL");
+        env.remove("LC_MESSAGES");
+        env.remove("ALVOR_CLOCK_OFFSET");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        shell.setProcessEnvironment(env);
+        shell.setWorkingDirectory(work);
+        shell.start("/bin/bash", {"-c", command});
+        ProgramRun run;
+        run.finished = shell.waitForFinished(300000);
+        run.exitCode = shell.exitCode();
+        run.err = QString::fromUtf8(shell.readAllStandardError());
+        ASSERT_TRUE(run.finished) << command.toStdString();
+        if (window) {
+            EXPECT_EQ(run.exitCode, 1) << command.toStdString() << ": " << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains("precisa de uma tela")) << command.toStdString() << ": "
+                                                                 << run.err.toStdString();
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << command.toStdString() << ": " << run.err.toStdString();
+        }
+    }
+    EXPECT_TRUE(QFile::exists(work + "/sintetico.pdf"));
+    EXPECT_TRUE(QFile::exists(work + "/analitico.xlsx"));
+    EXPECT_TRUE(QFile::exists(work + "/analitico.csv"));
 }
 
 }  // namespace
