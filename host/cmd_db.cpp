@@ -23,11 +23,11 @@ using namespace alvor::oradb;
 using alvor::host::Arg;
 using alvor::host::Arguments;
 using alvor::host::OutputFiles;
-using alvor::host::say;
-using alvor::host::usageFailure;
-using alvor::host::UsageError;
 using alvor::host::Progress;
+using alvor::host::say;
 using alvor::host::StagedFile;
+using alvor::host::UsageError;
+using alvor::host::usageFailure;
 
 // About 22 invoices and 14 KB per trip: a million trips make some 14 GB
 // and hours of work, beyond any test or demonstration.
@@ -98,13 +98,15 @@ qint64 wholeNumber(const Arguments& parsed, const QString& option, qint64 minimu
 
 // Reads the arguments after "create". Throws UsageError.
 CreateRequest parseCreate(const QStringList& args) {
-    Arguments parsed({{"--demo"}, {"--trips", Arg::Value}, {"--seed", Arg::Value}, {"--user", Arg::Value}, {"--force"}});
+    Arguments parsed(
+        {{"--demo"}, {"--trips", Arg::Value}, {"--seed", Arg::Value}, {"--user", Arg::Value}, {"--force"}});
     parsed.parse(args);
     CreateRequest request;
     const QStringList& positional = parsed.positional();
     if (positional.isEmpty()) throw UsageError(say("informe o arquivo PATH a criar", "PATH is missing"));
     if (positional.size() > 1)
-        throw UsageError(say("argumento a mais: %1 (um só PATH)", "extra argument: %1 (one PATH only)").arg(positional.at(1)));
+        throw UsageError(
+            say("argumento a mais: %1 (um só PATH)", "extra argument: %1 (one PATH only)").arg(positional.at(1)));
     request.path = positional.first();
     request.fixedDemo = parsed.isSet("--demo");
     request.sizedDemo = parsed.isSet("--trips");
@@ -145,10 +147,9 @@ int createDatabase(const CreateRequest& request) {
     QElapsedTimer timer;
     timer.start();
     if (QFileInfo::exists(request.path) && !QFileInfo(request.path).isDir() && !request.force)
-        throw alvor::data::DataError(
-            say("O arquivo \"%1\" já existe; remova-o ou use --force para recriá-lo.",
-                "The file \"%1\" exists; remove it or use --force to create it anew.")
-                .arg(request.path));
+        throw alvor::data::DataError(say("O arquivo \"%1\" já existe; remova-o ou use --force para recriá-lo.",
+                                         "The file \"%1\" exists; remove it or use --force to create it anew.")
+                                         .arg(request.path));
     // Without --force, a file that appears under the name while the database
     // is built (another run, say) is kept and this run fails.
     OutputFiles outputs;
@@ -187,8 +188,9 @@ int run(const QStringList& args) {
         return args.isEmpty() ? 2 : 0;
     }
     if (args.first() != "create")
-        return usageFailure("db", say("ação desconhecida \"%1\" (a única é create)", "unknown action \"%1\" (the only one is create)")
-                                      .arg(args.first()));
+        return usageFailure(
+            "db", say("ação desconhecida \"%1\" (a única é create)", "unknown action \"%1\" (the only one is create)")
+                      .arg(args.first()));
     CreateRequest request;
     try {
         request = parseCreate(args.mid(1));

@@ -20,8 +20,8 @@
 
 #include "arguments.h"
 #include "commands.h"
-#include "language.h"
 #include "display.h"
+#include "language.h"
 #include "module/U_Datamodule_Library.h"
 #include "module/module_settings.h"
 #include "platform/data/database.h"
@@ -280,7 +280,8 @@ void readOptions(const QStringList& args, HostOptions& options) {
 #else
     options.clockOffsetSeconds = offset.toDouble(&ok);
     if (!ok)
-        throw UsageError(say("--clock-offset deve ser um número de segundos", "--clock-offset must be a number of seconds"));
+        throw UsageError(
+            say("--clock-offset deve ser um número de segundos", "--clock-offset must be a number of seconds"));
 #endif
     options.openMode = parsed.value("--open");
     if (parsed.isSet("--open") && options.openMode != "modal" && options.openMode != "modeless")

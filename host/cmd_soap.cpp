@@ -114,8 +114,9 @@ int run(const QStringList& args) {
         parsed.parse(args);
         const QStringList& words = parsed.positional();
         if (!words.isEmpty() && words.first() != "show")
-            throw UsageError(say("ação desconhecida \"%1\" (a única é show)", "unknown action \"%1\" (the only one is show)")
-                                 .arg(words.first()));
+            throw UsageError(
+                say("ação desconhecida \"%1\" (a única é show)", "unknown action \"%1\" (the only one is show)")
+                    .arg(words.first()));
         if (words.size() == 1) throw UsageError(say("show precisa de uma OPERAÇÃO", "show needs an OPERATION"));
         if (words.size() > 2) throw UsageError(say("argumento a mais: %1", "extra argument: %1").arg(words.at(2)));
     } catch (const UsageError& e) {

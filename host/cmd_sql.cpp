@@ -11,8 +11,8 @@
 
 #include "arguments.h"
 #include "commands.h"
-#include "language.h"
 #include "csv_writer.h"
+#include "language.h"
 #include "platform/data/errors.h"
 #include "platform/oradb/database_file.h"
 #include "platform/oradb/nls_values.h"
@@ -77,7 +77,6 @@ struct SqlRequest {
     BoundParams params;
     QStringList statements;
 };
-
 
 // sqlplus lets a statement end with ';'; a block keeps its own.
 QString withoutTerminator(QString statement) {
@@ -148,7 +147,8 @@ QString parseParam(const QString& assignment, BoundParams& params) {
 
 // Reads the command line into `request`. Throws UsageError.
 void parseArguments(const QStringList& args, SqlRequest& request) {
-    Arguments parsed({{"--param", Arg::Value}, {"--user", Arg::Value}, {"--clock-offset", Arg::Value}, {"-f", Arg::Value}});
+    Arguments parsed(
+        {{"--param", Arg::Value}, {"--user", Arg::Value}, {"--clock-offset", Arg::Value}, {"-f", Arg::Value}});
     parsed.parse(args);
     for (const QString& assignment : parsed.values("--param"))
         if (QString error = parseParam(assignment, request.params); !error.isEmpty()) throw UsageError(error);
@@ -173,7 +173,8 @@ void parseArguments(const QStringList& args, SqlRequest& request) {
         if (option == "-f") {
             QFile file(value);
             if (!file.open(QIODevice::ReadOnly))
-                throw UsageError(say("não foi possível ler %1: %2", "cannot read %1: %2").arg(value, file.errorString()));
+                throw UsageError(
+                    say("não foi possível ler %1: %2", "cannot read %1: %2").arg(value, file.errorString()));
             request.statements << statementsOfFile(QString::fromUtf8(file.readAll()));
         } else if (option.isEmpty() && !std::exchange(pathSeen, true)) {
             continue;  // PATH

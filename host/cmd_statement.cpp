@@ -39,10 +39,10 @@ using alvor::data::Variant;
 using alvor::host::Arg;
 using alvor::host::Arguments;
 using alvor::host::OutputFiles;
-using alvor::host::say;
-using alvor::host::UsageError;
 using alvor::host::Progress;
+using alvor::host::say;
 using alvor::host::StagedFile;
+using alvor::host::UsageError;
 
 namespace {
 
@@ -154,8 +154,8 @@ struct Options {
 DateTime parseDate(const QString& option, const QString& text) {
     const QDate date = QDate::fromString(text, "dd/MM/yyyy");
     if (!date.isValid())
-        throw UsageError(
-            say("%1 espera uma data DD/MM/AAAA, não \"%2\"", "%1 expects a date DD/MM/YYYY, not \"%2\"").arg(option, text));
+        throw UsageError(say("%1 espera uma data DD/MM/AAAA, não \"%2\"", "%1 expects a date DD/MM/YYYY, not \"%2\"")
+                             .arg(option, text));
     return DateTime::fromDate(date);
 }
 
@@ -188,13 +188,14 @@ Options parseOptions(const QStringList& args) {
     parsed.parse(args);
     Options options;
     const QStringList& positional = parsed.positional();
-    if (positional.size() > 1) throw UsageError(say("argumento a mais: %1", "extra argument: %1").arg(positional.at(1)));
+    if (positional.size() > 1)
+        throw UsageError(say("argumento a mais: %1", "extra argument: %1").arg(positional.at(1)));
     if (positional.isEmpty())
         throw UsageError(say("informe o arquivo do banco de dados", "give the database file PATH"));
     options.path = positional.first();
     if (!parsed.isSet("--layout"))
-        throw UsageError(say("informe --layout analitico ou --layout sintetico",
-                             "give --layout analitico or --layout sintetico"));
+        throw UsageError(
+            say("informe --layout analitico ou --layout sintetico", "give --layout analitico or --layout sintetico"));
     const QString layout = parsed.value("--layout");
     if (layout != "analitico" && layout != "sintetico")
         throw UsageError(say("--layout espera analitico ou sintetico, não \"%1\"",
@@ -209,9 +210,9 @@ Options parseOptions(const QStringList& args) {
         bool ok = false;
         const int code = text.toInt(&ok);
         if (!ok || code < 0)
-            throw UsageError(say("--company espera um código de empresa, não \"%1\"",
-                                 "--company expects a company code, not \"%1\"")
-                                 .arg(text));
+            throw UsageError(
+                say("--company espera um código de empresa, não \"%1\"", "--company expects a company code, not \"%1\"")
+                    .arg(text));
         options.company = Variant(double(code));
     }
     if (parsed.isSet("--date-kind")) {
@@ -261,24 +262,24 @@ QString missingPrinter(const QString& name) {
                          "There is no default printer; name one with --print PRINTER (%1).")
                          .arg(known)
                    : QString();
-    return available.contains(name) ? QString()
-                                    : say("A impressora \"%1\" não existe (%2).", "The printer \"%1\" does not exist (%2).")
-                                          .arg(name, known);
+    return available.contains(name)
+               ? QString()
+               : say("A impressora \"%1\" não existe (%2).", "The printer \"%1\" does not exist (%2).")
+                     .arg(name, known);
 }
 
 // Problems found before any work: outputs that cannot be made.
 QString cannotProduce(const Options& options) {
     if (options.preview)
         if (const QString missing = alvor::host::missingDisplay(); !missing.isEmpty())
-            return "--preview " + missing + say(" Sem tela, use --pdf, --csv ou --print.",
-                                                " Without a display, use --pdf, --csv or --print.");
+            return "--preview " + missing +
+                   say(" Sem tela, use --pdf, --csv ou --print.", " Without a display, use --pdf, --csv or --print.");
     if (options.print)
         if (const QString missing = missingPrinter(options.printer); !missing.isEmpty()) return missing;
-    return OutputFiles::problemWith(
-        {{"--csv", options.csv},
-         {"--xlsx", options.xlsx, say("uma pasta de trabalho", "a workbook")},
-         {"--pdf", options.pdf, say("um PDF", "a PDF")}},
-        options.path);
+    return OutputFiles::problemWith({{"--csv", options.csv},
+                                     {"--xlsx", options.xlsx, say("uma pasta de trabalho", "a workbook")},
+                                     {"--pdf", options.pdf, say("um PDF", "a PDF")}},
+                                    options.path);
 }
 
 // An unknown company would give an empty statement that looks like a quiet period.
@@ -362,7 +363,8 @@ void pointAtDatabase(TDataModule_Library& dataModule, const QString& path) {
 void writeRows(Query& statement, qint64 rowCount, QFile& file, const QString& target, alvor::host::CsvFlavor flavor) {
     QTextStream out(&file);
     Progress progress(say("linhas gravadas", "rows written"), rowCount);
-    alvor::host::writeCsv(statement, out, [&progress](qint64 rows) { progress.advanceTo(rows); }, flavor);
+    alvor::host::writeCsv(
+        statement, out, [&progress](qint64 rows) { progress.advanceTo(rows); }, flavor);
     out.flush();
     if (out.status() != QTextStream::Ok || file.error() != QFile::NoError || !file.flush())
         throw DataError(say("Não foi possível gravar \"%1\": %2; nenhum arquivo foi alterado.",

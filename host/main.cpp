@@ -34,14 +34,16 @@ static void printUsage(FILE* out) {
     auto all = alvor::host::commands();
     std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     using alvor::host::say;
-    QString text = say("uso: alvor COMANDO [ARGUMENTOS...]\n\ncomandos:\n", "usage: alvor COMMAND [ARGS...]\n\ncommands:\n");
+    QString text =
+        say("uso: alvor COMANDO [ARGUMENTOS...]\n\ncomandos:\n", "usage: alvor COMMAND [ARGS...]\n\ncommands:\n");
     for (const auto& c : all) text += "  " + c.synopsis + "\n";
-    text += say("\n'alvor COMANDO --help' descreve um comando; 'alvor --version' dá a versão.\n"
-                "As mensagens seguem o idioma do ambiente (LC_ALL, LC_MESSAGES, LANG): inglês\n"
-                "para en_*, português nos demais casos.\n",
-                "\n'alvor COMMAND --help' describes one command; 'alvor --version' names the version.\n"
-                "Messages follow the locale (LC_ALL, LC_MESSAGES, LANG): English for en_*,\n"
-                "Portuguese otherwise.\n");
+    text +=
+        say("\n'alvor COMANDO --help' descreve um comando; 'alvor --version' dá a versão.\n"
+            "As mensagens seguem o idioma do ambiente (LC_ALL, LC_MESSAGES, LANG): inglês\n"
+            "para en_*, português nos demais casos.\n",
+            "\n'alvor COMMAND --help' describes one command; 'alvor --version' names the version.\n"
+            "Messages follow the locale (LC_ALL, LC_MESSAGES, LANG): English for en_*,\n"
+            "Portuguese otherwise.\n");
     std::fputs(text.toLocal8Bit().constData(), out);
 }
 

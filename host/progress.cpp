@@ -46,7 +46,10 @@ QString rate(qint64 done, qint64 elapsedMs, const Progress::Mark& since) {
 // before the counting began does not inflate it.
 QString progressLine(const QString& unit, qint64 done, qint64 total, qint64 elapsedMs, const Progress::Mark& since) {
     if (total <= 0)
-        return QString("%1: %2 (%3%4)").arg(unit).arg(done).arg(duration(elapsedMs - since.ms), rate(done, elapsedMs, since));
+        return QString("%1: %2 (%3%4)")
+            .arg(unit)
+            .arg(done)
+            .arg(duration(elapsedMs - since.ms), rate(done, elapsedMs, since));
     const double share = std::clamp(double(done) / double(total), 0.0, 1.0);
     const int filled = int(share * kBarWidth);
     QString text = QString("%1 [%2%3] %4% %5/%6")
@@ -55,10 +58,10 @@ QString progressLine(const QString& unit, qint64 done, qint64 total, qint64 elap
                        .arg(done)
                        .arg(total);
     if (done > since.done && done < total && elapsedMs - since.ms >= 300)
-        text += rate(done, elapsedMs, since) +
-                say(", faltam ~%1", ", ~%1 left")
-                    .arg(duration(
-                        qint64(double(elapsedMs - since.ms) * double(total - done) / double(done - since.done))));
+        text +=
+            rate(done, elapsedMs, since) +
+            say(", faltam ~%1", ", ~%1 left")
+                .arg(duration(qint64(double(elapsedMs - since.ms) * double(total - done) / double(done - since.done))));
     return text;
 }
 

@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <map>
 
@@ -457,8 +457,8 @@ TEST_F(AlvorProgram, BadOptionsGetTheSameMessageInEveryCommandInTheUsersLanguage
             EXPECT_TRUE(run.err.startsWith("alvor " + command + ": ")) << what << ": " << run.err.toStdString();
             EXPECT_TRUE(run.err.contains(says)) << what << ": " << run.err.toStdString();
             const QString helpHint = english ? "describes the command" : "descreve o comando";
-            EXPECT_TRUE(run.err.contains("'alvor " + command + " --help' " + helpHint)) << what << ": "
-                                                                                         << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains("'alvor " + command + " --help' " + helpHint))
+                << what << ": " << run.err.toStdString();
             EXPECT_TRUE(run.out.isEmpty()) << what;
         }
     }
@@ -503,8 +503,8 @@ TEST_F(AlvorProgram, TheLanguageFollowsTheLocaleForHelpErrorsAndSummaries) {
 TEST_F(AlvorProgram, OptionsReadTheSameWithAnEqualsSignOrAfterASpace) {
     const ProgramRun spaced = runAlvor(
         {"statement", demoPath(), "--layout", "sintetico", "--from", "01/09/2026", "--to", "30/09/2026", "--csv", "-"});
-    const ProgramRun joined = runAlvor(
-        {"statement", demoPath(), "--layout=sintetico", "--from=01/09/2026", "--to=30/09/2026", "--csv=-"});
+    const ProgramRun joined =
+        runAlvor({"statement", demoPath(), "--layout=sintetico", "--from=01/09/2026", "--to=30/09/2026", "--csv=-"});
     ASSERT_EQ(spaced.exitCode, 0) << spaced.err.toStdString();
     EXPECT_EQ(joined.exitCode, 0) << joined.err.toStdString();
     EXPECT_GT(spaced.out.count('\n'), 2);
@@ -522,8 +522,8 @@ TEST_F(AlvorProgram, ATripOfAnotherCompanyIsNamedAsSuch) {
     ASSERT_EQ(lines.size(), 2) << found.out.toStdString() << found.err.toStdString();
     const QString trip = lines[1];
     ASSERT_FALSE(trip.isEmpty());
-    const QStringList base{"statement", demoPath(), "--layout", "sintetico", "--from", "01/09/2026",
-                           "--to",      "30/11/2026", "--csv",  "-",        "--romaneio", trip};
+    const QStringList base{"statement", demoPath(),   "--layout", "sintetico", "--from",     "01/09/2026",
+                           "--to",      "30/11/2026", "--csv",    "-",         "--romaneio", trip};
     const ProgramRun other = runAlvor(base + QStringList{"--company", "1"});
     EXPECT_EQ(other.exitCode, 1);
     EXPECT_TRUE(other.err.contains(QString("O romaneio %1 é da empresa 2, não da empresa 1").arg(trip)))
@@ -578,9 +578,8 @@ TEST_F(AlvorProgram, TheSpreadsheetCsvOpensAsSuchAndThePlainOneStaysPlain) {
 }
 
 TEST_F(AlvorProgram, TheStatementWorkbookReadsAsAReport) {
-    const ProgramRun run =
-        runAlvor(QStringList{"statement", demoPath(), "--layout", "sintetico"} + kDemoMonth +
-                 QStringList{"--xlsx", path("s.xlsx")});
+    const ProgramRun run = runAlvor(QStringList{"statement", demoPath(), "--layout", "sintetico"} + kDemoMonth +
+                                    QStringList{"--xlsx", path("s.xlsx")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QProcess python;
     python.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
@@ -659,8 +658,8 @@ TEST_F(AlvorProgram, TheReadmeCommandsWorkInOrderAfterTheDemo) {
         ASSERT_TRUE(run.finished) << command.toStdString();
         if (window) {
             EXPECT_EQ(run.exitCode, 1) << command.toStdString() << ": " << run.err.toStdString();
-            EXPECT_TRUE(run.err.contains("precisa de uma tela")) << command.toStdString() << ": "
-                                                                 << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains("precisa de uma tela"))
+                << command.toStdString() << ": " << run.err.toStdString();
         } else {
             EXPECT_EQ(run.exitCode, 0) << command.toStdString() << ": " << run.err.toStdString();
         }

@@ -44,8 +44,8 @@ TEST_F(QueryWorkbookTest, RowsComeBackTypedUnderTheHeaderInTheQueryOrder) {
         int format;
     };
     const Expected cells[] = {
-        {1, 0, "n", 1, 1},         // every value whole: no decimals
-        {1, 1, "n", 1234.5, 4},    // an amount: #,##0.00
+        {1, 0, "n", 1, 1},       // every value whole: no decimals
+        {1, 1, "n", 1234.5, 4},  // an amount: #,##0.00
         {1, 2, "s", QString::fromUtf8("Açougue Central"), 0},
         {1, 3, "s", "00123", 0},  // text stays text
         {1, 4, "d", "2026-10-05T00:00:00", 14},
@@ -197,17 +197,16 @@ TEST_F(QueryWorkbookTest, TheOfficeSuiteConvertsTheWorkbook) {
     env.insert("HOME", path("."));  // a profile of its own
     env.insert("LC_ALL", "C.UTF-8");
     convert.setProcessEnvironment(env);
-    convert.start(office, {"--headless", "--norestore", "-env:UserInstallation=file://" + path("perfil"),
-                           "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", path("csv"),
-                           path("lista.xlsx")});
+    convert.start(office,
+                  {"--headless", "--norestore", "-env:UserInstallation=file://" + path("perfil"), "--convert-to",
+                   "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", path("csv"), path("lista.xlsx")});
     ASSERT_TRUE(convert.waitForFinished(180000)) << "the office suite did not finish";
     const QString csv = QString::fromUtf8(contents(path("csv/lista.csv")));
     ASSERT_FALSE(csv.isEmpty()) << convert.readAllStandardError().toStdString();
     const QStringList lines = csv.split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 4) << csv.toStdString();
     // The suite quotes every text.
-    EXPECT_TRUE(lines[0].startsWith("\"ORDEM\",\"Valor Total\",\"NOME\",\"CODIGO\",\"DIA\""))
-        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith("\"ORDEM\",\"Valor Total\",\"NOME\",\"CODIGO\",\"DIA\"")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8("1,\"1,234.50\",\"Açougue Central\",\"00123\",")))
         << lines[1].toStdString();
     EXPECT_TRUE(lines[3].startsWith("3,-0.25,\"x\",\"12,5\",")) << lines[3].toStdString();
