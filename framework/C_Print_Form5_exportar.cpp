@@ -111,6 +111,11 @@ void TF_Print_Form5::exportar_excel2(Query& Q_Registro, const QString& caminho) 
             QString::fromUtf8("Exportação concluída! \nDeseja visualizar a planilha?"), MessageIcon::Confirmation,
             MessageButton::Yes | MessageButton::No, MessageButton::NoButton, this);
         if (resposta == MessageButton::Yes) AbrirPlanilha(caminho);
+    } catch (const alvor::xlsx::TooManyRows& excesso) {
+        // A sheet cannot hold the rows: said at once with their count, instead
+        // of after minutes of writing with a message about the programs.
+        MessageService::instance().showMessage(excesso.message(), MessageIcon::Information, MessageButton::Ok,
+                                               MessageButton::Ok, this);
     } catch (...) {
         MessageService::instance().showMessage(
             QString::fromUtf8("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou "

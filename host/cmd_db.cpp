@@ -8,7 +8,9 @@
 #include <limits>
 #include <optional>
 
+#include "arguments.h"
 #include "commands.h"
+#include "language.h"
 #include "output_files.h"
 #include "platform/data/errors.h"
 #include "platform/oradb/demo_data.h"
@@ -18,15 +20,41 @@
 namespace {
 
 using namespace alvor::oradb;
+using alvor::host::Arg;
+using alvor::host::Arguments;
 using alvor::host::OutputFiles;
 using alvor::host::Progress;
+using alvor::host::say;
 using alvor::host::StagedFile;
+using alvor::host::UsageError;
+using alvor::host::usageFailure;
 
 // About 22 invoices and 14 KB per trip: a million trips make some 14 GB
 // and hours of work, beyond any test or demonstration.
 constexpr qint64 kMaxTrips = 1'000'000;
 
-const char* const kUsage =
+const char* const kUsagePt =
+    "uso: alvor db create PATH [--demo | --trips N [--seed S]] [--user NOME] [--force]\n"
+    "\n"
+    "Cria o arquivo PATH de banco de dados ERP embutido com o esquema do ERP. O\n"
+    "arquivo é montado sob um nome temporário ao lado de PATH e só toma o nome\n"
+    "quando completo: uma execução interrompida não deixa banco pela metade.\n"
+    "  --demo        preenche com a distribuidora de demonstração (120 romaneios,\n"
+    "                semente 1)\n"
+    "  --trips N     preenche com N romaneios gerados (cerca de 22 notas cada),\n"
+    "                N de 1 a 1000000; não junto com --demo\n"
+    "  --seed S      semente dos dados gerados (padrão 1); mesma semente, mesmos dados\n"
+    "  --user NOME   usuário do banco com acesso a todas as empresas criadas\n"
+    "                (padrão ALVOR)\n"
+    "  --force       substitui PATH quando ele existe\n"
+    "O valor de uma opção vem depois de um espaço ou de '=' (--trips=5000).\n"
+    "\n"
+    "Num terminal, a saída de erros mostra o andamento dos romaneios gravados.\n"
+    "O papel ALVOR_USER recebe a senha da configuração ALVOR_ROLE_PASSWORD\n"
+    "(ambiente), ou a padrão do ERP quando ela não está definida.\n"
+    "Os romaneios de demonstração vão de 01/09/2026 a 30/11/2026.\n";
+
+const char* const kUsageEn =
     "usage: alvor db create PATH [--demo | --trips N [--seed S]] [--user NAME] [--force]\n"
     "\n"
     "Creates the embedded ERP database file PATH with the ERP schema. The file\n"
@@ -38,6 +66,7 @@ const char* const kUsage =
     "  --seed S      seed of the generated data (default 1); same seed, same data\n"
     "  --user NAME   database user granted every company created (default ALVOR)\n"
     "  --force       replace PATH when it exists\n"
+    "An option's value follows a space or '=' (--trips=5000).\n"
     "\n"
     "On a terminal, standard error shows the progress of the trips written.\n"
     "The role ALVOR_USER gets the password of the setting ALVOR_ROLE_PASSWORD\n"
@@ -53,70 +82,56 @@ struct CreateRequest {
     bool force = false;
 };
 
-int usageError(const QString& message) {
-    std::fprintf(stderr, "alvor db: %s\n\n%s", message.toUtf8().constData(), kUsage);
-    return 2;
+qint64 wholeNumber(const Arguments& parsed, const QString& option, qint64 minimum, qint64 maximum) {
+    const QString text = parsed.value(option);
+    bool ok = false;
+    const qint64 number = text.trimmed().toLongLong(&ok);
+    if (!ok || number < minimum || number > maximum)
+        throw UsageError(say("%1 espera um número inteiro de %2 a %3, não \"%4\"",
+                             "%1 needs a whole number from %2 to %3, got \"%4\"")
+                             .arg(option)
+                             .arg(minimum)
+                             .arg(maximum)
+                             .arg(text));
+    return number;
 }
 
-// Reads the arguments after "create"; returns an error text or nothing.
-QString parseCreate(const QStringList& args, CreateRequest& request) {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        auto value = [&](const char* option) -> std::optional<QString> {
-            if (i + 1 >= args.size()) return std::nullopt;
-            Q_UNUSED(option);
-            return args[++i];
-        };
-        auto whole = [&](const char* option, qint64& target, qint64 minimum, qint64 maximum) -> QString {
-            const auto text = value(option);
-            bool ok = false;
-            const qint64 number = text ? text->toLongLong(&ok) : 0;
-            if (!ok || number < minimum || number > maximum)
-                return QString("%1 needs a whole number from %2 to %3, got '%4'")
-                    .arg(option)
-                    .arg(minimum)
-                    .arg(maximum)
-                    .arg(text.value_or(QString()));
-            target = number;
-            return {};
-        };
-        if (arg == "--demo") {
-            request.fill = request.fixedDemo = true;
-        } else if (arg == "--trips") {
-            qint64 trips = 0;
-            if (QString error = whole("--trips", trips, 1, kMaxTrips); !error.isEmpty()) return error;
-            request.demo.trips = int(trips);
-            request.fill = request.sizedDemo = true;
-        } else if (arg == "--seed") {
-            qint64 seed = 0;
-            if (QString error = whole("--seed", seed, 0, std::numeric_limits<qint64>::max()); !error.isEmpty())
-                return error;
-            request.demo.seed = std::uint64_t(seed);
-        } else if (arg == "--user") {
-            const auto user = value("--user");
-            if (!user || user->trimmed().isEmpty()) return "--user needs a name";
-            request.demo.user = user->trimmed().toUpper();
-        } else if (arg == "--force") {
-            request.force = true;
-        } else if (arg.startsWith('-')) {
-            return "unknown option " + arg;
-        } else if (request.path.isEmpty()) {
-            request.path = arg;
-        } else {
-            return "more than one PATH given";
-        }
-    }
+// Reads the arguments after "create". Throws UsageError.
+CreateRequest parseCreate(const QStringList& args) {
+    Arguments parsed(
+        {{"--demo"}, {"--trips", Arg::Value}, {"--seed", Arg::Value}, {"--user", Arg::Value}, {"--force"}});
+    parsed.parse(args);
+    CreateRequest request;
+    const QStringList& positional = parsed.positional();
+    if (positional.isEmpty()) throw UsageError(say("informe o arquivo PATH a criar", "PATH is missing"));
+    if (positional.size() > 1)
+        throw UsageError(
+            say("argumento a mais: %1 (um só PATH)", "extra argument: %1 (one PATH only)").arg(positional.at(1)));
+    request.path = positional.first();
+    request.fixedDemo = parsed.isSet("--demo");
+    request.sizedDemo = parsed.isSet("--trips");
     if (request.fixedDemo && request.sizedDemo)
-        return "--demo and --trips exclude each other: --demo is the fixed demo of 120 trips";
-    return request.path.isEmpty() ? QString("PATH is missing") : QString();
+        throw UsageError(say("--demo e --trips se excluem: --demo é a demonstração fixa de 120 romaneios",
+                             "--demo and --trips exclude each other: --demo is the fixed demo of 120 trips"));
+    if (request.sizedDemo) request.demo.trips = int(wholeNumber(parsed, "--trips", 1, kMaxTrips));
+    if (parsed.isSet("--seed"))
+        request.demo.seed = std::uint64_t(wholeNumber(parsed, "--seed", 0, std::numeric_limits<qint64>::max()));
+    if (parsed.isSet("--user")) {
+        const QString user = parsed.value("--user").trimmed();
+        if (user.isEmpty()) throw UsageError(say("--user precisa de um nome", "--user needs a name"));
+        request.demo.user = user.toUpper();
+    }
+    request.force = parsed.isSet("--force");
+    request.fill = request.fixedDemo || request.sizedDemo;
+    return request;
 }
 
 // Fills a new database: the trips with their progress, then the indexes.
 DemoCounts fill(ErpDatabaseWriter& database, DemoOptions demo) {
-    Progress progress("romaneios", demo.trips);
+    Progress progress(say("romaneios", "trips"), demo.trips);
     demo.progress = [&progress](int written) { progress.advanceTo(written); };
     const DemoCounts counts = generateDemoData(database, demo);
-    progress.note("criando os índices...");
+    progress.note(say("criando os índices...", "creating the indexes..."));
     database.createIndexes();
     database.execute("ANALYZE");
     return counts;
@@ -132,8 +147,9 @@ int createDatabase(const CreateRequest& request) {
     QElapsedTimer timer;
     timer.start();
     if (QFileInfo::exists(request.path) && !QFileInfo(request.path).isDir() && !request.force)
-        throw alvor::data::DataError(
-            QString("O arquivo \"%1\" já existe; remova-o ou use --force para recriá-lo.").arg(request.path));
+        throw alvor::data::DataError(say("O arquivo \"%1\" já existe; remova-o ou use --force para recriá-lo.",
+                                         "The file \"%1\" exists; remove it or use --force to create it anew.")
+                                         .arg(request.path));
     // Without --force, a file that appears under the name while the database
     // is built (another run, say) is kept and this run fails.
     OutputFiles outputs;
@@ -151,28 +167,36 @@ int createDatabase(const CreateRequest& request) {
     outputs.commit();
     QTextStream out(stdout);
     if (request.fill) {
-        out << QString("%1: %2 trips, %3 invoices, %4 settlement rows (seed %5)")
+        out << say("%1: %2 romaneios, %3 notas, %4 linhas de acerto (semente %5)",
+                   "%1: %2 trips, %3 invoices, %4 settlement rows (seed %5)")
                    .arg(request.path)
                    .arg(counts.count("ALVOR_VEN.ROMANEIO") ? counts.at("ALVOR_VEN.ROMANEIO") : 0)
                    .arg(counts.count("ALVOR_MAT.NOTA_SAIDA") ? counts.at("ALVOR_MAT.NOTA_SAIDA") : 0)
                    .arg(counts.count("ALVOR_VEN.ROMANEIO_ACERTO_PASTA") ? counts.at("ALVOR_VEN.ROMANEIO_ACERTO_PASTA")
                                                                         : 0)
                    .arg(request.demo.seed)
-            << QString(" in %1 s\n").arg(timer.elapsed() / 1000.0, 0, 'f', 1);
+            << say(" em %1 s\n", " in %1 s\n").arg(timer.elapsed() / 1000.0, 0, 'f', 1);
     } else {
-        out << request.path << ": empty ERP schema\n";
+        out << request.path << say(": esquema ERP vazio\n", ": empty ERP schema\n");
     }
     return 0;
 }
 
 int run(const QStringList& args) {
-    if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
-        std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
+    if (args.contains("--help") || args.contains("-h") || args.isEmpty()) {
+        std::fputs(say(kUsagePt, kUsageEn).toUtf8().constData(), args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;
     }
-    if (args.first() != "create") return usageError("unknown action '" + args.first() + "'");
+    if (args.first() != "create")
+        return usageFailure(
+            "db", say("ação desconhecida \"%1\" (a única é create)", "unknown action \"%1\" (the only one is create)")
+                      .arg(args.first()));
     CreateRequest request;
-    if (const QString error = parseCreate(args.mid(1), request); !error.isEmpty()) return usageError(error);
+    try {
+        request = parseCreate(args.mid(1));
+    } catch (const UsageError& e) {
+        return usageFailure("db", e.message());
+    }
     try {
         return createDatabase(request);
     } catch (const alvor::data::DataError& e) {
@@ -188,6 +212,7 @@ int run(const QStringList& args) {
 
 alvor::host::Command alvor::host::dbCommand() {
     return {"db",
-            "db create PATH [--demo | --trips N [--seed S]] [--user NAME] [--force]  create the embedded ERP database",
+            "db create PATH [--demo | --trips N [--seed S]] [--user NAME] [--force]  " +
+                say("cria o banco de dados ERP embutido", "create the embedded ERP database"),
             run};
 }

@@ -5,7 +5,6 @@
 // quit it calls LibExit and unloads the library.
 #include <QAction>
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QMainWindow>
@@ -19,8 +18,10 @@
 #include <memory>
 #include <tuple>
 
+#include "arguments.h"
 #include "commands.h"
 #include "display.h"
+#include "language.h"
 #include "module/U_Datamodule_Library.h"
 #include "module/module_settings.h"
 #include "platform/data/database.h"
@@ -41,6 +42,11 @@ using StatementEntry = void (*)(void*, unsigned char);
 using LibExitEntry = void (*)();
 
 constexpr const char* kHostAlias = "ALVOR_HOST";
+
+using alvor::host::Arg;
+using alvor::host::Arguments;
+using alvor::host::say;
+using alvor::host::UsageError;
 
 struct HostOptions {
     QString databasePath;
@@ -210,64 +216,92 @@ std::unique_ptr<QMainWindow> makeMainWindow(ModuleLibrary& module, const HostOpt
     return window;
 }
 
-bool parseOptions(const QStringList& args, HostOptions& options) {
-    QCommandLineParser parser;
-    parser.addPositionalArgument("PATH", "the ERP database file (or the server's database name)");
-    parser.addOption({"language", "language handed to the module: 1 Portuguese, 2 Spanish, 3 English", "N", "1"});
-    parser.addOption({"company", "the session's company code", "N", "1"});
-    parser.addOption({"clock-offset", "seconds the database clock is ahead (negative: behind)", "SECONDS", "0"});
-    parser.addOption({"open", "open the statement as soon as the host is ready", "modal|modeless"});
-    parser.addOption({"module", "the module library (default: beside this program)", "PATH"});
-    parser.addHelpOption();
-    if (!parser.parse(QStringList{"alvor host"} + args)) {
-        fail(parser.errorText());
-        return false;
-    }
-    if (parser.isSet("help")) {
-        // Qt words the usage line after the program's path; name the command instead.
-        QString help = parser.helpText();
-        help.replace(QRegularExpression("^Usage: \\S+"), "Usage: alvor host");
-        std::fputs(help.toLocal8Bit().constData(), stdout);
-        std::exit(0);
-    }
-    if (parser.positionalArguments().size() != 1) {
-        fail("informe o arquivo do banco de dados: alvor host PATH [opções]");
-        return false;
-    }
-    options.databasePath = parser.positionalArguments().first();
-    bool ok = false;
-    options.language = parser.value("language").toInt(&ok);
-    if (!ok || options.language < 1 || options.language > 3) {
-        fail("--language deve ser 1, 2 ou 3");
-        return false;
-    }
-    options.company = parser.value("company").toDouble(&ok);
-    if (!ok) {
-        fail("--company deve ser um número");
-        return false;
-    }
+const char* const kUsagePt =
+    "uso: alvor host PATH [--language 1|2|3] [--company N] [--clock-offset SEGUNDOS]\n"
+    "                [--open modal|modeless] [--module ARQUIVO]\n"
+    "\n"
+    "Roda o módulo como o executável do ERP: abre a conexão com o banco de dados\n"
+    "ERP PATH (ou o nome do banco no servidor), carrega a biblioteca do módulo e\n"
+    "oferece o demonstrativo de fechamento de viagem num menu. Precisa de uma tela.\n"
+    "  --language N         idioma passado ao módulo: 1 português (padrão),\n"
+    "                       2 espanhol, 3 inglês\n"
+    "  --company N          a empresa da sessão (padrão 1)\n"
+    "  --clock-offset S     segundos que o relógio do banco está adiantado\n"
+    "                       (negativo: atrasado; padrão 0)\n"
+    "  --open M             abre o demonstrativo assim que o host está pronto:\n"
+    "                       modal ou modeless\n"
+    "  --module ARQUIVO     a biblioteca do módulo (padrão: ao lado deste programa)\n"
+    "O valor de uma opção vem depois de um espaço ou de '=' (--company=2).\n";
+
+const char* const kUsageEn =
+    "usage: alvor host PATH [--language 1|2|3] [--company N] [--clock-offset SECONDS]\n"
+    "                  [--open modal|modeless] [--module FILE]\n"
+    "\n"
+    "Runs the module as the ERP executable does: opens the connection to the ERP\n"
+    "database PATH (or the server's database name), loads the module library and\n"
+    "offers the trip-closing statement from a menu. Needs a display.\n"
+    "  --language N         language handed to the module: 1 Portuguese (default),\n"
+    "                       2 Spanish, 3 English\n"
+    "  --company N          the session's company code (default 1)\n"
+    "  --clock-offset S     seconds the database clock is ahead\n"
+    "                       (negative: behind; default 0)\n"
+    "  --open M             open the statement as soon as the host is ready:\n"
+    "                       modal or modeless\n"
+    "  --module FILE        the module library (default: beside this program)\n"
+    "An option's value follows a space or '=' (--company=2).\n";
+
+// Reads the command line into `options`. Throws UsageError.
+void readOptions(const QStringList& args, HostOptions& options) {
+    Arguments parsed({{"--language", Arg::Value},
+                      {"--company", Arg::Value},
+                      {"--clock-offset", Arg::Value},
+                      {"--open", Arg::Value},
+                      {"--module", Arg::Value}});
+    parsed.parse(args);
+    if (parsed.positional().size() > 1)
+        throw UsageError(say("argumento a mais: %1", "extra argument: %1").arg(parsed.positional().at(1)));
+    if (parsed.positional().isEmpty())
+        throw UsageError(say("informe o arquivo do banco de dados: alvor host PATH [opções]",
+                             "give the database file: alvor host PATH [options]"));
+    options.databasePath = parsed.positional().first();
+    bool ok = true;
+    if (parsed.isSet("--language")) options.language = parsed.value("--language").toInt(&ok);
+    if (!ok || options.language < 1 || options.language > 3)
+        throw UsageError(say("--language deve ser 1, 2 ou 3", "--language must be 1, 2 or 3"));
+    if (parsed.isSet("--company")) options.company = parsed.value("--company").toDouble(&ok);
+    if (!ok) throw UsageError(say("--company deve ser um número", "--company must be a number"));
+    const QString offset = parsed.isSet("--clock-offset") ? parsed.value("--clock-offset") : QString("0");
 #ifdef ALVOR_HOST_HAS_ORADB
     try {
-        options.clockOffsetSeconds = alvor::oradb::parseClockOffset(parser.value("clock-offset"), "--clock-offset");
+        options.clockOffsetSeconds = alvor::oradb::parseClockOffset(offset, "--clock-offset");
     } catch (const std::exception& e) {
-        fail(QString::fromUtf8(e.what()));
-        return false;
+        throw UsageError(QString::fromUtf8(e.what()));
     }
 #else
-    options.clockOffsetSeconds = parser.value("clock-offset").toDouble(&ok);
-    if (!ok) {
-        fail("--clock-offset deve ser um número de segundos");
-        return false;
-    }
+    options.clockOffsetSeconds = offset.toDouble(&ok);
+    if (!ok)
+        throw UsageError(
+            say("--clock-offset deve ser um número de segundos", "--clock-offset must be a number of seconds"));
 #endif
-    options.openMode = parser.value("open");
-    if (!options.openMode.isEmpty() && options.openMode != "modal" && options.openMode != "modeless") {
-        fail("--open deve ser modal ou modeless");
+    options.openMode = parsed.value("--open");
+    if (parsed.isSet("--open") && options.openMode != "modal" && options.openMode != "modeless")
+        throw UsageError(say("--open deve ser modal ou modeless", "--open must be modal or modeless"));
+    options.modulePath = parsed.isSet("--module")
+                             ? parsed.value("--module")
+                             : QCoreApplication::applicationDirPath() + "/libalvor_fechamento_viagem.so";
+}
+
+bool parseOptions(const QStringList& args, HostOptions& options) {
+    if (args.contains("--help") || args.contains("-h")) {
+        std::fputs(say(kUsagePt, kUsageEn).toUtf8().constData(), stdout);
+        std::exit(0);
+    }
+    try {
+        readOptions(args, options);
+    } catch (const UsageError& e) {
+        alvor::host::usageFailure("host", e.message());
         return false;
     }
-    options.modulePath = parser.isSet("module")
-                             ? parser.value("module")
-                             : QCoreApplication::applicationDirPath() + "/libalvor_fechamento_viagem.so";
     return true;
 }
 
@@ -316,6 +350,7 @@ int runHost(const QStringList& args) {
 alvor::host::Command alvor::host::hostCommand() {
     return {"host",
             "host PATH [--language 1|2|3] [--company N] [--clock-offset SECONDS] [--open modal|modeless] "
-            "[--module PATH]   run the module as the ERP executable does",
+            "[--module PATH]   " +
+                say("roda o módulo como o executável do ERP", "run the module as the ERP executable does"),
             runHost};
 }

@@ -3,7 +3,9 @@
 // style, parameters, result and the request it would send.
 #include <cstdio>
 
+#include "arguments.h"
 #include "commands.h"
+#include "language.h"
 #include "platform/soap/envelope.h"
 #include "platform/soap/soap_registry.h"
 #include "webservices/webservices.h"
@@ -11,8 +13,20 @@
 namespace {
 
 using namespace alvor::soap;
+using alvor::host::Arguments;
+using alvor::host::say;
+using alvor::host::UsageError;
 
-const char* const kUsage =
+const char* const kUsagePt =
+    "uso: alvor soap\n"
+    "     alvor soap show OPERAÇÃO\n"
+    "\n"
+    "Lista os serviços SOAP que o módulo declara (por unidade, na ordem de registro)\n"
+    "com suas operações; 'show' imprime de uma operação a ação SOAP, o estilo, os\n"
+    "parâmetros, o resultado e a requisição que ela enviaria, para cada interface\n"
+    "que a oferece. O próprio módulo não chama nenhum desses serviços.\n";
+
+const char* const kUsageEn =
     "usage: alvor soap\n"
     "       alvor soap show OPERATION\n"
     "\n"
@@ -78,8 +92,12 @@ void showOne(const InterfaceInfo& service, const OperationInfo& operation) {
 int show(const QString& name) {
     const auto found = Registry::instance().operationsNamed(name);
     if (found.empty()) {
-        std::fprintf(stderr, "alvor soap: no declared service has an operation named '%s' (see 'alvor soap')\n",
-                     name.toUtf8().constData());
+        std::fputs(say("alvor soap: nenhum serviço declarado tem a operação \"%1\" (veja 'alvor soap')\n",
+                       "alvor soap: no declared service has an operation named \"%1\" (see 'alvor soap')\n")
+                       .arg(name)
+                       .toUtf8()
+                       .constData(),
+                   stderr);
         return 1;
     }
     for (const auto& [service, operation] : found) showOne(*service, *operation);
@@ -88,18 +106,32 @@ int show(const QString& name) {
 
 int run(const QStringList& args) {
     if (args.contains("--help") || args.contains("-h")) {
-        std::fputs(kUsage, stdout);
+        std::fputs(say(kUsagePt, kUsageEn).toUtf8().constData(), stdout);
         return 0;
     }
+    Arguments parsed({});
+    try {
+        parsed.parse(args);
+        const QStringList& words = parsed.positional();
+        if (!words.isEmpty() && words.first() != "show")
+            throw UsageError(
+                say("ação desconhecida \"%1\" (a única é show)", "unknown action \"%1\" (the only one is show)")
+                    .arg(words.first()));
+        if (words.size() == 1) throw UsageError(say("show precisa de uma OPERAÇÃO", "show needs an OPERATION"));
+        if (words.size() > 2) throw UsageError(say("argumento a mais: %1", "extra argument: %1").arg(words.at(2)));
+    } catch (const UsageError& e) {
+        return alvor::host::usageFailure("soap", e.message());
+    }
     alvor::webservices::RegisterWebServices();
-    if (args.isEmpty()) return list();
-    if (args.size() == 2 && args[0] == "show") return show(args[1]);
-    std::fprintf(stderr, "alvor soap: unexpected arguments\n\n%s", kUsage);
-    return 2;
+    if (parsed.positional().isEmpty()) return list();
+    return show(parsed.positional().at(1));
 }
 
 }  // namespace
 
 alvor::host::Command alvor::host::soapCommand() {
-    return {"soap", "soap [show OPERATION]         the SOAP services the module declares", run};
+    return {"soap",
+            "soap [show OPERATION]         " +
+                say("os serviços SOAP que o módulo declara", "the SOAP services the module declares"),
+            run};
 }

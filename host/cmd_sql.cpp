@@ -7,9 +7,12 @@
 #include <QTextStream>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
+#include "arguments.h"
 #include "commands.h"
 #include "csv_writer.h"
+#include "language.h"
 #include "platform/data/errors.h"
 #include "platform/oradb/database_file.h"
 #include "platform/oradb/nls_values.h"
@@ -25,11 +28,35 @@ using alvor::data::BoundValue;
 using alvor::data::DateTime;
 using alvor::data::FieldType;
 using alvor::data::Variant;
+using alvor::host::Arg;
+using alvor::host::Arguments;
+using alvor::host::say;
+using alvor::host::UsageError;
 using alvor::host::writeCsv;
 
-const char* const kUsage =
+const char* const kUsagePt =
+    "uso: alvor sql PATH [--param NOME=VALOR[:date|:number|:string]]... [--user NOME]\n"
+    "               [--clock-offset SEGUNDOS] [-f ARQUIVO] [--] INSTRUÇÃO...\n"
+    "\n"
+    "Roda cada INSTRUÇÃO (no dialeto do Oracle) no banco de dados ERP embutido PATH\n"
+    "e imprime as linhas de cada consulta em CSV; uma linha vazia separa os resultados.\n"
+    "  --param NOME=VALOR   liga :NOME; o sufixo de tipo diz como VALOR é lido:\n"
+    "                       date DD/MM/AAAA[ HH24:MI:SS] ou AAAA-MM-DD, number com\n"
+    "                       '.' como ponto decimal, string (o padrão)\n"
+    "  --user NOME          o usuário da sessão (USER, permissões por empresa);\n"
+    "                       padrão ALVOR\n"
+    "  --clock-offset S     segundos somados ao relógio para SYSDATE (padrão: a\n"
+    "                       variável de ambiente ALVOR_CLOCK_OFFSET)\n"
+    "  -f ARQUIVO           instruções lidas de ARQUIVO, separadas por linhas só com '/'\n"
+    "  --                   o que vem depois são instruções, mesmo começando por '-'\n"
+    "O valor de uma opção vem depois de um espaço ou de '=' (--user=ALVOR).\n"
+    "Uma instrução que falha mostra seu erro na saída de erros; as seguintes não rodam.\n"
+    "Num terminal, a saída de erros mostra o andamento de muitas instruções e a\n"
+    "espera quando outro programa bloqueia o banco de dados (no máximo 10 s).\n";
+
+const char* const kUsageEn =
     "usage: alvor sql PATH [--param NAME=VALUE[:date|:number|:string]]... [--user NAME]\n"
-    "                 [--clock-offset SECONDS] [-f FILE] STATEMENT...\n"
+    "                 [--clock-offset SECONDS] [-f FILE] [--] STATEMENT...\n"
     "\n"
     "Runs each STATEMENT (Oracle's dialect) on the embedded ERP database PATH and\n"
     "prints every query's rows as CSV; results are separated by an empty line.\n"
@@ -40,6 +67,8 @@ const char* const kUsage =
     "  --clock-offset S     seconds added to the clock for SYSDATE\n"
     "                       (default: the environment variable ALVOR_CLOCK_OFFSET)\n"
     "  -f FILE              statements from FILE, separated by lines holding only '/'\n"
+    "  --                   what follows are statements, even starting with '-'\n"
+    "An option's value follows a space or '=' (--user=ALVOR).\n"
     "A failing statement prints its error on stderr; later statements do not run.\n"
     "On a terminal, standard error shows the progress through many statements,\n"
     "and the wait when another program holds the database locked (at most 10 s).\n";
@@ -49,11 +78,6 @@ struct SqlRequest {
     BoundParams params;
     QStringList statements;
 };
-
-int usageError(const QString& message) {
-    std::fprintf(stderr, "alvor sql: %s\n\n%s", message.toUtf8().constData(), kUsage);
-    return 2;
-}
 
 // sqlplus lets a statement end with ';'; a block keeps its own.
 QString withoutTerminator(QString statement) {
@@ -81,7 +105,8 @@ QStringList statementsOfFile(const QString& text) {
 // "NAME=VALUE[:type]" -> the bound value; an error text when it does not read.
 QString parseParam(const QString& assignment, BoundParams& params) {
     const qsizetype equals = assignment.indexOf('=');
-    if (equals <= 0) return "--param needs NAME=VALUE, got '" + assignment + "'";
+    if (equals <= 0)
+        return say("--param espera NOME=VALOR, não \"%1\"", "--param needs NAME=VALUE, got \"%1\"").arg(assignment);
     QString name = assignment.left(equals).trimmed();
     if (name.startsWith(':')) name.remove(0, 1);
     QString value = assignment.mid(equals + 1);
@@ -101,14 +126,17 @@ QString parseParam(const QString& assignment, BoundParams& params) {
         } else if (const auto serial = parseNlsDate(value, NlsSettings{})) {
             bound.value = Variant(DateTime(alvor::oradb::sql::platformDaysFromSerial(*serial)));
         } else {
-            return QString("--param %1: '%2' is no date (DD/MM/YYYY[ HH24:MI:SS] or YYYY-MM-DD)").arg(name, value);
+            return say("--param %1: \"%2\" não é uma data (DD/MM/AAAA[ HH24:MI:SS] ou AAAA-MM-DD)",
+                       "--param %1: \"%2\" is no date (DD/MM/YYYY[ HH24:MI:SS] or YYYY-MM-DD)")
+                .arg(name, value);
         }
     } else if (type == "number") {
         bound.declared = FieldType::Float;
         bool ok = false;
         const double number = QString(value.trimmed()).replace(',', '.').toDouble(&ok);
         if (value.trimmed().isEmpty()) bound.value = Variant::null();
-        else if (!ok) return QString("--param %1: '%2' is no number").arg(name, value);
+        else if (!ok)
+            return say("--param %1: \"%2\" não é um número", "--param %1: \"%2\" is no number").arg(name, value);
         else bound.value = Variant(number);
     } else {
         bound.declared = FieldType::String;
@@ -118,46 +146,45 @@ QString parseParam(const QString& assignment, BoundParams& params) {
     return {};
 }
 
-QString parseArguments(const QStringList& args, SqlRequest& request) {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        auto next = [&]() -> std::optional<QString> {
-            if (i + 1 >= args.size()) return std::nullopt;
-            return args[++i];
-        };
-        if (arg == "--param") {
-            const auto assignment = next();
-            if (!assignment) return "--param needs NAME=VALUE";
-            if (QString error = parseParam(*assignment, request.params); !error.isEmpty()) return error;
-        } else if (arg == "--user") {
-            const auto user = next();
-            if (!user || user->trimmed().isEmpty()) return "--user needs a name";
-            request.connection.user = user->trimmed();
-        } else if (arg == "--clock-offset") {
-            const auto seconds = next();
-            if (!seconds) return "--clock-offset needs a number of seconds";
-            try {
-                request.connection.clockOffsetSeconds = parseClockOffset(*seconds, "--clock-offset");
-            } catch (const alvor::data::DataError& e) {
-                return e.message();
-            }
-        } else if (arg == "-f") {
-            const auto path = next();
-            if (!path) return "-f needs a FILE";
-            QFile file(*path);
-            if (!file.open(QIODevice::ReadOnly)) return QString("cannot read %1: %2").arg(*path, file.errorString());
-            request.statements << statementsOfFile(QString::fromUtf8(file.readAll()));
-        } else if (arg.startsWith("--")) {
-            return "unknown option " + arg;
-        } else if (request.connection.path.isEmpty()) {
-            request.connection.path = arg;
-        } else if (const QString statement = withoutTerminator(arg); !statement.isEmpty()) {
-            request.statements << statement;
+// Reads the command line into `request`. Throws UsageError.
+void parseArguments(const QStringList& args, SqlRequest& request) {
+    Arguments parsed(
+        {{"--param", Arg::Value}, {"--user", Arg::Value}, {"--clock-offset", Arg::Value}, {"-f", Arg::Value}});
+    parsed.parse(args);
+    for (const QString& assignment : parsed.values("--param"))
+        if (QString error = parseParam(assignment, request.params); !error.isEmpty()) throw UsageError(error);
+    if (parsed.isSet("--user")) {
+        const QString user = parsed.value("--user").trimmed();
+        if (user.isEmpty()) throw UsageError(say("--user precisa de um nome", "--user needs a name"));
+        request.connection.user = user;
+    }
+    if (parsed.isSet("--clock-offset")) {
+        try {
+            request.connection.clockOffsetSeconds = parseClockOffset(parsed.value("--clock-offset"), "--clock-offset");
+        } catch (const alvor::data::DataError& e) {
+            throw UsageError(e.message());
         }
     }
-    if (request.connection.path.isEmpty()) return "PATH is missing";
-    if (request.statements.isEmpty()) return "no STATEMENT given";
-    return {};
+    if (parsed.positional().isEmpty())
+        throw UsageError(say("informe o arquivo do banco de dados PATH", "PATH is missing"));
+    request.connection.path = parsed.positional().first();
+    // Statements and script files run in the order given.
+    bool pathSeen = false;
+    for (const auto& [option, value] : parsed.sequence()) {
+        if (option == "-f") {
+            QFile file(value);
+            if (!file.open(QIODevice::ReadOnly))
+                throw UsageError(
+                    say("não foi possível ler %1: %2", "cannot read %1: %2").arg(value, file.errorString()));
+            request.statements << statementsOfFile(QString::fromUtf8(file.readAll()));
+        } else if (option.isEmpty() && !std::exchange(pathSeen, true)) {
+            continue;  // PATH
+        } else if (option.isEmpty()) {
+            if (const QString statement = withoutTerminator(value); !statement.isEmpty())
+                request.statements << statement;
+        }
+    }
+    if (request.statements.isEmpty()) throw UsageError(say("nenhuma INSTRUÇÃO informada", "no STATEMENT given"));
 }
 
 int runStatements(const SqlRequest& request) {
@@ -166,7 +193,7 @@ int runStatements(const SqlRequest& request) {
     OraConnection connection(request.connection);
     // A bar only for a script: a single statement shows its result instead.
     std::optional<alvor::host::Progress> progress;
-    if (request.statements.size() > 1) progress.emplace("instruções", request.statements.size());
+    if (request.statements.size() > 1) progress.emplace(say("instruções", "statements"), request.statements.size());
     bool printedResult = false;
     qint64 done = 0;
     for (const QString& statement : request.statements) {
@@ -184,8 +211,8 @@ int runStatements(const SqlRequest& request) {
 }
 
 int run(const QStringList& args) {
-    if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
-        std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
+    if (args.isEmpty() || args.contains("--help") || args.contains("-h")) {
+        std::fputs(say(kUsagePt, kUsageEn).toUtf8().constData(), args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;
     }
     SqlRequest request;
@@ -196,7 +223,11 @@ int run(const QStringList& args) {
         std::fprintf(stderr, "alvor sql: %s\n", e.message().toUtf8().constData());
         return 2;
     }
-    if (const QString error = parseArguments(args, request); !error.isEmpty()) return usageError(error);
+    try {
+        parseArguments(args, request);
+    } catch (const UsageError& e) {
+        return alvor::host::usageFailure("sql", e.message());
+    }
     try {
         return runStatements(request);
     } catch (const alvor::data::DataError& e) {
@@ -210,7 +241,7 @@ int run(const QStringList& args) {
 
 alvor::host::Command alvor::host::sqlCommand() {
     return {"sql",
-            "sql PATH [--param NAME=VALUE[:type]]... [--user NAME] [--clock-offset SECONDS] [-f FILE] STATEMENT...  "
-            "run statements, print CSV",
+            "sql PATH [--param NAME=VALUE[:type]]... [--user NAME] [--clock-offset SECONDS] [-f FILE] STATEMENT...  " +
+                say("roda instruções, imprime CSV", "run statements, print CSV"),
             run};
 }

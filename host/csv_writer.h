@@ -5,6 +5,13 @@
 // point and no grouping, no binary noise (0.1 + 0.2 prints 0.3, see
 // formatPlainNumber), no trailing zeros, dates as DD/MM/YYYY, or DD/MM/YYYY HH24:MI:SS when
 // they hold a time of day, blobs as hexadecimal digits. Lines end with "\n".
+//
+// The spreadsheet flavour is the file a spreadsheet set to Portuguese opens
+// with a double click: a UTF-8 byte order mark, ';' between fields, a decimal
+// comma, the same dates, lines ending with "\r\n", and a text that the
+// spreadsheet would take for a formula (one starting with '=', '+', '-', '@',
+// a tab or a carriage return) behind an apostrophe, so that it stays text.
+// Numbers, negative ones included, stay numbers.
 #pragma once
 
 #include <QString>
@@ -20,14 +27,17 @@ class Query;
 
 namespace alvor::host {
 
+enum class CsvFlavor { Plain, Spreadsheet };
+
 // One value as a CSV field (already quoted when it needs to be).
-QString csvField(const alvor::data::Variant& value, alvor::data::FieldType type);
+QString csvField(const alvor::data::Variant& value, alvor::data::FieldType type, CsvFlavor flavor = CsvFlavor::Plain);
 
 // Writes the header and every remaining row of the cursor; returns the rows written.
 qint64 writeCsv(alvor::data::Cursor& cursor, QTextStream& out);
 
 // Writes the header and every row of an open query, from its first row;
 // `rowWritten`, when given, is told the rows written so far after each one.
-qint64 writeCsv(alvor::data::Query& query, QTextStream& out, const std::function<void(qint64 rows)>& rowWritten = {});
+qint64 writeCsv(alvor::data::Query& query, QTextStream& out, const std::function<void(qint64 rows)>& rowWritten = {},
+                CsvFlavor flavor = CsvFlavor::Plain);
 
 }  // namespace alvor::host

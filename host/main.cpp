@@ -16,6 +16,7 @@
 
 #include "commands.h"
 #include "display.h"
+#include "language.h"
 #include "platform/data/errors.h"
 #include "qt_messages.h"
 
@@ -32,9 +33,17 @@ static const std::vector<Command>& commands() {
 static void printUsage(FILE* out) {
     auto all = alvor::host::commands();
     std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-    QString text = "usage: alvor COMMAND [ARGS...]\n\ncommands:\n";
+    using alvor::host::say;
+    QString text =
+        say("uso: alvor COMANDO [ARGUMENTOS...]\n\ncomandos:\n", "usage: alvor COMMAND [ARGS...]\n\ncommands:\n");
     for (const auto& c : all) text += "  " + c.synopsis + "\n";
-    text += "\n'alvor COMMAND --help' describes one command; 'alvor --version' names the version.\n";
+    text +=
+        say("\n'alvor COMANDO --help' descreve um comando; 'alvor --version' dá a versão.\n"
+            "As mensagens seguem o idioma do ambiente (LC_ALL, LC_MESSAGES, LANG): inglês\n"
+            "para en_*, português nos demais casos.\n",
+            "\n'alvor COMMAND --help' describes one command; 'alvor --version' names the version.\n"
+            "Messages follow the locale (LC_ALL, LC_MESSAGES, LANG): English for en_*,\n"
+            "Portuguese otherwise.\n");
     std::fputs(text.toLocal8Bit().constData(), out);
 }
 
@@ -91,7 +100,11 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::fprintf(stderr, "alvor: unknown command '%s'\n\n", name.toLocal8Bit().constData());
+    std::fputs(alvor::host::say("alvor: comando desconhecido \"%1\"\n\n", "alvor: unknown command \"%1\"\n\n")
+                   .arg(name)
+                   .toLocal8Bit()
+                   .constData(),
+               stderr);
     printUsage(stderr);
     return 2;
 }

@@ -2,6 +2,8 @@
 // output_files.h).
 #include "output_files.h"
 
+#include "language.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,7 +71,8 @@ QString OutputFiles::problemWith(const std::vector<Output>& outputs, const QStri
     for (const Output* output : asked) {
         if (output->target == "-") continue;
         if (!database.isEmpty() && samePlace(placeOf(output->target), input))
-            return QString("%1 é o próprio banco de dados \"%2\"; escolha outro arquivo para a saída.")
+            return say("%1 é o próprio banco de dados \"%2\"; escolha outro arquivo para a saída.",
+                       "%1 is the database \"%2\" itself; choose another file for the output.")
                 .arg(quoted(*output), database);
     }
     for (size_t i = 0; i < asked.size(); ++i) {
@@ -77,15 +80,20 @@ QString OutputFiles::problemWith(const std::vector<Output>& outputs, const QStri
             const Output& first = *asked[i];
             const Output& second = *asked[j];
             if (first.target == "-" && second.target == "-")
-                return QString("%1 - e %2 - não podem dividir a saída padrão.").arg(first.option, second.option);
+                return say("%1 - e %2 - não podem dividir a saída padrão.",
+                           "%1 - and %2 - cannot share standard output.")
+                    .arg(first.option, second.option);
             if (first.target != "-" && second.target != "-" && samePlace(placeOf(first.target), placeOf(second.target)))
-                return QString("%1 e %2 são o mesmo arquivo; escolha um arquivo para cada saída.")
+                return say("%1 e %2 são o mesmo arquivo; escolha um arquivo para cada saída.",
+                           "%1 and %2 are the same file; choose one file for each output.")
                     .arg(quoted(first), quoted(second));
         }
     }
     for (const Output* output : asked)
         if (!output->binary.isEmpty() && isTerminal(output->target))
-            return output->binary + " is binary; redirect it to a file";
+            return say("%1 é um arquivo binário; redirecione a saída para um arquivo.",
+                       "%1 is binary; redirect it to a file.")
+                .arg(output->binary);
     return {};
 }
 

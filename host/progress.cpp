@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "language.h"
 #include "platform/oradb/database_file.h"
 
 namespace alvor::host {
@@ -20,16 +21,35 @@ QString duration(qint64 ms) {
     return QString("%1 min %2 s").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
 }
 
+// The ticker's thread and the main thread may both draw.
+std::mutex& terminalLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 void writeErr(const QString& text) {
+    const std::lock_guard<std::mutex> hold(terminalLock());
     std::fputs(text.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
+}
+
+// Rows per second between the first count and now, grouped in thousands.
+QString rate(qint64 done, qint64 elapsedMs, const Progress::Mark& since) {
+    const qint64 ms = elapsedMs - since.ms;
+    if (ms < 300 || done <= since.done) return {};
+    const double perSecond = double(done - since.done) * 1000.0 / double(ms);
+    return say(", %1/s", ", %1/s").arg(qint64(perSecond + 0.5));
 }
 
 // One progress line (without the line control characters). The time left is
 // estimated from the pace since the first count (`since`), so a slow start
 // before the counting began does not inflate it.
 QString progressLine(const QString& unit, qint64 done, qint64 total, qint64 elapsedMs, const Progress::Mark& since) {
-    if (total <= 0) return QString("%1: %2 (%3)").arg(unit).arg(done).arg(duration(elapsedMs));
+    if (total <= 0)
+        return QString("%1: %2 (%3%4)")
+            .arg(unit)
+            .arg(done)
+            .arg(duration(elapsedMs - since.ms), rate(done, elapsedMs, since));
     const double share = std::clamp(double(done) / double(total), 0.0, 1.0);
     const int filled = int(share * kBarWidth);
     QString text = QString("%1 [%2%3] %4% %5/%6")
@@ -38,8 +58,10 @@ QString progressLine(const QString& unit, qint64 done, qint64 total, qint64 elap
                        .arg(done)
                        .arg(total);
     if (done > since.done && done < total && elapsedMs - since.ms >= 300)
-        text += ", faltam ~" +
-                duration(qint64(double(elapsedMs - since.ms) * double(total - done) / double(done - since.done)));
+        text +=
+            rate(done, elapsedMs, since) +
+            say(", faltam ~%1", ", ~%1 left")
+                .arg(duration(qint64(double(elapsedMs - since.ms) * double(total - done) / double(done - since.done))));
     return text;
 }
 
@@ -80,10 +102,33 @@ void Progress::finish() {
     drawn_ = false;
 }
 
+Ticker::Ticker(QString text) : text_(std::move(text)) {
+    if (!Progress::shown()) return;
+    thread_ = std::thread([this] {
+        QElapsedTimer started;
+        started.start();
+        std::unique_lock<std::mutex> lock(mutex_);
+        do writeErr("\r\033[K" + text_ + " " + duration(started.elapsed()));
+        while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; }));
+        writeErr("\r\033[K");
+    });
+}
+
+Ticker::~Ticker() {
+    if (!thread_.joinable()) return;
+    {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
 LockWaitProgress::LockWaitProgress() {
     alvor::oradb::setLockWaitObserver([this](int waitedMs, int limitMs) {
         if (!line_) line_ = std::make_unique<Progress>(QString());
-        line_->note(QString("o banco de dados está bloqueado por outro programa: aguardando, %1 de no máximo %2")
+        line_->note(say("o banco de dados está bloqueado por outro programa: aguardando, %1 de no máximo %2",
+                        "the database is locked by another program: waiting, %1 of at most %2")
                         .arg(duration(waitedMs), duration(limitMs)));
     });
 }

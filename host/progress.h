@@ -10,9 +10,12 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace alvor::host {
 
@@ -51,6 +54,24 @@ private:
     qint64 lastDrawMs_ = -1;
     bool drawn_ = false;
     bool enabled_ = false;
+};
+
+// While alive, a line with `text` and the time spent, redrawn every second
+// from a thread of its own: for one long call that reports nothing, such as a
+// query computing its first row. Nothing when standard error is no terminal.
+class Ticker {
+public:
+    explicit Ticker(QString text);
+    ~Ticker();  // stops and clears the line
+    Ticker(const Ticker&) = delete;
+    Ticker& operator=(const Ticker&) = delete;
+
+private:
+    QString text_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread thread_;
 };
 
 // While alive, a statement waiting for a database that another program has

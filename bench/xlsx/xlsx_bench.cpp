@@ -3,7 +3,8 @@
 // written to a workbook (a) by the module's writer, as the report export and
 // `alvor statement --xlsx` write it, and (b) as the baseline, by libxlsxwriter
 // called straight from the same rows with the same cells and formats (its
-// constant-memory mode, as the writer uses). The two alternate on each
+// constant-memory mode, as the writer uses; bold frozen header with filters,
+// amount and whole-number formats). The two alternate on each
 // repeat; the best CPU time of this thread counts.
 //
 //   xlsx_bench [--trips 10000] [--workdir DIR] [--outdir DIR] [--repeat 3]
@@ -54,12 +55,24 @@ void writeStraight(Query& q, const QString& path) {
         formats[i] = workbook_add_format(book);
         format_set_num_format_index(formats[i], ids[i]);
     }
+    // The report's look: bold frozen header with filters, amounts and whole
+    // numbers in their formats, widths of the header (a writer that knows its
+    // columns beforehand).
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_format* amount = workbook_add_format(book);
+    format_set_num_format_index(amount, 4);
+    lxw_format* whole = workbook_add_format(book);
+    format_set_num_format_index(whole, 1);
     const int columns = q.fieldCount();
     std::vector<FieldType> types(columns);
     for (int c = 0; c < columns; ++c) {
         types[c] = q.field(c).dataType();
-        worksheet_write_string(sheet, 0, c, q.field(c).displayLabel().toUtf8().constData(), nullptr);
+        const QByteArray label = q.field(c).displayLabel().toUtf8();
+        worksheet_write_string(sheet, 0, c, label.constData(), bold);
+        worksheet_set_column(sheet, c, c, std::max(6.0, label.size() + 4.0), nullptr);
     }
+    worksheet_freeze_panes(sheet, 1, 0);
     lxw_row_t row = 0;
     for (q.first(); !q.eof(); q.next()) {
         ++row;
@@ -67,8 +80,8 @@ void writeStraight(Query& q, const QString& path) {
             const alvor::data::Variant v = q.field(c).value();
             if (v.isNullOrEmpty()) continue;
             switch (types[c]) {
-            case FieldType::Float: worksheet_write_number(sheet, row, c, v.toDouble(), nullptr); break;
-            case FieldType::Integer: worksheet_write_number(sheet, row, c, double(v.toInt64()), nullptr); break;
+            case FieldType::Float: worksheet_write_number(sheet, row, c, v.toDouble(), amount); break;
+            case FieldType::Integer: worksheet_write_number(sheet, row, c, double(v.toInt64()), whole); break;
             case FieldType::Date: {
                 const DateTime d = v.toDateTime();
                 lxw_format* f = d.days < 1 ? formats[1] : d.hasTime() ? formats[2] : formats[0];
@@ -79,6 +92,7 @@ void writeStraight(Query& q, const QString& path) {
             }
         }
     }
+    worksheet_autofilter(sheet, 0, 0, row, columns - 1);
     if (workbook_close(book) != LXW_NO_ERROR) throw std::runtime_error("baseline workbook not written");
 }
 

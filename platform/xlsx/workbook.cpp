@@ -56,13 +56,14 @@ void Worksheet::check(int error, int row, int column) const {
                             .arg(cellName(row, column), name_, reason));
 }
 
-void Worksheet::writeText(int row, int column, QStringView text) {
+void Worksheet::writeText(int row, int column, QStringView text, bool bold) {
     if (text.isEmpty()) return;
-    check(worksheet_write_string(sheet_, row, column, book_.utf8(text), nullptr), row, column);
+    check(worksheet_write_string(sheet_, row, column, book_.utf8(text), bold ? book_.boldFormat() : nullptr), row,
+          column);
 }
 
-void Worksheet::writeNumber(int row, int column, double value) {
-    check(worksheet_write_number(sheet_, row, column, value, nullptr), row, column);
+void Worksheet::writeNumber(int row, int column, double value, NumberStyle style) {
+    check(worksheet_write_number(sheet_, row, column, value, book_.numberFormat(style)), row, column);
 }
 
 void Worksheet::writeDate(int row, int column, alvor::data::DateTime value) {
@@ -77,6 +78,12 @@ void Worksheet::writeDate(int row, int column, alvor::data::DateTime value) {
 
 void Worksheet::setColumnWidth(int column, double width) {
     check(worksheet_set_column(sheet_, column, column, width, nullptr), 0, column);
+}
+
+void Worksheet::freezeRows(int rows) { worksheet_freeze_panes(sheet_, rows, 0); }
+
+void Worksheet::setAutofilter(int headerRow, int lastRow, int lastColumn) {
+    check(worksheet_autofilter(sheet_, headerRow, 0, lastRow, lastColumn), lastRow, lastColumn);
 }
 
 // ---------------------------------------------------------------------------
@@ -141,6 +148,26 @@ lxw_format* Workbook::dateFormat(DateCellFormat format) {
         format_set_num_format_index(dateFormats_[slot], static_cast<uint8_t>(format));
     }
     return dateFormats_[slot];
+}
+
+lxw_format* Workbook::numberFormat(NumberStyle style) {
+    if (style == NumberStyle::General) return nullptr;
+    // The standard's built-in formats 4 (#,##0.00) and 1 (0): every
+    // spreadsheet shows them with the separators of its own language.
+    const int slot = style == NumberStyle::Amount ? 0 : 1;
+    if (!numberFormats_[slot]) {
+        numberFormats_[slot] = workbook_add_format(book_);
+        format_set_num_format_index(numberFormats_[slot], style == NumberStyle::Amount ? 4 : 1);
+    }
+    return numberFormats_[slot];
+}
+
+lxw_format* Workbook::boldFormat() {
+    if (!bold_) {
+        bold_ = workbook_add_format(book_);
+        format_set_bold(bold_);
+    }
+    return bold_;
 }
 
 }  // namespace alvor::xlsx

@@ -37,6 +37,11 @@ DateCellFormat dateCellFormat(alvor::data::DateTime value);
 
 class Workbook;
 
+// How a number cell shows: as the spreadsheet's general format, as an amount
+// with two decimals and thousands separators (#,##0.00), or as a whole
+// number without decimals (0).
+enum class NumberStyle { General, Amount, Whole };
+
 // Largest row and column indexes (zero-based) a worksheet can hold.
 inline constexpr int kLastRow = 1048575;
 inline constexpr int kLastColumn = 16383;
@@ -46,15 +51,20 @@ public:
     const QString& name() const { return name_; }
 
     // Rows and columns are zero-based; rows must not go back up the sheet.
-    // An empty text leaves the cell empty.
-    void writeText(int row, int column, QStringView text);
-    void writeNumber(int row, int column, double value);
+    // An empty text leaves the cell empty. `bold` for a header.
+    void writeText(int row, int column, QStringView text, bool bold = false);
+    void writeNumber(int row, int column, double value, NumberStyle style = NumberStyle::General);
     // A date cell with the format dateCellFormat() picks. A date before
     // 01/01/1900, which spreadsheets cannot hold as a date, is written as its
     // text in the short date format.
     void writeDate(int row, int column, alvor::data::DateTime value);
     // Width in characters of the default font, as spreadsheets count it.
     void setColumnWidth(int column, double width);
+    // The first `rows` rows stay in view while the rest scrolls.
+    void freezeRows(int rows);
+    // Filter buttons on the row `headerRow` over the columns up to
+    // `lastColumn`, filtering the rows down to `lastRow`.
+    void setAutofilter(int headerRow, int lastRow, int lastColumn);
 
 private:
     friend class Workbook;
@@ -95,6 +105,8 @@ private:
     friend class Worksheet;
     const char* utf8(QStringView text);  // valid until the next call
     lxw_format* dateFormat(DateCellFormat format);
+    lxw_format* numberFormat(NumberStyle style);
+    lxw_format* boldFormat();
 
     void start();
 
@@ -103,6 +115,8 @@ private:
     lxw_workbook* book_ = nullptr;
     std::vector<std::unique_ptr<Worksheet>> sheets_;
     lxw_format* dateFormats_[3] = {nullptr, nullptr, nullptr};
+    lxw_format* numberFormats_[3] = {nullptr, nullptr, nullptr};
+    lxw_format* bold_ = nullptr;
     QStringEncoder encoder_{QStringEncoder::Utf8};
     QByteArray buffer_;
 };

@@ -109,8 +109,9 @@ TEST_F(AlvorOutputs, ATerminalGetsTextButNoBinaryOutput) {
         const ProgramRun run = runAlvor(statement(demoPath()) + QStringList{binary, "-"}, onTerminal);
         EXPECT_EQ(run.exitCode, 1) << binary;
         EXPECT_EQ(run.out, "") << binary;
-        EXPECT_TRUE(run.err.contains(QString(binary) == "--pdf" ? "a PDF is binary; redirect it to a file"
-                                                                : "a workbook is binary; redirect it to a file"))
+        EXPECT_TRUE(run.err.contains(QString(binary) == "--pdf"
+                                         ? "um PDF é um arquivo binário; redirecione a saída para um arquivo"
+                                         : "uma pasta de trabalho é um arquivo binário; redirecione a saída"))
             << run.err.toStdString();
     }
     const ProgramRun csv = runAlvor(statement(demoPath()) + QStringList{"--csv", "-"}, onTerminal);

@@ -41,3 +41,35 @@ TEST(CsvWriter, FieldsAreWrittenAsTheCommandLinePrintsThem) {
     };
     for (const Case& c : cases) EXPECT_EQ(csvField(c.value, c.type), QString::fromUtf8(c.expected)) << c.expected;
 }
+
+// The spreadsheet flavour: decimal comma, ';' quoted, dates as in the plain
+// file, and texts a spreadsheet would run as formulas kept as text; numbers,
+// negative ones too, stay numbers.
+TEST(CsvWriter, SpreadsheetFieldsKeepNumbersAndNeutraliseFormulas) {
+    struct Case {
+        Variant value;
+        FieldType type;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Variant(1234567.891), FieldType::Float, "1234567,891"},
+        {Variant(-12.5), FieldType::Float, "-12,5"},
+        {Variant(0.1 + 0.2), FieldType::Float, "0,3"},
+        {Variant(std::int32_t(-42)), FieldType::Integer, "-42"},
+        {Variant(DateTime::fromParts(2026, 10, 5)), FieldType::Date, "05/10/2026"},
+        {Variant(DateTime::fromParts(2026, 10, 5, 14, 30, 7)), FieldType::Date, "05/10/2026 14:30:07"},
+        {Variant(QString("=HYPERLINK(\"http://x\")")), FieldType::String, "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {Variant(QString("+55 11 5555")), FieldType::String, "'+55 11 5555"},
+        {Variant(QString("-5")), FieldType::String, "'-5"},
+        {Variant(QString("@SOMA(A1)")), FieldType::String, "'@SOMA(A1)"},
+        {Variant(QString("\tcmd")), FieldType::String, "'\tcmd"},
+        {Variant(QString("\rcmd")), FieldType::String, "\"'\rcmd\""},
+        {Variant(QString("a=b")), FieldType::String, "a=b"},
+        {Variant(QString("Casa; Filial")), FieldType::String, "\"Casa; Filial\""},
+        {Variant(QString("1,5")), FieldType::String, "1,5"},  // a comma is no separator here
+        {Variant::null(), FieldType::Float, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(csvField(c.value, c.type, alvor::host::CsvFlavor::Spreadsheet), QString::fromUtf8(c.expected))
+            << c.expected;
+}

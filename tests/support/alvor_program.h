@@ -46,6 +46,10 @@ inline ProgramRun runAlvor(const QStringList& args, const RunOptions& options = 
     env.insert("XDG_RUNTIME_DIR", runtimeDir.path());
     env.remove("ALVOR_CLOCK_OFFSET");
     env.remove("ALVOR_ROLE_PASSWORD");
+    // Messages in Portuguese unless a test asks for another locale.
+    env.remove("LC_ALL");
+    env.remove("LC_MESSAGES");
+    env.insert("LANG", "C.UTF-8");
     for (const auto& [name, value] : options.setEnv) env.insert(name, value);
     for (const QString& name : options.unsetEnv) env.remove(name);
     process.setProcessEnvironment(env);

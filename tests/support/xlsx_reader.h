@@ -30,10 +30,12 @@ for sheet in book.worksheets:
             if isinstance(value, (datetime.datetime, datetime.date, datetime.time)):
                 value = value.isoformat()
             cells.append({"type": cell.data_type, "value": value,
-                          "format": cell._style.numFmtId if cell.has_style else 0})
+                          "format": cell._style.numFmtId if cell.has_style else 0,
+                          "bold": bool(cell.has_style and cell.font.b)})
         rows.append(cells)
     widths = {key: dim.width for key, dim in sheet.column_dimensions.items() if dim.customWidth}
-    sheets.append({"name": sheet.title, "rows": rows, "widths": widths})
+    sheets.append({"name": sheet.title, "rows": rows, "widths": widths,
+                   "frozen": sheet.freeze_panes or "", "filter": sheet.auto_filter.ref or ""})
 print(json.dumps({"sheets": sheets}))
 )PY";
 
@@ -43,6 +45,7 @@ struct Cell {
     QString type;
     QJsonValue value;
     int format = 0;
+    bool bold = false;
     bool empty() const { return value.isNull(); }
 };
 
@@ -50,6 +53,8 @@ struct Sheet {
     QString name;
     std::vector<std::vector<Cell>> rows;  // every row up to the last used one
     QJsonObject widths;                   // column letter -> width, custom widths only
+    QString frozen;                       // the first cell that scrolls ("A2"), empty: nothing frozen
+    QString filter;                       // the autofilter's range ("A1:H4"), empty: none
 
     const Cell& at(int row, int column) const { return rows.at(row).at(column); }
     // The sheet has no value at all (the reader reports one empty cell).
@@ -96,11 +101,13 @@ inline Workbook readWorkbook(const QString& file) {
         Sheet sheet;
         sheet.name = sheetObject["name"].toString();
         sheet.widths = sheetObject["widths"].toObject();
+        sheet.frozen = sheetObject["frozen"].toString();
+        sheet.filter = sheetObject["filter"].toString();
         for (const QJsonValue rowValue : sheetObject["rows"].toArray()) {
             std::vector<Cell> row;
             for (const QJsonValue cellValue : rowValue.toArray()) {
                 const QJsonObject c = cellValue.toObject();
-                row.push_back({c["type"].toString(), c["value"], c["format"].toInt()});
+                row.push_back({c["type"].toString(), c["value"], c["format"].toInt(), c["bold"].toBool()});
             }
             sheet.rows.push_back(std::move(row));
         }
