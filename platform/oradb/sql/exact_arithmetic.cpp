@@ -39,6 +39,15 @@ __int128 dropDigits(__int128 value, int digits) {
 
 Decimal trimmed(Decimal d) {
     if (d.coefficient == 0) return {};
+    if (d.coefficient >= std::numeric_limits<qint64>::min() && d.coefficient <= std::numeric_limits<qint64>::max()) {
+        qint64 c = qint64(d.coefficient);
+        while (c % 10 == 0) {
+            c /= 10;
+            ++d.exponent;
+        }
+        d.coefficient = c;
+        return d;
+    }
     while (d.coefficient % 10 == 0) {
         d.coefficient /= 10;
         ++d.exponent;
@@ -67,6 +76,17 @@ bool decimalOf(const EngineNumber& n, Decimal& out) {
     if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0) {  // below 2^53 a whole double is its own figure
         out = {__int128(qint64(v)), 0};
         return true;
+    }
+    // Most figures have few decimals (amounts of cents): the first scale
+    // whose whole number reads back as the value is its shortest decimal.
+    constexpr double kScales[] = {1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    for (int places = 1; places <= 6; ++places) {
+        const double scaled = std::nearbyint(v * kScales[places - 1]);
+        if (std::fabs(scaled) >= 4503599627370496.0) break;  // 2^52: whole numbers beyond lose exactness
+        if (scaled / kScales[places - 1] == v) {
+            out = {__int128(qint64(scaled)), -places};
+            return true;
+        }
     }
     char text[64];
     const auto written = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific);
@@ -217,45 +237,84 @@ EngineNumber exactDivide(const EngineNumber& a, const EngineNumber& b) {
     return numberOf({quotient, x.exponent - y.exponent});
 }
 
-EngineNumber exactAddChain(const EngineNumber* terms, const char* signs, int count) {
-    EngineNumber total = terms[0];
-    int k = 1;
-    for (; k < count && total.isInteger && terms[k].isInteger; ++k) {
-        const EngineNumber next = signs[k - 1] == '-' ? exactSubtract(total, terms[k]) : exactAdd(total, terms[k]);
-        if (!next.isInteger) break;  // past 64 bits: go on in decimal
-        total = next;
-    }
-    if (k == count) return total;
-    Decimal sum;
-    if (!decimalOf(total, sum)) return EngineNumber::of(total.toDouble());
-    for (; k < count; ++k) {
-        Decimal term;
-        if (!decimalOf(terms[k], term)) return EngineNumber::of(std::nan(""));
-        if (signs[k - 1] == '-') term.coefficient = -term.coefficient;
-        align(sum, term);
-        sum = to38Digits({sum.coefficient + term.coefficient, sum.exponent});
-    }
-    return numberOf(sum);
+DecimalChain::DecimalChain(const EngineNumber& first) : whole_(first) {
+    if (!first.isInteger) toDecimal();
 }
 
-EngineNumber exactMultiplyChain(const EngineNumber* terms, int count) {
-    EngineNumber product = terms[0];
-    int k = 1;
-    for (; k < count && product.isInteger && terms[k].isInteger; ++k) {
-        const EngineNumber next = exactMultiply(product, terms[k]);
-        if (!next.isInteger) break;
-        product = next;
+void DecimalChain::toDecimal() {
+    decimal_ = true;
+    Decimal d;
+    if (!decimalOf(whole_, d)) {
+        failed_ = true;
+        binary_ = whole_.toDouble();
+        return;
     }
-    if (k == count) return product;
-    Decimal result;
-    if (!decimalOf(product, result)) return EngineNumber::of(product.toDouble());
-    for (; k < count; ++k) {
-        Decimal factor;
-        if (!decimalOf(terms[k], factor)) return EngineNumber::of(std::nan(""));
-        const Decimal x = narrowedForProduct(result), y = narrowedForProduct(factor);
-        result = to38Digits({x.coefficient * y.coefficient, x.exponent + y.exponent});
+    coefficient_ = d.coefficient;
+    exponent_ = d.exponent;
+}
+
+void DecimalChain::add(const EngineNumber& term) {
+    if (!decimal_ && term.isInteger) {
+        qint64 sum;
+        if (!__builtin_add_overflow(whole_.integer, term.integer, &sum)) {
+            whole_.integer = sum;
+            return;
+        }
     }
-    return numberOf(result);
+    if (!decimal_) toDecimal();
+    Decimal t;
+    if (failed_ || !decimalOf(term, t)) {
+        binary_ = (failed_ ? binary_ : numberOf({coefficient_, exponent_}).toDouble()) + term.toDouble();
+        failed_ = true;
+        return;
+    }
+    Decimal sum{coefficient_, exponent_};
+    align(sum, t);
+    sum = to38Digits({sum.coefficient + t.coefficient, sum.exponent});
+    coefficient_ = sum.coefficient;
+    exponent_ = sum.exponent;
+}
+
+void DecimalChain::subtract(const EngineNumber& term) {
+    if (!term.isInteger) return add(EngineNumber::of(-term.real));
+    if (term.integer != std::numeric_limits<qint64>::min()) return add(EngineNumber::of(-term.integer));
+    if (!decimal_) toDecimal();
+    if (failed_) {
+        binary_ -= term.toDouble();
+        return;
+    }
+    Decimal sum{coefficient_, exponent_}, t{-__int128(term.integer), 0};
+    align(sum, t);
+    sum = to38Digits({sum.coefficient + t.coefficient, sum.exponent});
+    coefficient_ = sum.coefficient;
+    exponent_ = sum.exponent;
+}
+
+void DecimalChain::multiply(const EngineNumber& factor) {
+    if (!decimal_ && factor.isInteger) {
+        qint64 product;
+        if (!__builtin_mul_overflow(whole_.integer, factor.integer, &product)) {
+            whole_.integer = product;
+            return;
+        }
+    }
+    if (!decimal_) toDecimal();
+    Decimal f;
+    if (failed_ || !decimalOf(factor, f)) {
+        binary_ = (failed_ ? binary_ : numberOf({coefficient_, exponent_}).toDouble()) * factor.toDouble();
+        failed_ = true;
+        return;
+    }
+    const Decimal x = narrowedForProduct({coefficient_, exponent_}), y = narrowedForProduct(f);
+    const Decimal product = to38Digits({x.coefficient * y.coefficient, x.exponent + y.exponent});
+    coefficient_ = product.coefficient;
+    exponent_ = product.exponent;
+}
+
+EngineNumber DecimalChain::result() const {
+    if (!decimal_) return whole_;
+    if (failed_) return EngineNumber::of(binary_);
+    return numberOf({coefficient_, exponent_});
 }
 
 EngineNumber exactModulo(const EngineNumber& m, const EngineNumber& n) {

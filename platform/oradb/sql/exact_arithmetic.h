@@ -24,16 +24,33 @@ struct EngineNumber {
 };
 
 EngineNumber exactAdd(const EngineNumber& a, const EngineNumber& b);
-// terms[0] ± terms[1] ± ... from left to right, signs[k - 1] '+' or '-'
-// for terms[k]; the figures in between keep their 38 digits.
-EngineNumber exactAddChain(const EngineNumber* terms, const char* signs, int count);
-// terms[0] × terms[1] × ... from left to right.
-EngineNumber exactMultiplyChain(const EngineNumber* terms, int count);
 EngineNumber exactSubtract(const EngineNumber& a, const EngineNumber& b);
 EngineNumber exactMultiply(const EngineNumber& a, const EngineNumber& b);
 // The divisor is not zero (the caller raises ORA-01476).
 EngineNumber exactDivide(const EngineNumber& a, const EngineNumber& b);
 // Oracle's MOD: m − n × TRUNC(m / n), the sign of m; m itself when n is 0.
 EngineNumber exactModulo(const EngineNumber& m, const EngineNumber& n);
+
+// A chain a ± b ± ... or a × b × ... taken from left to right; the figures
+// in between keep their 38 digits (9223372036854775807 + 0.5 −
+// 9223372036854775807 is 0.5), and whole numbers stay on 64-bit integers
+// while they fit.
+class DecimalChain {
+public:
+    explicit DecimalChain(const EngineNumber& first);
+    void add(const EngineNumber& term);
+    void subtract(const EngineNumber& term);
+    void multiply(const EngineNumber& factor);
+    EngineNumber result() const;
+
+private:
+    void toDecimal();
+    EngineNumber whole_;    // while every step stayed whole
+    bool decimal_ = false;  // else coefficient_ × 10^exponent_
+    bool failed_ = false;   // a NaN or infinity took part: binary from then on
+    double binary_ = 0;
+    __int128 coefficient_ = 0;
+    int exponent_ = 0;
+};
 
 }  // namespace alvor::oradb::sql

@@ -189,9 +189,6 @@ void resultEngineNumber(sqlite3_context* ctx, const sql::EngineNumber& n) {
     else sqlite3_result_double(ctx, n.real);
 }
 
-// The generator writes at most this many terms into one call.
-constexpr int kMaxChainTerms = 128;
-
 // ora_add(signs, a, b, ...): a ± b ± ... from left to right in decimal,
 // signs holding one '+' or '-' per term after the first. NULL if any is.
 void addTerms(sqlite3_context* ctx, int n, sqlite3_value** v) {
@@ -200,11 +197,14 @@ void addTerms(sqlite3_context* ctx, int n, sqlite3_value** v) {
         for (int k = 1; k < n; ++k)
             if (c.isNull(k)) return sqlite3_result_null(ctx);
         const char* signs = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
-        if (n - 1 > kMaxChainTerms || sqlite3_value_bytes(v[0]) < n - 2)
-            return sqlite3_result_error(ctx, "ora_add: a sign for each of at most 128 terms", -1);
-        sql::EngineNumber terms[kMaxChainTerms];
-        for (int k = 1; k < n; ++k) terms[k - 1] = c.engineNumber(k);
-        resultEngineNumber(ctx, sql::exactAddChain(terms, signs, n - 1));
+        if (n < 2 || sqlite3_value_bytes(v[0]) < n - 2)
+            return sqlite3_result_error(ctx, "ora_add: a sign for each term after the first", -1);
+        sql::DecimalChain chain(c.engineNumber(1));
+        for (int k = 2; k < n; ++k) {
+            if (signs[k - 2] == '-') chain.subtract(c.engineNumber(k));
+            else chain.add(c.engineNumber(k));
+        }
+        resultEngineNumber(ctx, chain.result());
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
     }
@@ -214,11 +214,11 @@ void addTerms(sqlite3_context* ctx, int n, sqlite3_value** v) {
 void multiplyTerms(sqlite3_context* ctx, int n, sqlite3_value** v) {
     Call c(ctx, n, v);
     try {
+        if (n < 1) return sqlite3_result_error(ctx, "ora_mul: no factor", -1);
         if (c.anyNull()) return sqlite3_result_null(ctx);
-        if (n > kMaxChainTerms) return sqlite3_result_error(ctx, "ora_mul: at most 128 terms", -1);
-        sql::EngineNumber terms[kMaxChainTerms];
-        for (int k = 0; k < n; ++k) terms[k] = c.engineNumber(k);
-        resultEngineNumber(ctx, sql::exactMultiplyChain(terms, n));
+        sql::DecimalChain chain(c.engineNumber(0));
+        for (int k = 1; k < n; ++k) chain.multiply(c.engineNumber(k));
+        resultEngineNumber(ctx, chain.result());
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
     }
