@@ -24,6 +24,7 @@ constexpr __int128 power10(int n) {
 }
 constexpr __int128 kLimit = power10(kMaxDigits);         // 10^38: one digit too many
 constexpr __int128 kHeadroom = power10(kMaxDigits - 1);  // a sum of two below it still fits
+constexpr __int128 kPower19 = power10(19);
 
 __int128 magnitude(__int128 v) { return v < 0 ? -v : v; }
 
@@ -128,7 +129,7 @@ std::string digitsOf(__int128 m) {
 EngineNumber numberOf(Decimal d) {
     d = trimmed(to38Digits(d));
     if (d.coefficient == 0) return EngineNumber::of(qint64(0));
-    if (d.exponent >= 0 && d.exponent <= 18 && magnitude(d.coefficient) < power10(19)) {
+    if (d.exponent >= 0 && d.exponent <= 18 && magnitude(d.coefficient) < kPower19) {
         const __int128 whole = d.coefficient * power10(d.exponent);  // below 10^37
         if (whole >= std::numeric_limits<qint64>::min() && whole <= std::numeric_limits<qint64>::max())
             return EngineNumber::of(qint64(whole));
@@ -172,7 +173,7 @@ void align(Decimal& a, Decimal& b) {
 // Coefficients of at most 19 digits: a product of two fits 128 bits.
 Decimal narrowedForProduct(Decimal d) {
     d = trimmed(d);
-    while (magnitude(d.coefficient) >= power10(19)) {
+    while (magnitude(d.coefficient) >= kPower19) {
         d.coefficient = dropDigits(d.coefficient, 1);
         ++d.exponent;
     }
