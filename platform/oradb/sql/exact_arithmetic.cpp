@@ -238,7 +238,19 @@ EngineNumber exactDivide(const EngineNumber& a, const EngineNumber& b) {
     return numberOf({quotient, x.exponent - y.exponent});
 }
 
-DecimalChain::DecimalChain(const EngineNumber& first) : whole_(first) {
+namespace {
+
+// A whole double (a NUMBER column holding 250, a zero from NVL) takes the
+// integer path.
+EngineNumber wholeAsInteger(const EngineNumber& n) {
+    if (!n.isInteger && n.real == std::trunc(n.real) && std::fabs(n.real) < 9007199254740992.0)
+        return EngineNumber::of(qint64(n.real));
+    return n;
+}
+
+}  // namespace
+
+DecimalChain::DecimalChain(const EngineNumber& first) : whole_(wholeAsInteger(first)) {
     if (!first.isInteger) toDecimal();
 }
 
@@ -254,7 +266,9 @@ void DecimalChain::toDecimal() {
     exponent_ = d.exponent;
 }
 
-void DecimalChain::add(const EngineNumber& term) {
+void DecimalChain::add(const EngineNumber& given) {
+    const EngineNumber term = wholeAsInteger(given);
+    if (term.isInteger && term.integer == 0) return;
     if (!decimal_ && term.isInteger) {
         qint64 sum;
         if (!__builtin_add_overflow(whole_.integer, term.integer, &sum)) {
@@ -291,7 +305,8 @@ void DecimalChain::subtract(const EngineNumber& term) {
     exponent_ = sum.exponent;
 }
 
-void DecimalChain::multiply(const EngineNumber& factor) {
+void DecimalChain::multiply(const EngineNumber& given) {
+    const EngineNumber factor = wholeAsInteger(given);
     if (!decimal_ && factor.isInteger) {
         qint64 product;
         if (!__builtin_mul_overflow(whole_.integer, factor.integer, &product)) {
