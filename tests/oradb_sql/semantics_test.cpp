@@ -786,7 +786,7 @@ const Case kQueryForms[] = {
      "11"},
     {"rownum_equal_two_gives_no_rows", "SELECT SEQUENCIAL_ROMANEIO FROM ALVOR_VEN.ROMANEIO WHERE ROWNUM = 2", {}, ""},
     {"rownum_other_comparison_refused",
-     "SELECT 1 FROM ALVOR_VEN.ROMANEIO WHERE ROWNUM > 1",
+     "SELECT 1 FROM ALVOR_VEN.ROMANEIO WHERE ROWNUM <> 1",
      {},
      "ORA-00933: SQL command not properly ended (line 1, column 40)"},
     {"connect_by_after_group_by_refused_at_its_place",
@@ -939,7 +939,8 @@ TEST(RownumInDml, ChangesOnlyTheFirstRows) {
          "SELECT COUNT(*), MIN(NOME) FROM ALVOR_RH.EQUIPE WHERE NOME = 'X' OR CODIGO_SUPERIOR IS NULL", "4|Ana"},
         {"rownum_assigned_refused", "UPDATE ALVOR_RH.EQUIPE SET CODIGO_SUPERIOR = ROWNUM", nullptr,
          "ORA-00933: SQL command not properly ended (line 1, column 46)"},
-        {"rownum_greater_refused", "DELETE FROM ALVOR_RH.EQUIPE WHERE ROWNUM > 1", nullptr, "ORA-00933"},
+        {"rownum_greater_deletes_nothing", "DELETE FROM ALVOR_RH.EQUIPE WHERE ROWNUM > 1",
+         "SELECT COUNT(*) FROM ALVOR_RH.EQUIPE", "6"},
     };
     for (const auto& c : cases) {
         OraFixture db;

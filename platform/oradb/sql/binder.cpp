@@ -108,6 +108,26 @@ SqlType firstKnown(std::initializer_list<SqlType> types) {
     return SqlType::Unknown;
 }
 
+// Oracle's type groups: a number, a text and a date never mix where one
+// value must take the other's place (CASE branches, COALESCE arguments,
+// the columns of a set operation). NULL and untyped binds go with any.
+bool inOneGroup(SqlType a, SqlType b) {
+    auto grouped = [](SqlType t) { return t == SqlType::Number || t == SqlType::Varchar || t == SqlType::Date; };
+    return !grouped(a) || !grouped(b) || a == b;
+}
+
+// ORA-00932 for the first value of `values` outside the group of the first typed one.
+void checkOneGroup(const std::vector<const Expr*>& values) {
+    SqlType expected = SqlType::Unknown;
+    for (const Expr* v : values) {
+        if (!v) continue;
+        if (expected == SqlType::Unknown) expected = v->type == SqlType::Rowid ? SqlType::Unknown : v->type;
+        else if (!inOneGroup(expected, v->type))
+            raise(Ora::InconsistentTypes, v->pos,
+                  QString("expected %1 got %2").arg(typeName(expected), typeName(v->type)));
+    }
+}
+
 class Binder {
 public:
     Binder(const Catalog& catalog, const BindTypes& paramTypes) : catalog_(catalog), paramTypes_(paramTypes) {}
@@ -227,6 +247,9 @@ private:
             typeFromAnchor(q);
             query(*q.right, outer);
             if (q.left->columns.size() != q.right->columns.size()) raise(Ora::QueryBlockColumnsMismatch, q.right->pos);
+            for (size_t k = 0; k < q.left->columns.size(); ++k)
+                if (!inOneGroup(q.left->columns[k].type, q.right->columns[k].type))
+                    raise(Ora::SetOperandTypeMismatch, columnPos(*q.right, k));
             q.columns = q.left->columns;
             for (size_t k = 0; k < q.columns.size(); ++k)
                 if (q.columns[k].type == SqlType::Unknown) q.columns[k].type = q.right->columns[k].type;
@@ -235,6 +258,14 @@ private:
         bindRowCount(q.offset, outer);
         bindRowCount(q.fetchFirst, outer);
         commonTables_.resize(visible);
+    }
+
+    // Where a set operation's operand writes its column k: the item of its first block.
+    static SourcePos columnPos(const QueryExpr& q, size_t k) {
+        const QueryExpr* first = &q;
+        while (!first->core && first->left) first = first->left.get();
+        if (first->core && k < first->core->items.size()) return first->core->items[k].pos;
+        return q.pos;
     }
 
     // The scope of a block's own clauses; the hierarchical ones narrow `clause`.
@@ -533,6 +564,12 @@ private:
         case ExprKind::Binary: e.type = binaryType(*e.as<BinaryExpr>()); break;
         case ExprKind::Case: {
             auto* c = e.as<CaseExpr>();
+            if (!c->matchNulls) {  // DECODE converts to its first result's type instead
+                std::vector<const Expr*> results;
+                for (auto& w : c->whens) results.push_back(w.result.get());
+                results.push_back(c->elseResult.get());
+                checkOneGroup(results);
+            }
             SqlType t = SqlType::Unknown;
             for (auto& w : c->whens) t = firstKnown({t, w.result->type});
             e.type = firstKnown({t, c->elseResult ? c->elseResult->type : SqlType::Unknown});
@@ -734,6 +771,12 @@ private:
             for (auto& o : f->over->orderBy) bindExpr(o.first, scope);
         }
         checkWindow(*f, scope);
+        // COALESCE takes one type group; NVL converts its second argument to the first's type
+        if (f->builtin && f->builtin->builtin == Builtin::Coalesce && f->name.last() != "NVL") {
+            std::vector<const Expr*> args;
+            for (const ExprPtr& a : f->args) args.push_back(a.get());
+            checkOneGroup(args);
+        }
         f->type = functionType(*f);
     }
 

@@ -373,6 +373,7 @@ private:
             std::vector<const Expr*> terms;
             std::vector<BinaryOp> ops;
             arithmeticChain(b, arithmeticLevel(b.op), terms, ops);
+            if (needsDecimalArithmetic(terms)) return decimalChain(terms, ops);
             if (terms.size() <= kMaxFlatTerms) {
                 QString sql = "(" + expr(*terms[0]);
                 for (size_t k = 0; k < ops.size(); ++k)
@@ -408,6 +409,50 @@ private:
         if (const auto* r = b->right->as<BinaryExpr>(); r && arithmeticLevel(r->op) == level && !r->parenthesized)
             arithmeticChain(*r, level, terms, ops);
         else terms.push_back(b->right.get());
+    }
+
+    // Numbers add and multiply in decimal (ora_add, ora_mul), as Oracle's
+    // NUMBER does: 0.1 + 0.2 is 0.3. Dates count days in the engine's own
+    // arithmetic, and so do chains of whole numbers known as such before
+    // the statement runs (integer literals, ROWNUM, LEVEL, COUNT), where
+    // the engine's integers are exact already.
+    static bool isWholeNumber(const Expr& e) {
+        if (const auto* l = e.as<LiteralExpr>())
+            return l->value == LiteralExpr::Value::Number && !l->text.contains('.') && !l->text.contains('e') &&
+                   !l->text.contains('E') && l->text.size() <= 18;
+        if (const auto* c = e.as<ColumnExpr>())
+            return c->binding == ColumnBinding::Rownum || c->binding == ColumnBinding::Level;
+        if (const auto* f = e.as<FunctionExpr>())
+            return f->builtin && f->builtin->name && QLatin1String(f->builtin->name) == QLatin1String("COUNT");
+        return false;
+    }
+    static bool needsDecimalArithmetic(const std::vector<const Expr*>& terms) {
+        bool allWhole = true;
+        for (const Expr* t : terms) {
+            if (t->type == SqlType::Date) return false;
+            allWhole = allWhole && isWholeNumber(*t);
+        }
+        return !allWhole;
+    }
+
+    // ora_add(signs, a, b, ...) and ora_mul(a, b, ...) compute from left to
+    // right; a chain longer than one call takes starts the next call with
+    // the result so far.
+    QString decimalChain(const std::vector<const Expr*>& terms, const std::vector<BinaryOp>& ops) {
+        const bool product = ops.front() == BinaryOp::Mul;
+        QString sofar = expr(*terms[0]);
+        for (size_t start = 1; start < terms.size(); start += kMaxCallArgs - 2) {
+            const size_t end = std::min(terms.size(), start + kMaxCallArgs - 2);
+            QString signs;
+            QStringList args{sofar};
+            for (size_t k = start; k < end; ++k) {
+                signs += ops[k - 1] == BinaryOp::Sub ? '-' : '+';
+                args << expr(*terms[k]);
+            }
+            if (!product) args.prepend(quoteString(signs));
+            sofar = call(product ? Runtime::Multiply : Runtime::Add, args.join(", "));
+        }
+        return sofar;
     }
 
     // ora_concat takes at most kMaxCallArgs arguments: longer chains nest,

@@ -64,6 +64,7 @@ constexpr Sentence kSentences[] = {
     {Ora::OrderByItemOutOfRange, "ORDER BY item must be the number of a SELECT-list expression", nullptr},
     {Ora::ConnectByRequired, "CONNECT BY clause required in this query block", nullptr},
     {Ora::QueryBlockColumnsMismatch, "query block has incorrect number of result columns", nullptr},
+    {Ora::SetOperandTypeMismatch, "expression must have same datatype as corresponding expression", nullptr},
     {Ora::DateFormatNotRecognized, "date format not recognized", nullptr},
     {Ora::DatePictureEndsEarly, "date format picture ends before converting entire input string", nullptr},
     {Ora::YearOutOfRange, "(full) year must be between -4713 and +9999, and not be 0", nullptr},

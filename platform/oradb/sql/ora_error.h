@@ -70,6 +70,7 @@ enum class Ora : int {
     OrderByItemOutOfRange = 1785,
     ConnectByRequired = 1788,
     QueryBlockColumnsMismatch = 1789,
+    SetOperandTypeMismatch = 1790,
     DateFormatNotRecognized = 1821,
     DatePictureEndsEarly = 1830,
     YearOutOfRange = 1841,

@@ -276,6 +276,12 @@ void convertExpr(ExprPtr& slot) {
         auto* c = e.as<CaseExpr>();
         if (c->operand)
             for (auto& w : c->whens) unifyForComparison(c->operand, w.condition);
+        // DECODE gives its first result's type: the other results convert to it
+        if (c->matchNulls && !c->whens.empty()) {
+            const SqlType target = c->whens.front().result->type;
+            for (auto& w : c->whens) coerceTo(w.result, target);
+            if (c->elseResult) coerceTo(c->elseResult, target);
+        }
         break;
     }
     case ExprKind::Function: convertFunction(*e.as<FunctionExpr>()); break;
@@ -358,14 +364,35 @@ bool takeRownumBound(ExprPtr& conjunct, RownumLimit& limit) {
     return true;
 }
 
+// ROWNUM > n or ROWNUM >= n (n >= ROWNUM turned round): a row is numbered
+// only once it passes, so the first candidate is always row 1 and the bound
+// lets every row through or none; it becomes the same test of 1.
+bool takeRownumLowerBound(ExprPtr& conjunct) {
+    auto* b = conjunct->as<BinaryExpr>();
+    if (!b) return false;
+    const bool left = isRownum(*b->left);
+    ExprPtr& rownum = left ? b->left : b->right;
+    ExprPtr& bound = left ? b->right : b->left;
+    if (!isRownum(*rownum) || anyNode(*bound, isRownum)) return false;
+    // n < ROWNUM is ROWNUM > n, n <= ROWNUM is ROWNUM >= n
+    const BinaryOp lower = left ? BinaryOp::Gt : BinaryOp::Lt, lowerOrEqual = left ? BinaryOp::Ge : BinaryOp::Le;
+    if (b->op != lower && b->op != lowerOrEqual) return false;
+    const SourcePos pos = rownum->pos;
+    rownum = std::make_unique<LiteralExpr>(pos, LiteralExpr::Value::Number, "1");
+    rownum->type = SqlType::Number;
+    return true;
+}
+
 // Takes the ROWNUM bound out of a WHERE; any other use of ROWNUM there, or
 // one where the rows cannot be limited (`limitable` false), is refused.
-void takeRownumLimit(ExprPtr& where, RownumLimit& limit, bool limitable) {
+// `lowerBounds`: ROWNUM > n and ROWNUM >= n are tests of the first row.
+void takeRownumLimit(ExprPtr& where, RownumLimit& limit, bool limitable, bool lowerBounds = true) {
     if (!where || !anyNode(*where, isRownum)) return;
     std::vector<ExprPtr> conjuncts, rest;
     splitConjuncts(std::move(where), conjuncts);
     for (ExprPtr& c : conjuncts) {
         if (!anyNode(*c, isRownum)) rest.push_back(std::move(c));
+        else if (lowerBounds && takeRownumLowerBound(c)) rest.push_back(std::move(c));
         else if (!limitable || !takeRownumBound(c, limit)) refuseRownum(*c);
     }
     where = joinConjuncts(rest);
@@ -386,7 +413,7 @@ void limitRownumIn(SelectCore& core, QueryExpr&) {
     if (Hierarchy* h = core.hierarchy.get()) {
         if (h->startWith && anyNode(*h->startWith, isRownum)) refuseRownum(*h->startWith);
         const SourcePos connectPos = h->connectBy->pos;
-        takeRownumLimit(h->connectBy, h->rownum, true);
+        takeRownumLimit(h->connectBy, h->rownum, true, false);
         if (h->rownum.bound && anyNode(*h->rownum.bound, needsTheWalk)) raise(Ora::NotProperlyEnded, connectPos);
         for (OrderItem& o : h->siblingsOrder)
             if (anyNode(*o.expr, isRownum)) refuseRownum(*o.expr);

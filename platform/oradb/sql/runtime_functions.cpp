@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "aggregate_functions.h"
+#include "exact_arithmetic.h"
 #include "format_models.h"
 #include "runtime_functions.h"
 #include "translator.h"
@@ -103,6 +104,8 @@ public:
         return sql::textToDate(text(k), QString(), nls());
     }
     qint64 int64(int k) const { return sqlite3_value_int64(v_[k]); }
+    // An argument as the engine holds a number, for exact arithmetic.
+    sql::EngineNumber engineNumber(int k) const;
     std::string_view utf8(int k) const {
         return {reinterpret_cast<const char*>(sqlite3_value_text(v_[k])), size_t(sqlite3_value_bytes(v_[k]))};
     }
@@ -135,6 +138,10 @@ public:
         if (std::holds_alternative<qint64>(n)) sqlite3_result_int64(c_, std::get<qint64>(n));
         else sqlite3_result_double(c_, std::get<double>(n));
     }
+    void resultNumber(const sql::EngineNumber& n) {
+        if (n.isInteger) sqlite3_result_int64(c_, n.integer);
+        else sqlite3_result_double(c_, n.real);
+    }
     // A date outside Oracle's (ORA-01841) is never a result.
     void resultDate(double serial) { sqlite3_result_double(c_, sql::checkedDate(serial)); }
     void passThrough(int k) { sqlite3_result_value(c_, v_[k]); }
@@ -158,6 +165,19 @@ private:
     sqlite3_value** v_;
     int line_ = 0, column_ = 0;
 };
+
+// Text converts under NLS (ORA-01722).
+sql::EngineNumber Call::engineNumber(int k) const {
+    switch (type(k)) {
+    case SQLITE_INTEGER: return sql::EngineNumber::of(qint64(sqlite3_value_int64(v_[k])));
+    case SQLITE_FLOAT: return sql::EngineNumber::of(sqlite3_value_double(v_[k]));
+    default: {
+        const sql::NumberValue n = sql::textToNumber(text(k), QString(), nls());
+        return std::holds_alternative<qint64>(n) ? sql::EngineNumber::of(std::get<qint64>(n))
+                                                 : sql::EngineNumber::of(std::get<double>(n));
+    }
+    }
+}
 
 using Body = void (*)(Call&);
 
@@ -192,18 +212,57 @@ void charText(Call& c) {
 
 // ---- arithmetic ----
 
-// Oracle's '/' is exact: 7/2 is 3.5, never SQLite's integer 3.
+void resultEngineNumber(sqlite3_context* ctx, const sql::EngineNumber& n) {
+    if (n.isInteger) sqlite3_result_int64(ctx, n.integer);
+    else sqlite3_result_double(ctx, n.real);
+}
+
+// ora_add(signs, a, b, ...): a ± b ± ... from left to right in decimal,
+// signs holding one '+' or '-' per term after the first. NULL if any is.
+void addTerms(sqlite3_context* ctx, int n, sqlite3_value** v) {
+    Call c(ctx, n, v);
+    try {
+        for (int k = 1; k < n; ++k)
+            if (c.isNull(k)) return sqlite3_result_null(ctx);
+        const char* signs = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
+        if (n < 2 || sqlite3_value_bytes(v[0]) < n - 2)
+            return sqlite3_result_error(ctx, "ora_add: a sign for each term after the first", -1);
+        sql::DecimalChain chain(c.engineNumber(1));
+        for (int k = 2; k < n; ++k) {
+            if (signs[k - 2] == '-') chain.subtract(c.engineNumber(k));
+            else chain.add(c.engineNumber(k));
+        }
+        resultEngineNumber(ctx, chain.result());
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+// ora_mul(a, b, ...): the product from left to right in decimal.
+void multiplyTerms(sqlite3_context* ctx, int n, sqlite3_value** v) {
+    Call c(ctx, n, v);
+    try {
+        if (n < 1) return sqlite3_result_error(ctx, "ora_mul: no factor", -1);
+        if (c.anyNull()) return sqlite3_result_null(ctx);
+        sql::DecimalChain chain(c.engineNumber(0));
+        for (int k = 1; k < n; ++k) chain.multiply(c.engineNumber(k));
+        resultEngineNumber(ctx, chain.result());
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+// Oracle's '/' is exact: 7/2 is 3.5, never SQLite's integer 3, and 0.3/0.1 is 3.
 void divide(Call& c) {
     if (c.anyNull()) return c.resultNull();
-    const double divisor = c.number(1);
-    if (divisor == 0) raise(Ora::DivisorIsZero);
-    c.resultNumber(c.number(0) / divisor);
+    const sql::EngineNumber divisor = c.engineNumber(1);
+    if (divisor.toDouble() == 0) raise(Ora::DivisorIsZero);
+    c.resultNumber(sql::exactDivide(c.engineNumber(0), divisor));
 }
 
 void modulo(Call& c) {
     if (c.anyNull()) return c.resultNull();
-    const double m = c.number(0), n = c.number(1);
-    c.resultNumber(n == 0 ? m : m - n * std::trunc(m / n));
+    c.resultNumber(sql::exactModulo(c.engineNumber(0), c.engineNumber(1)));
 }
 
 void truncNumber(Call& c) {
@@ -1083,6 +1142,8 @@ constexpr RuntimeFunction kRuntime[] = {
     scalar<castNumber>(Runtime::CastNumber, "ora_cast_number", -1, Failure::Placed),
     scalar<castVarchar>(Runtime::CastVarchar, "ora_cast_varchar", -1, Failure::Placed),
     scalar<castChar>(Runtime::CastChar, "ora_cast_char", -1, Failure::Placed),
+    {Runtime::Add, "ora_add", -1, Failure::Unplaced, true, {.scalar = addTerms}},
+    {Runtime::Multiply, "ora_mul", -1, Failure::Unplaced, true, {.scalar = multiplyTerms}},
     scalar<divide>(Runtime::Divide, "ora_div", 2, Failure::Placed),
     scalar<modulo>(Runtime::Mod, "ora_mod", 2, Failure::Placed),
     scalar<truncNumber>(Runtime::TruncNumber, "ora_trunc_num", -1, Failure::Placed),

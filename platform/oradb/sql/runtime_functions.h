@@ -20,6 +20,8 @@ enum class Runtime {
     CastVarchar,
     CastChar,
     // arithmetic
+    Add,
+    Multiply,
     Divide,
     Mod,
     TruncNumber,
