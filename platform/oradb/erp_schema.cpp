@@ -314,6 +314,81 @@ bool isGeneratedKey(const TableDef& table, const ColumnDef& column) {
     return table.key.size() == 1 && QString(table.key.front()) == column.name && column.type == SqlType::Number;
 }
 
+// Declared sizes, one per column name: a name means the same thing in every
+// table of the contract. Text columns give their length in characters,
+// number columns precision and scale; a number column not listed is a
+// whole-number code or key, NUMBER(10).
+struct ColumnSize {
+    const char* name;
+    int size;
+    int scale = 0;
+};
+
+const ColumnSize kTextLengths[] = {
+    {"NAME", 100},
+    {"C_VALUE", 4000},
+    {"CARACTER", 4000},
+    {"USUARIO", 128},
+    {"MENSAGEM", 4000},
+    {"PAPEL", 128},
+    {"SAL", 64},
+    {"RESUMO_SENHA", 64},
+    {"DUMMY", 1},
+    {"RAZAO_SOCIAL", 100},
+    {"NOME_FANTASIA", 100},
+    {"CNPJ", 18},
+    {"ESPECIE", 30},
+    {"DOCUMENTO", 30},
+    {"DESCRICAO_ERRO", 4000},
+    {"PLACA_VEICULO", 7},
+    {"USUARIO_BAIXA", 30},
+    {"OBSERVACOES", 4000},
+    {"TIPO", 2},
+    {"USUARIO_VISTO_FECHAMENTO", 30},
+    {"DESCRICAO", 100},
+    {"MOTIVO", 200},
+    {"DESCRICAO_PRODUTO", 100},
+    {"SITUACAO", 1},
+    {"ORIGEM", 1},
+    {"CIDADE", 60},
+    {"NOSSO_NUMERO", 20},
+    {"HISTORICO", 200},
+    {"NOME", 100},
+};
+
+// Amounts in cents, quantities in grams; the values kept as given (N_VALUE,
+// NUMERO) take any number.
+const ColumnSize kNumberSizes[] = {
+    {"VALOR", 15, 2},
+    {"VALOR_FRETE", 15, 2},
+    {"VALOR_TOTAL", 15, 2},
+    {"VALOR_BAIXA", 15, 2},
+    {"VALOR_ACERTO_BOLETO", 15, 2},
+    {"VALOR_ACERTO_CARTEIRA", 15, 2},
+    {"VALOR_ACERTO_CHEQUE", 15, 2},
+    {"VALOR_ACERTO_DINHEIRO", 15, 2},
+    {"VALOR_SOBRA_DINHEIRO", 15, 2},
+    {"VALOR_SOBRA_CHEQUE", 15, 2},
+    {"PRECO_UNITARIO", 15, 4},
+    {"QUANTIDADE", 15, 3},
+    {"QUANTIDADE_FATURAR", 15, 3},
+    {"N_VALUE", 0},
+    {"NUMERO", 0},
+};
+
+const ColumnSize* sizeOf(const ColumnDef& column) {
+    if (column.type == SqlType::Varchar) {
+        for (const ColumnSize& size : kTextLengths)
+            if (qstrcmp(size.name, column.name) == 0) return &size;
+    } else if (column.type == SqlType::Number) {
+        for (const ColumnSize& size : kNumberSizes)
+            if (qstrcmp(size.name, column.name) == 0) return &size;
+        static const ColumnSize wholeNumber{"", 10};
+        return &wholeNumber;
+    }
+    return nullptr;
+}
+
 QString createTable(const TableDef& table) {
     QStringList parts;
     for (const ColumnDef& column : table.columns) {
@@ -350,8 +425,19 @@ Catalog buildCatalog() {
         table.name = def.name;
         table.sqliteName = sqliteTableName(def.schema, def.name);
         table.temporary = def.temporary;
-        for (const ColumnDef& column : def.columns)
-            table.columns.push_back({column.name, column.type, column.required || isKeyColumn(def, column.name)});
+        for (const ColumnDef& column : def.columns) {
+            CatalogColumn c{column.name, column.type, column.required || isKeyColumn(def, column.name)};
+            if (const ColumnSize* size = sizeOf(column)) {
+                if (column.type == SqlType::Varchar) {
+                    c.length = size->size;
+                } else {
+                    c.precision = size->size;
+                    c.scale = size->scale;
+                }
+            }
+            c.generated = isGeneratedKey(def, column);
+            table.columns.push_back(std::move(c));
+        }
         catalog.addTable(std::move(table));
     }
     addPackageRoutines(catalog);

@@ -26,7 +26,9 @@ constexpr Sentence kSentences[] = {
     {Ora::TooManyValues, "too many values", nullptr},
     {Ora::ColumnAmbiguous, "column ambiguously defined", nullptr},
     {Ora::FromNotFound, "FROM keyword not found where expected", nullptr},
+    {Ora::MissingIntoKeyword, "missing INTO keyword", nullptr},
     {Ora::MissingValuesKeyword, "missing VALUES keyword", nullptr},
+    {Ora::MissingSelectKeyword, "missing SELECT keyword", nullptr},
     {Ora::InconsistentTypes, "inconsistent datatypes", "inconsistent datatypes: %1"},
     {Ora::NotProperlyEnded, "SQL command not properly ended", nullptr},
     {Ora::GroupFunctionNotAllowed, "group function is not allowed here", nullptr},
@@ -42,7 +44,9 @@ constexpr Sentence kSentences[] = {
     {Ora::MissingPassword, "missing or invalid password(s)", nullptr},
     {Ora::NotAllVariablesBound, "not all variables bound", nullptr},
     {Ora::InsufficientPrivileges, "insufficient privileges", nullptr},
+    {Ora::SavepointNeverEstablished, "savepoint never established in this session or is invalid", "savepoint '%1' never established in this session or is invalid"},
     {Ora::CannotInsertNull, "cannot insert NULL", "cannot insert NULL into %1"},
+    {Ora::CannotUpdateToNull, "cannot update to NULL", "cannot update %1 to NULL"},
     {Ora::OuterJoinCycle, "two tables cannot be outer-joined to each other", nullptr},
     {Ora::SubqueryReturnsManyRows, "single-row subquery returns more than one row", nullptr},
     {Ora::ArgumentOutOfRange, "argument is out of range", "argument '%1' is out of range"},
@@ -63,6 +67,7 @@ constexpr Sentence kSentences[] = {
     {Ora::UnterminatedString, "quoted string not properly terminated", nullptr},
     {Ora::OrderByItemOutOfRange, "ORDER BY item must be the number of a SELECT-list expression", nullptr},
     {Ora::ConnectByRequired, "CONNECT BY clause required in this query block", nullptr},
+    {Ora::SetNeedsSubquery, "UPDATE ... SET expression must be a subquery", nullptr},
     {Ora::QueryBlockColumnsMismatch, "query block has incorrect number of result columns", nullptr},
     {Ora::DateFormatNotRecognized, "date format not recognized", nullptr},
     {Ora::DatePictureEndsEarly, "date format picture ends before converting entire input string", nullptr},
@@ -81,6 +86,7 @@ constexpr Sentence kSentences[] = {
     {Ora::RoleDoesNotExist, "role does not exist", "role '%1' does not exist"},
     {Ora::InvalidRolePassword, "invalid password for role", nullptr},
     {Ora::NotConnected, "not connected to ORACLE", nullptr},
+    {Ora::ObjectDoesNotExist, "object does not exist", "object %1 does not exist"},
     // The PL/SQL compiler's own message (PLS-nnnnn) is the detail.
     {Ora::PlSqlCompilation, "PL/SQL compilation error", "%1"},
     {Ora::RegexUnmatchedParentheses, "unmatched parentheses in regular expression", nullptr},
@@ -88,6 +94,7 @@ constexpr Sentence kSentences[] = {
     {Ora::RegexInvalidBackReference, "invalid back reference in regular expression", nullptr},
     {Ora::RegexInvalidRange, "invalid range in regular expression", nullptr},
     {Ora::RegexInvalidCharacterClass, "invalid character class in regular expression", nullptr},
+    {Ora::ValueTooLargeForColumn, "value too large for column", "value too large for column %1"},
     {Ora::DataValueOutOfRange, "Data value out of range", nullptr},
     {Ora::OldStyleOuterJoinWithAnsi, "old style outer join (+) cannot be used with ANSI joins", nullptr},
     {Ora::TrimSetNotOneCharacter, "trim set should have only one character", nullptr},
@@ -104,6 +111,7 @@ constexpr Sentence kSentences[] = {
     {Ora::NocycleRequired, "NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudocolumn", nullptr},
     {Ora::WithColumnCountMismatch, "number of WITH clause column names does not match number of elements in select list", nullptr},
     {Ora::RecursiveWithNeedsColumns, "recursive WITH clause must have column alias list", nullptr},
+    {Ora::OnClauseColumnUpdated, "Columns referenced in the ON Clause cannot be updated", "Columns referenced in the ON Clause cannot be updated: %1"},
 };
 // clang-format on
 
