@@ -105,12 +105,13 @@ QStringList splitScript(const QString& script) {
     const QStringList lines = QString(script).remove('\r').split('\n');
     bool inComment = false;  // a /* comment */ open at the end of the buffer
     QChar quote;             // ' or " while a literal or quoted name runs on
+    QChar qClose;            // the closing delimiter of a q'[...]' literal
     for (const QString& line : lines) {
-        if (!inComment && quote.isNull() && line.trimmed() == "/") {
+        if (!inComment && quote.isNull() && qClose.isNull() && line.trimmed() == "/") {
             flush();
             continue;
         }
-        if (!inComment && quote.isNull() && onlyComments(buffer)) {
+        if (!inComment && quote.isNull() && qClose.isNull() && onlyComments(buffer)) {
             buffer.clear();  // comments before a statement are not part of it
             const QString word = firstWordOf(line);
             if (word == "DESC" || word == "DESCRIBE") {
@@ -129,8 +130,23 @@ QStringList splitScript(const QString& script) {
                     inComment = false;
                     ++k;
                 }
+            } else if (!qClose.isNull()) {
+                if (ch == qClose && k + 1 < line.size() && line[k + 1] == '\'') {
+                    qClose = QChar();
+                    ++k;
+                }
             } else if (!quote.isNull()) {
                 if (ch == quote) quote = QChar();
+            } else if ((ch == 'q' || ch == 'Q') && k + 2 < line.size() && line[k + 1] == '\'' &&
+                       (k == 0 || !(line[k - 1].isLetterOrNumber() || line[k - 1] == '_'))) {
+                // q'[...]', q'{...}', q'<...>', q'(...)' or q'c...c'
+                const QChar open = line[k + 2];
+                qClose = open == '['   ? QChar(']')
+                         : open == '{' ? QChar('}')
+                         : open == '<' ? QChar('>')
+                         : open == '(' ? QChar(')')
+                                       : open;
+                k += 2;
             } else if (ch == '\'' || ch == '"') {
                 quote = ch;
             } else if (ch == '-' && k + 1 < line.size() && line[k + 1] == '-') {

@@ -482,6 +482,7 @@ OraConnection::OraConnection(const ConnectionOptions& options) : engine_(std::ma
     runtime.user = options.user.toUpper();
     runtime.clockOffsetSeconds = options.clockOffsetSeconds;
     runSqlScript(engine_->db, erpSessionTableDdl());
+    fillDataDictionary(engine_->db, runtime.user);
     registerRuntimeFunctions(engine_->db, &runtime);
     engine_->packages = std::make_unique<PackageRuntime>(engine_->db, &engine_->session);
 }

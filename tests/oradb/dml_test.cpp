@@ -161,6 +161,9 @@ TEST_F(DmlTest, MergeUpdatesDeletesAndInserts) {
          "ORA-12899: value too large for column \"ALVOR_FIN\".\"CLIENTE\".\"CIDADE\" (actual: 61, maximum: 60)"},
         {"MERGE INTO ALVOR_FIN.CLIENTE C USING ALVOR_RH.FUNCIONARIO F ON (C.CODIGO_CLIENTE = F.CODIGO_FUNCIONARIO) ",
          "ORA-00905: missing keyword"},
+        {"MERGE INTO ALVOR_FIN.CLIENTE C USING ALVOR_RH.FUNCIONARIO F ON (C.CODIGO_CLIENTE IN (1, 2)) "
+         "WHEN MATCHED THEN UPDATE SET C.RAZAO_SOCIAL = F.NOME",
+         "ORA-30926: unable to get a stable set of rows in the source tables"},
     };
     for (const auto& c : refused) {
         const QString error = errorOf(*db, c.sql);

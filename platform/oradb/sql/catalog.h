@@ -38,6 +38,7 @@ struct CatalogTable {
     std::vector<CatalogColumn> columns;
     QString sqliteName;      // the table's name in SQLite, e.g. "ALVOR_VEN.ROMANEIO" quoted by the generator
     bool temporary = false;  // private to the connection (TEMP table)
+    bool readOnly = false;   // a view of the data dictionary: no DML (ORA-01031)
 
     const CatalogColumn* column(const QString& upperName) const;
 };

@@ -330,8 +330,9 @@ private:
         const QueryExpr& q = *s.query;
         if (q.core && q.core->grouped && q.core->groupBy.empty() && q.orderBy.empty()) return "(" + query(q) + ")";
         const EngineFunction singleRow(Runtime::SingleRow);
-        return QString("(SELECT %1(%2%3) FROM (%4))")
-            .arg(QString::fromLatin1(singleRow.name()), quoteIdent(q.columns[0].name), place(singleRow, s.pos),
+        const QString error = s.mergeSource ? QString(", %1").arg(int(Ora::UnstableSourceRows)) : QString();
+        return QString("(SELECT %1(%2%3%4) FROM (%5))")
+            .arg(QString::fromLatin1(singleRow.name()), quoteIdent(q.columns[0].name), place(singleRow, s.pos), error,
                  query(q));
     }
 

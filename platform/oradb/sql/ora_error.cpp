@@ -107,6 +107,7 @@ constexpr Sentence kSentences[] = {
     {Ora::MissingWindowSpecification, "missing window specification for this function", nullptr},
     {Ora::MissingWindowOrderBy, "missing ORDER BY expression in the window specification", nullptr},
     {Ora::InvalidWindowFrame, "invalid window aggregation group in the window specification", nullptr},
+    {Ora::UnstableSourceRows, "unable to get a stable set of rows in the source tables", nullptr},
     {Ora::SiblingsOrderNotAllowed, "ORDER SIBLINGS BY clause not allowed here", nullptr},
     {Ora::NocycleRequired, "NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudocolumn", nullptr},
     {Ora::WithColumnCountMismatch, "number of WITH clause column names does not match number of elements in select list", nullptr},

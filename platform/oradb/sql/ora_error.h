@@ -111,6 +111,7 @@ enum class Ora : int {
     MissingWindowSpecification = 30484,
     MissingWindowOrderBy = 30485,
     InvalidWindowFrame = 30486,
+    UnstableSourceRows = 30926,
     SiblingsOrderNotAllowed = 30929,
     NocycleRequired = 30930,
     WithColumnCountMismatch = 32038,

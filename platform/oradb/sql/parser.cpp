@@ -1190,6 +1190,7 @@ private:
             for (const Assignment& a : assignments) {
                 auto value = std::make_unique<SubqueryExpr>(a.pos);
                 value->query = sourceQuery(reread(a.valueAt), {updateWhere});
+                value->mergeSource = true;
                 update->assignments.push_back({a.column, a.pos, std::move(value)});
             }
             update->where = exists({updateWhere});

@@ -224,6 +224,7 @@ struct SubqueryExpr : Expr {
     static constexpr ExprKind Kind = ExprKind::Subquery;
     explicit SubqueryExpr(SourcePos p) : Expr(Kind, p) {}
     std::unique_ptr<QueryExpr> query;
+    bool mergeSource = false;  // MERGE's value: two source rows for one target row are ORA-30926
 };
 
 // An implicit conversion Oracle would make, inserted by a rewrite pass.
