@@ -1,7 +1,9 @@
 // `alvor sql`: runs statements in Oracle's dialect against an embedded ERP
 // database and prints each query's rows as CSV, one empty line between two
-// results. DML and blocks print nothing and are committed. The first failing
-// statement prints its ORA- message on stderr and ends the run.
+// results. The whole run is one transaction, committed when every statement
+// succeeded; COMMIT, ROLLBACK, SAVEPOINT and ROLLBACK TO work inside it. The
+// first failing statement prints its ORA- message on stderr, rolls back what
+// was not committed and ends the run.
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -15,9 +17,11 @@
 #include "language.h"
 #include "platform/data/errors.h"
 #include "platform/oradb/database_file.h"
+#include "platform/oradb/erp_schema.h"
 #include "platform/oradb/nls_values.h"
 #include "platform/oradb/ora_connection.h"
 #include "platform/oradb/sql/format_models.h"
+#include "platform/oradb/sql/ora_error.h"
 #include "progress.h"
 
 namespace {
@@ -36,7 +40,7 @@ using alvor::host::writeCsv;
 
 const char* const kUsagePt =
     "uso: alvor sql PATH [--param NOME=VALOR[:date|:number|:string]]... [--user NOME]\n"
-    "               [--clock-offset SEGUNDOS] [-f ARQUIVO] [--] INSTRUÇÃO...\n"
+    "               [--clock-offset SEGUNDOS] [-f ARQUIVO|-] [--] INSTRUÇÃO...\n"
     "\n"
     "Roda cada INSTRUÇÃO (no dialeto do Oracle) no banco de dados ERP embutido PATH\n"
     "e imprime as linhas de cada consulta em CSV; uma linha vazia separa os resultados.\n"
@@ -47,16 +51,25 @@ const char* const kUsagePt =
     "                       padrão ALVOR\n"
     "  --clock-offset S     segundos somados ao relógio para SYSDATE (padrão: a\n"
     "                       variável de ambiente ALVOR_CLOCK_OFFSET)\n"
-    "  -f ARQUIVO           instruções lidas de ARQUIVO, separadas por linhas só com '/'\n"
+    "  -f ARQUIVO           instruções lidas de ARQUIVO ('-': a entrada padrão), escritas\n"
+    "                       como para o SQL*Plus: cada uma termina com ';', um bloco\n"
+    "                       PL/SQL (BEGIN ou DECLARE ... END;) com uma linha só com '/';\n"
+    "                       comentários e linhas vazias podem ficar entre elas\n"
     "  --                   o que vem depois são instruções, mesmo começando por '-'\n"
     "O valor de uma opção vem depois de um espaço ou de '=' (--user=ALVOR).\n"
-    "Uma instrução que falha mostra seu erro na saída de erros; as seguintes não rodam.\n"
+    "DESCRIBE tabela (ou DESC) lista as colunas da tabela, se aceitam NULL e seus\n"
+    "tipos, em CSV.\n"
+    "A execução é uma transação: o que ela mudou é confirmado quando todas as\n"
+    "instruções deram certo. COMMIT, ROLLBACK, SAVEPOINT nome e ROLLBACK TO nome\n"
+    "funcionam dentro dela. Uma instrução que falha mostra seu erro na saída de\n"
+    "erros, desfaz o que não foi confirmado e encerra com o código 1; as seguintes\n"
+    "não rodam.\n"
     "Num terminal, a saída de erros mostra o andamento de muitas instruções e a\n"
     "espera quando outro programa bloqueia o banco de dados (no máximo 10 s).\n";
 
 const char* const kUsageEn =
     "usage: alvor sql PATH [--param NAME=VALUE[:date|:number|:string]]... [--user NAME]\n"
-    "                 [--clock-offset SECONDS] [-f FILE] [--] STATEMENT...\n"
+    "                 [--clock-offset SECONDS] [-f FILE|-] [--] STATEMENT...\n"
     "\n"
     "Runs each STATEMENT (Oracle's dialect) on the embedded ERP database PATH and\n"
     "prints every query's rows as CSV; results are separated by an empty line.\n"
@@ -66,10 +79,18 @@ const char* const kUsageEn =
     "  --user NAME          the session user (USER, company permissions); default ALVOR\n"
     "  --clock-offset S     seconds added to the clock for SYSDATE\n"
     "                       (default: the environment variable ALVOR_CLOCK_OFFSET)\n"
-    "  -f FILE              statements from FILE, separated by lines holding only '/'\n"
+    "  -f FILE              statements from FILE ('-': standard input), written as for\n"
+    "                       SQL*Plus: each ends with ';', a PL/SQL block (BEGIN or\n"
+    "                       DECLARE ... END;) with a line holding only '/'; comments\n"
+    "                       and blank lines may stand between them\n"
     "  --                   what follows are statements, even starting with '-'\n"
     "An option's value follows a space or '=' (--user=ALVOR).\n"
-    "A failing statement prints its error on stderr; later statements do not run.\n"
+    "DESCRIBE table (or DESC) lists the table's columns, whether they take NULL, and\n"
+    "their types, as CSV.\n"
+    "The run is one transaction: what it changed is committed when every statement\n"
+    "succeeded. COMMIT, ROLLBACK, SAVEPOINT name and ROLLBACK TO name work within it.\n"
+    "A failing statement prints its error on stderr, rolls back what was not\n"
+    "committed and ends the run with exit code 1; later statements do not run.\n"
     "On a terminal, standard error shows the progress through many statements,\n"
     "and the wait when another program holds the database locked (at most 10 s).\n";
 
@@ -79,24 +100,101 @@ struct SqlRequest {
     QStringList statements;
 };
 
-// sqlplus lets a statement end with ';'; a block keeps its own.
-QString withoutTerminator(QString statement) {
-    statement = statement.trimmed();
-    const QString firstWord = statement.section(QRegularExpression("\\s+"), 0, 0).toUpper();
-    if (firstWord != "BEGIN" && firstWord != "DECLARE" && statement.endsWith(';')) statement.chop(1);
-    return statement.trimmed();
+// The first word of a statement, upper-cased.
+QString firstWordOf(const QString& text) {
+    static const QRegularExpression word("^\\s*([A-Za-z_]+)");
+    return word.match(text).captured(1).toUpper();
 }
 
-QStringList statementsOfFile(const QString& text) {
-    QStringList statements, lines;
+// A PL/SQL unit: its semicolons belong to it, a line holding '/' ends it.
+bool isPlSqlUnit(const QString& text) {
+    static const QRegularExpression unit(
+        "^\\s*(BEGIN|DECLARE|CREATE\\s+(OR\\s+REPLACE\\s+)?(PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE)\\b)",
+        QRegularExpression::CaseInsensitiveOption);
+    return unit.match(text).hasMatch();
+}
+
+// Whether `text` holds nothing but blanks and comments.
+bool onlyComments(const QString& text) {
+    static const QRegularExpression comments("^(\\s+|--[^\\n]*(\\n|$)|/\\*.*?\\*/)*$",
+                                             QRegularExpression::DotMatchesEverythingOption);
+    return comments.match(text).hasMatch();
+}
+
+// Splits a script as SQL*Plus reads it: a statement ends with ';' outside
+// literals, quoted names and comments, or with a line holding only '/'; a
+// PL/SQL unit only with that line (or the end of the script). DESCRIBE (DESC)
+// is a command of one line. Statements come without their final ';' (a
+// block keeps the one after END).
+QStringList splitScript(const QString& script) {
+    QStringList statements;
+    QString buffer;
     auto flush = [&] {
-        const QString statement = withoutTerminator(lines.join('\n'));
-        if (!statement.isEmpty()) statements << statement;
-        lines.clear();
+        QString statement = buffer.trimmed();
+        buffer.clear();
+        if (onlyComments(statement)) return;
+        if (!isPlSqlUnit(statement) && statement.endsWith(';')) statement.chop(1);
+        statements << statement.trimmed();
     };
-    for (const QString& line : text.split('\n')) {
-        if (line.trimmed() == "/") flush();
-        else lines << (line.endsWith('\r') ? line.chopped(1) : line);
+    const QStringList lines = QString(script).remove('\r').split('\n');
+    bool inComment = false;  // a /* comment */ open at the end of the buffer
+    QChar quote;             // ' or " while a literal or quoted name runs on
+    QChar qClose;            // the closing delimiter of a q'[...]' literal
+    for (const QString& line : lines) {
+        if (!inComment && quote.isNull() && qClose.isNull() && line.trimmed() == "/") {
+            flush();
+            continue;
+        }
+        if (!inComment && quote.isNull() && qClose.isNull() && onlyComments(buffer)) {
+            buffer.clear();  // comments before a statement are not part of it
+            const QString word = firstWordOf(line);
+            if (word == "DESC" || word == "DESCRIBE") {
+                QString command = line.trimmed();
+                if (command.endsWith(';')) command.chop(1);
+                statements << command.trimmed();
+                continue;
+            }
+        }
+        const bool plsql = isPlSqlUnit(buffer + line);
+        qsizetype start = 0;
+        for (qsizetype k = 0; k < line.size(); ++k) {
+            const QChar ch = line[k];
+            if (inComment) {
+                if (ch == '*' && k + 1 < line.size() && line[k + 1] == '/') {
+                    inComment = false;
+                    ++k;
+                }
+            } else if (!qClose.isNull()) {
+                if (ch == qClose && k + 1 < line.size() && line[k + 1] == '\'') {
+                    qClose = QChar();
+                    ++k;
+                }
+            } else if (!quote.isNull()) {
+                if (ch == quote) quote = QChar();
+            } else if ((ch == 'q' || ch == 'Q') && k + 2 < line.size() && line[k + 1] == '\'' &&
+                       (k == 0 || !(line[k - 1].isLetterOrNumber() || line[k - 1] == '_'))) {
+                // q'[...]', q'{...}', q'<...>', q'(...)' or q'c...c'
+                const QChar open = line[k + 2];
+                qClose = open == '['   ? QChar(']')
+                         : open == '{' ? QChar('}')
+                         : open == '<' ? QChar('>')
+                         : open == '(' ? QChar(')')
+                                       : open;
+                k += 2;
+            } else if (ch == '\'' || ch == '"') {
+                quote = ch;
+            } else if (ch == '-' && k + 1 < line.size() && line[k + 1] == '-') {
+                break;
+            } else if (ch == '/' && k + 1 < line.size() && line[k + 1] == '*') {
+                inComment = true;
+                ++k;
+            } else if (ch == ';' && !plsql) {
+                buffer += line.mid(start, k + 1 - start);
+                flush();
+                start = k + 1;
+            }
+        }
+        buffer += line.mid(start) + '\n';
     }
     flush();
     return statements;
@@ -172,40 +270,87 @@ void parseArguments(const QStringList& args, SqlRequest& request) {
     bool pathSeen = false;
     for (const auto& [option, value] : parsed.sequence()) {
         if (option == "-f") {
-            QFile file(value);
-            if (!file.open(QIODevice::ReadOnly))
-                throw UsageError(
-                    say("não foi possível ler %1: %2", "cannot read %1: %2").arg(value, file.errorString()));
-            request.statements << statementsOfFile(QString::fromUtf8(file.readAll()));
+            QFile file;
+            if (value == "-") {
+                if (!file.open(stdin, QIODevice::ReadOnly))
+                    throw UsageError(say("não foi possível ler a entrada padrão", "cannot read standard input"));
+            } else {
+                file.setFileName(value);
+                if (!file.open(QIODevice::ReadOnly))
+                    throw UsageError(
+                        say("não foi possível ler %1: %2", "cannot read %1: %2").arg(value, file.errorString()));
+            }
+            request.statements << splitScript(QString::fromUtf8(file.readAll()));
         } else if (option.isEmpty() && !std::exchange(pathSeen, true)) {
             continue;  // PATH
         } else if (option.isEmpty()) {
-            if (const QString statement = withoutTerminator(value); !statement.isEmpty())
-                request.statements << statement;
+            request.statements << splitScript(value);
         }
     }
     if (request.statements.isEmpty()) throw UsageError(say("nenhuma INSTRUÇÃO informada", "no STATEMENT given"));
+}
+
+// DESCRIBE [schema.]table: the columns as SQL*Plus lists them, as CSV.
+bool describe(const QString& command, QTextStream& out) {
+    static const QRegularExpression form("^\\s*DESC(RIBE)?\\s+(\\S+)\\s*$", QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = form.match(command);
+    if (!match.hasMatch()) return false;
+    const QString written = match.captured(2);
+    const QStringList parts = written.toUpper().remove('"').split('.');
+    const CatalogTable* table = parts.size() == 1   ? erpCatalog().findTable(QString(), parts[0])
+                                : parts.size() == 2 ? erpCatalog().findTable(parts[0], parts[1])
+                                                    : nullptr;
+    if (!table) raise(Ora::ObjectDoesNotExist, {}, written);
+    out << "Name,Null?,Type\n";
+    for (const CatalogColumn& column : table->columns)
+        out << column.name << ',' << (column.notNull ? "NOT NULL" : "") << ',' << declaredType(column) << '\n';
+    return true;
 }
 
 int runStatements(const SqlRequest& request) {
     QTextStream out(stdout);
     alvor::host::LockWaitProgress lockWait;
     OraConnection connection(request.connection);
+    connection.setAutoCommit(false);
     // A bar only for a script: a single statement shows its result instead.
     std::optional<alvor::host::Progress> progress;
     if (request.statements.size() > 1) progress.emplace(say("instruções", "statements"), request.statements.size());
     bool printedResult = false;
     qint64 done = 0;
-    for (const QString& statement : request.statements) {
-        auto cursor = connection.execute(statement, request.params);
-        lockWait.done();
-        if (progress) progress->advanceTo(++done);
-        if (cursor->columns().empty()) continue;
-        if (progress) progress->finish();
-        if (printedResult) out << '\n';
-        writeCsv(*cursor, out);
+    try {
+        for (const QString& statement : request.statements) {
+            const QString word = firstWordOf(statement);
+            QString listing;
+            QTextStream listed(&listing);
+            if ((word == "DESC" || word == "DESCRIBE") && describe(statement, listed)) {
+                listed.flush();
+                if (progress) progress->advanceTo(++done);
+                if (progress) progress->finish();
+                if (printedResult) out << '\n';
+                out << listing;
+                out.flush();
+                printedResult = true;
+                continue;
+            }
+            auto cursor = connection.execute(statement, request.params);
+            lockWait.done();
+            if (progress) progress->advanceTo(++done);
+            if (cursor->columns().empty()) continue;
+            if (progress) progress->finish();
+            if (printedResult) out << '\n';
+            writeCsv(*cursor, out);
+            out.flush();
+            printedResult = true;
+        }
+        connection.commit();
+    } catch (...) {
         out.flush();
-        printedResult = true;
+        try {
+            connection.rollback();
+        } catch (const alvor::data::DataError&) {
+            // closing the connection undoes the transaction all the same
+        }
+        throw;
     }
     return 0;
 }
@@ -241,7 +386,7 @@ int run(const QStringList& args) {
 
 alvor::host::Command alvor::host::sqlCommand() {
     return {"sql",
-            "sql PATH [--param NAME=VALUE[:type]]... [--user NAME] [--clock-offset SECONDS] [-f FILE] STATEMENT...  " +
-                say("roda instruções, imprime CSV", "run statements, print CSV"),
+            "sql PATH [--param NAME=VALUE[:type]]... [--user NAME] [--clock-offset SECONDS] [-f FILE|-] STATEMENT...  " +
+                say("roda instruções numa transação, imprime CSV", "run statements as one transaction, print CSV"),
             run};
 }

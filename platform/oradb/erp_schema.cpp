@@ -10,6 +10,7 @@
 #include "erp_schema.h"
 
 #include <sqlite3.h>
+#include <variant>
 
 #include "../data/errors.h"
 #include "packages.h"
@@ -36,6 +37,7 @@ struct TableDef {
     std::vector<ColumnDef> columns;    // key columns included
     std::vector<const char*> indexes;  // one single-column index each
     bool temporary = false;            // private to each connection
+    bool dictionary = false;           // a data dictionary view, filled when a connection opens
 };
 
 // Columns without `required` are nullable: an INSERT naming only the columns
@@ -284,6 +286,41 @@ const std::vector<TableDef>& tableDefs() {
           {"TIPO", V}},
          {"SEQUENCIAL_MOVIMENTO_BANCARIO", "SEQUENCIAL_ROMANEIO"}},
 
+        // --- SYS: the data dictionary views a user lists the schemas with ---
+        {"SYS", "ALL_TABLES", {}, {{"OWNER", V, true}, {"TABLE_NAME", V, true}, {"TEMPORARY", V}}, {}, true, true},
+        {"SYS", "USER_TABLES", {}, {{"TABLE_NAME", V, true}, {"TEMPORARY", V}}, {}, true, true},
+        {"SYS",
+         "ALL_TAB_COLUMNS",
+         {},
+         {{"OWNER", V, true},
+          {"TABLE_NAME", V, true},
+          {"COLUMN_NAME", V, true},
+          {"DATA_TYPE", V},
+          {"DATA_LENGTH", N, true},
+          {"DATA_PRECISION", N},
+          {"DATA_SCALE", N},
+          {"NULLABLE", V},
+          {"COLUMN_ID", N},
+          {"CHAR_LENGTH", N}},
+         {},
+         true,
+         true},
+        {"SYS",
+         "USER_TAB_COLUMNS",
+         {},
+         {{"TABLE_NAME", V, true},
+          {"COLUMN_NAME", V, true},
+          {"DATA_TYPE", V},
+          {"DATA_LENGTH", N, true},
+          {"DATA_PRECISION", N},
+          {"DATA_SCALE", N},
+          {"NULLABLE", V},
+          {"COLUMN_ID", N},
+          {"CHAR_LENGTH", N}},
+         {},
+         true,
+         true},
+
         // --- ALVOR_RH: employees (the trips' drivers) ---
         {"ALVOR_RH", "FUNCIONARIO", {"CODIGO_FUNCIONARIO"}, {{"CODIGO_FUNCIONARIO", N}, {"NOME", V}}, {}},
     };
@@ -312,6 +349,87 @@ bool isKeyColumn(const TableDef& table, const char* column) {
 // for an INSERT that leaves it out.
 bool isGeneratedKey(const TableDef& table, const ColumnDef& column) {
     return table.key.size() == 1 && QString(table.key.front()) == column.name && column.type == SqlType::Number;
+}
+
+// Declared sizes, one per column name: a name means the same thing in every
+// table of the contract. Text columns give their length in characters,
+// number columns precision and scale; a number column not listed is a
+// whole-number code or key, NUMBER(10).
+struct ColumnSize {
+    const char* name;
+    int size;
+    int scale = 0;
+};
+
+const ColumnSize kTextLengths[] = {
+    {"NAME", 100},
+    {"C_VALUE", 4000},
+    {"CARACTER", 4000},
+    {"USUARIO", 128},
+    {"MENSAGEM", 4000},
+    {"PAPEL", 128},
+    {"SAL", 64},
+    {"RESUMO_SENHA", 64},
+    {"DUMMY", 1},
+    {"RAZAO_SOCIAL", 100},
+    {"NOME_FANTASIA", 100},
+    {"CNPJ", 18},
+    {"ESPECIE", 30},
+    {"DOCUMENTO", 30},
+    {"DESCRICAO_ERRO", 4000},
+    {"PLACA_VEICULO", 7},
+    {"USUARIO_BAIXA", 30},
+    {"OBSERVACOES", 4000},
+    {"TIPO", 2},
+    {"USUARIO_VISTO_FECHAMENTO", 30},
+    {"DESCRICAO", 100},
+    {"MOTIVO", 200},
+    {"DESCRICAO_PRODUTO", 100},
+    {"SITUACAO", 1},
+    {"ORIGEM", 1},
+    {"CIDADE", 60},
+    {"NOSSO_NUMERO", 20},
+    {"HISTORICO", 200},
+    {"NOME", 100},
+    {"OWNER", 128},
+    {"TABLE_NAME", 128},
+    {"COLUMN_NAME", 128},
+    {"TEMPORARY", 1},
+    {"DATA_TYPE", 128},
+    {"NULLABLE", 1},
+};
+
+// Amounts in cents, quantities in grams; the values kept as given (N_VALUE,
+// NUMERO) take any number.
+const ColumnSize kNumberSizes[] = {
+    {"VALOR", 15, 2},
+    {"VALOR_FRETE", 15, 2},
+    {"VALOR_TOTAL", 15, 2},
+    {"VALOR_BAIXA", 15, 2},
+    {"VALOR_ACERTO_BOLETO", 15, 2},
+    {"VALOR_ACERTO_CARTEIRA", 15, 2},
+    {"VALOR_ACERTO_CHEQUE", 15, 2},
+    {"VALOR_ACERTO_DINHEIRO", 15, 2},
+    {"VALOR_SOBRA_DINHEIRO", 15, 2},
+    {"VALOR_SOBRA_CHEQUE", 15, 2},
+    {"PRECO_UNITARIO", 15, 4},
+    {"QUANTIDADE", 15, 3},
+    {"QUANTIDADE_FATURAR", 15, 3},
+    {"N_VALUE", 0},
+    {"NUMERO", 0},
+};
+
+const ColumnSize* sizeOf(const ColumnDef& column) {
+    if (column.type == SqlType::Varchar) {
+        for (const ColumnSize& size : kTextLengths)
+            if (qstrcmp(size.name, column.name) == 0) return &size;
+    } else if (column.type == SqlType::Number) {
+        for (const ColumnSize& size : kNumberSizes)
+            if (qstrcmp(size.name, column.name) == 0) return &size;
+        static const ColumnSize wholeNumber{"", 10};
+        return &wholeNumber;
+    }
+    return nullptr;
 }
 
 QString createTable(const TableDef& table) {
@@ -350,8 +468,20 @@ Catalog buildCatalog() {
         table.name = def.name;
         table.sqliteName = sqliteTableName(def.schema, def.name);
         table.temporary = def.temporary;
-        for (const ColumnDef& column : def.columns)
-            table.columns.push_back({column.name, column.type, column.required || isKeyColumn(def, column.name)});
+        table.readOnly = def.dictionary;
+        for (const ColumnDef& column : def.columns) {
+            CatalogColumn c{column.name, column.type, column.required || isKeyColumn(def, column.name)};
+            if (const ColumnSize* size = sizeOf(column)) {
+                if (column.type == SqlType::Varchar) {
+                    c.length = size->size;
+                } else {
+                    c.precision = size->size;
+                    c.scale = size->scale;
+                }
+            }
+            c.generated = isGeneratedKey(def, column);
+            table.columns.push_back(std::move(c));
+        }
         catalog.addTable(std::move(table));
     }
     addPackageRoutines(catalog);
@@ -392,6 +522,74 @@ QStringList erpSessionTableDdl() {
             for (const char* column : table.indexes) ddl << createIndex(table, column);
         }
     return ddl;
+}
+
+namespace {
+
+// Binds and runs one INSERT per row; throws DataError as runSqlScript does.
+class RowInserter {
+public:
+    RowInserter(sqlite3* db, const QString& sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt_, nullptr) != SQLITE_OK) fail();
+    }
+    ~RowInserter() { sqlite3_finalize(stmt_); }
+    void insert(const std::vector<std::variant<std::monostate, qint64, QString>>& values) {
+        sqlite3_reset(stmt_);
+        for (size_t k = 0; k < values.size(); ++k) {
+            const int index = int(k) + 1;
+            if (const auto* number = std::get_if<qint64>(&values[k])) sqlite3_bind_int64(stmt_, index, *number);
+            else if (const auto* text = std::get_if<QString>(&values[k]))
+                sqlite3_bind_text(stmt_, index, text->toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            else sqlite3_bind_null(stmt_, index);
+        }
+        if (sqlite3_step(stmt_) != SQLITE_DONE) fail();
+    }
+
+private:
+    [[noreturn]] void fail() {
+        throw alvor::data::DataError("Erro ao preparar o banco de dados: " + QString::fromUtf8(sqlite3_errmsg(db_)));
+    }
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+QString dictionaryTable(const char* name) { return '"' + sqliteTableName("SYS", name) + '"'; }
+
+}  // namespace
+
+void fillDataDictionary(sqlite3* db, const QString& user) {
+    using Value = std::variant<std::monostate, qint64, QString>;
+    RowInserter allTables(db, "INSERT INTO " + dictionaryTable("ALL_TABLES") + " VALUES (?, ?, ?)");
+    RowInserter userTables(db, "INSERT INTO " + dictionaryTable("USER_TABLES") + " VALUES (?, ?)");
+    RowInserter allColumns(
+        db, "INSERT INTO " + dictionaryTable("ALL_TAB_COLUMNS") + " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    RowInserter userColumns(
+        db, "INSERT INTO " + dictionaryTable("USER_TAB_COLUMNS") + " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString owner = user.toUpper();
+    for (const CatalogTable& table : erpCatalog().tables()) {
+        if (table.readOnly) continue;
+        const QString temporary = table.temporary ? "Y" : "N";
+        const bool own = table.schema == owner;
+        allTables.insert({table.schema, table.name, temporary});
+        if (own) userTables.insert({table.name, temporary});
+        qint64 id = 0;
+        for (const CatalogColumn& column : table.columns) {
+            // Oracle's figures: bytes of a NUMBER (22), a DATE (7), a BLOB's locator (4000).
+            const QString type = declaredType(column).section('(', 0, 0);
+            const qint64 length = column.type == SqlType::Varchar  ? column.length
+                                  : column.type == SqlType::Number ? 22
+                                  : column.type == SqlType::Date   ? 7
+                                                                   : 4000;
+            const Value precision = column.precision > 0 ? Value(qint64(column.precision)) : Value();
+            const Value scale = column.precision > 0 ? Value(qint64(column.scale)) : Value();
+            const Value chars = column.type == SqlType::Varchar ? Value(qint64(column.length)) : Value(qint64(0));
+            const QString nullable = column.notNull ? "N" : "Y";
+            ++id;
+            allColumns.insert(
+                {table.schema, table.name, column.name, type, length, precision, scale, nullable, id, chars});
+            if (own) userColumns.insert({table.name, column.name, type, length, precision, scale, nullable, id, chars});
+        }
+    }
 }
 
 void runSqlScript(sqlite3* db, const QStringList& statements) {

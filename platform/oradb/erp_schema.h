@@ -26,6 +26,11 @@ QStringList erpIndexDdl();
 // records), run when a connection opens.
 QStringList erpSessionTableDdl();
 
+// Fills the data dictionary views (ALL_TABLES, USER_TABLES, ALL_TAB_COLUMNS,
+// USER_TAB_COLUMNS) of a new connection from the catalogue; USER_ views hold
+// the tables of `user`'s schema.
+void fillDataDictionary(sqlite3* db, const QString& user);
+
 // The SQLite name of a catalogue table: "SCHEMA.TABLE" as one identifier.
 QString sqliteTableName(const QString& schema, const QString& table);
 

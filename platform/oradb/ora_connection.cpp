@@ -16,6 +16,7 @@
 #include "packages.h"
 #include "role_passwords.h"
 #include "sql/format_models.h"
+#include "sql/lexer.h"
 #include "sql/ora_error.h"
 #include "sql/translator.h"
 
@@ -37,6 +38,8 @@ struct OraConnection::Engine {
     sqlite3* db = nullptr;
     SessionState session;
     std::unique_ptr<PackageRuntime> packages;
+    bool autoCommit = true;
+    QStringList savepoints;  // established in the open transaction, oldest first
 
     ~Engine() {
         packages.reset();
@@ -375,6 +378,75 @@ void runStatements(Engine& engine, const Translation& translation, const BoundPa
     if (unit) execOrThrow(engine, "RELEASE ora_block");
 }
 
+// ---- transactions ---------------------------------------------------------------
+
+// With autocommit off, the transaction the next statement joins.
+void beginPending(Engine& engine) {
+    if (!engine.autoCommit && sqlite3_get_autocommit(engine.db)) execOrThrow(engine, "BEGIN");
+}
+
+void endTransaction(Engine& engine, const char* sql) {
+    engine.savepoints.clear();
+    if (!sqlite3_get_autocommit(engine.db)) execOrThrow(engine, sql);
+}
+
+QString savepointIdentifier(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
+
+// COMMIT [WORK], ROLLBACK [WORK] [TO [SAVEPOINT] name], SAVEPOINT name:
+// true when `sql` is one of them (and it ran).
+bool transactionControl(Engine& engine, const QString& sql) {
+    const QString head = sql.trimmed().left(9).toUpper();
+    if (!head.startsWith("COMMIT") && !head.startsWith("ROLLBACK") && !head.startsWith("SAVEPOINT")) return false;
+    const std::vector<sql::Token> tokens = sql::tokenize(sql);
+    size_t k = 0;
+    auto at = [&]() -> const sql::Token& { return tokens[std::min(k, tokens.size() - 1)]; };
+    auto accept = [&](const char* word) {
+        if (!at().isWord(word)) return false;
+        ++k;
+        return true;
+    };
+    auto savepointName = [&]() {
+        const sql::Token& t = at();
+        if (t.kind != sql::TokenKind::Word && t.kind != sql::TokenKind::QuotedWord) raise(Ora::MissingKeyword, t.pos);
+        ++k;
+        return t.text;
+    };
+    auto end = [&] {
+        if (at().kind != sql::TokenKind::End) raise(Ora::NotProperlyEnded, at().pos);
+    };
+    if (accept("COMMIT")) {
+        accept("WORK");
+        end();
+        endTransaction(engine, "COMMIT");
+    } else if (accept("SAVEPOINT")) {
+        const QString name = savepointName();
+        end();
+        if (engine.autoCommit) return true;  // nothing pending to return to
+        beginPending(engine);
+        execOrThrow(engine, ("SAVEPOINT " + savepointIdentifier(name)).toUtf8().constData());
+        engine.savepoints.removeAll(name);
+        engine.savepoints << name;
+    } else if (accept("ROLLBACK")) {
+        accept("WORK");
+        if (!accept("TO")) {
+            end();
+            endTransaction(engine, "ROLLBACK");
+            return true;
+        }
+        accept("SAVEPOINT");
+        const QString name = savepointName();
+        end();
+        const qsizetype index = engine.savepoints.indexOf(name);
+        if (index < 0) raise(Ora::SavepointNeverEstablished, {}, name);
+        execOrThrow(engine, ("ROLLBACK TO " + savepointIdentifier(name)).toUtf8().constData());
+        // The savepoints set after it are gone; it stays.
+        engine.savepoints = engine.savepoints.mid(0, index + 1);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void setRole(Engine& engine, const Translation& translation) {
     const QString role = translation.role.toUpper();
     switch (checkRolePassword(engine.db, role, translation.password)) {
@@ -412,6 +484,7 @@ OraConnection::OraConnection(const ConnectionOptions& options) : engine_(std::ma
     runtime.user = options.user.toUpper();
     runtime.clockOffsetSeconds = options.clockOffsetSeconds;
     runSqlScript(engine_->db, erpSessionTableDdl());
+    fillDataDictionary(engine_->db, runtime.user);
     registerRuntimeFunctions(engine_->db, &runtime);
     engine_->packages = std::make_unique<PackageRuntime>(engine_->db, &engine_->session);
 }
@@ -420,9 +493,11 @@ OraConnection::~OraConnection() = default;
 
 std::unique_ptr<Cursor> OraConnection::execute(const QString& sql, const BoundParams& params) {
     if (!engine_) raise(Ora::NotConnected);
+    if (transactionControl(*engine_, sql)) return std::make_unique<EmptyCursor>();
     ParamTypes types;
     for (const auto& [name, bound] : params) types[name.toUpper()] = sqlTypeOf(bound);
     const auto translation = sharedTranslator().translate(sql, engine_->session.runtime.nls, types);
+    beginPending(*engine_);
     switch (translation->kind) {
     case StatementKind::Query:
         if (translation->statements.empty()) break;
@@ -435,6 +510,22 @@ std::unique_ptr<Cursor> OraConnection::execute(const QString& sql, const BoundPa
 }
 
 void OraConnection::close() { engine_.reset(); }
+
+void OraConnection::setAutoCommit(bool on) {
+    if (!engine_) raise(Ora::NotConnected);
+    if (on && !engine_->autoCommit) endTransaction(*engine_, "COMMIT");
+    engine_->autoCommit = on;
+}
+
+void OraConnection::commit() {
+    if (!engine_) raise(Ora::NotConnected);
+    endTransaction(*engine_, "COMMIT");
+}
+
+void OraConnection::rollback() {
+    if (!engine_) raise(Ora::NotConnected);
+    endTransaction(*engine_, "ROLLBACK");
+}
 
 bool OraConnection::isOpen() const { return engine_ != nullptr; }
 

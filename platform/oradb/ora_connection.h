@@ -10,9 +10,12 @@
 //                                  SYSDATE; else the environment variable
 //                                  ALVOR_CLOCK_OFFSET; else 0
 //
-// Every statement commits on success (autocommit). An anonymous block runs as
-// one unit: when one of its calls fails, the block's earlier changes are
-// undone, as Oracle does for a block that ends in an unhandled error.
+// Every statement commits on success (autocommit), unless the caller turns
+// autocommit off: then the changes stay pending until COMMIT (or commit()),
+// and ROLLBACK, SAVEPOINT name and ROLLBACK TO [SAVEPOINT] name work as in
+// Oracle. A failing statement undoes its own changes only. An anonymous block
+// runs as one unit: when one of its calls fails, the block's earlier changes
+// are undone, as Oracle does for a block that ends in an unhandled error.
 #pragma once
 
 #include <QString>
@@ -45,6 +48,12 @@ public:
 
     // The session's state (current company, NLS settings, enabled roles).
     SessionState& session();
+
+    // Off: statements join one transaction that only COMMIT ends (closing
+    // the connection rolls it back). Turning it on commits what is pending.
+    void setAutoCommit(bool on);
+    void commit();
+    void rollback();
 
     struct Engine;
 

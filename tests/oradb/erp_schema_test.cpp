@@ -180,7 +180,11 @@ TEST_F(ErpSchemaTest, InsertNamingOnlyTheContractColumnsSucceeds) {
         for (const ContractColumn& column : table.columns) {
             names << column.name;
             marks << ":" + column.name;
-            params[column.name] = bound(sampleValue(column.type, seed++), declaredType(column.type));
+            Variant sample = sampleValue(column.type, seed++);
+            // A text within the column's declared length.
+            const auto* declared = alvor::oradb::erpCatalog().findTable(table.schema, table.name)->column(column.name);
+            if (declared && declared->length > 0) sample = Variant(sample.toString().right(declared->length));
+            params[column.name] = bound(sample, declaredType(column.type));
         }
         const QString qualified = table.schema + '.' + table.name;
         const QString insert =

@@ -87,7 +87,9 @@ void singleRowStep(sqlite3_context* ctx, int n, sqlite3_value** v) {
     auto* state = static_cast<SingleRow*>(sqlite3_aggregate_context(ctx, int(sizeof(SingleRow))));
     if (!state) return sqlite3_result_error_nomem(ctx);
     if (state->seen) {
-        const OraError error(Ora::SubqueryReturnsManyRows, SourcePos{sqlite3_value_int(v[1]), sqlite3_value_int(v[2])});
+        // A fourth argument names another error than ORA-01427 (MERGE's ORA-30926).
+        const Ora code = n > 3 ? Ora(sqlite3_value_int(v[3])) : Ora::SubqueryReturnsManyRows;
+        const OraError error(code, SourcePos{sqlite3_value_int(v[1]), sqlite3_value_int(v[2])});
         return sqlite3_result_error(ctx, error.what(), -1);
     }
     state->seen = true;

@@ -190,7 +190,7 @@ private:
 
     TableRef* dmlTarget(TableRef& ref) {
         bindTable(ref);
-        if (ref.isDual) raise(Ora::InsufficientPrivileges, ref.pos);
+        if (ref.isDual || (ref.table && ref.table->readOnly)) raise(Ora::InsufficientPrivileges, ref.pos);
         return &ref;
     }
 

@@ -10,6 +10,20 @@ const CatalogColumn* CatalogTable::column(const QString& upperName) const {
     return nullptr;
 }
 
+QString declaredType(const CatalogColumn& column) {
+    switch (column.type) {
+    case SqlType::Varchar: return QString("VARCHAR2(%1)").arg(column.length > 0 ? column.length : 4000);
+    case SqlType::Number:
+        if (column.precision <= 0) return "NUMBER";
+        if (column.scale == 0) return QString("NUMBER(%1)").arg(column.precision);
+        return QString("NUMBER(%1,%2)").arg(column.precision).arg(column.scale);
+    case SqlType::Date: return "DATE";
+    case SqlType::Blob: return "BLOB";
+    case SqlType::Rowid: return "ROWID";
+    default: return "UNDEFINED";
+    }
+}
+
 void Catalog::addTable(CatalogTable table) { tables_.push_back(std::move(table)); }
 
 void Catalog::addRoutine(CatalogRoutine routine) { routines_.push_back(std::move(routine)); }

@@ -2,9 +2,11 @@
 #include "generator.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
+#include "column_checks.h"
 #include "dialect.h"
 
 namespace alvor::oradb::sql {
@@ -82,6 +84,9 @@ QString numberLiteral(const QString& text) {
     return n;
 }
 
+// The rowids a MERGE keeps aside between its INSERT and its DELETE.
+const char* const kRowidsKept = "ora_rowids_kept";
+
 class Generator {
 public:
     GeneratedSql run(const Statement& s) {
@@ -99,6 +104,9 @@ private:
         case StatementType::Update: return update(static_cast<const UpdateStatement&>(s));
         case StatementType::Delete: {
             const auto& del = static_cast<const DeleteStatement&>(s);
+            if (del.onlyRowidsKept)
+                return "DELETE FROM " + target(*del.target) + " WHERE (" + (del.where ? expr(*del.where) : "1") +
+                       ") AND rowid IN (SELECT \"r\" FROM temp." + quoteIdent(kRowidsKept) + ")";
             return "DELETE FROM " + target(*del.target) + dmlWhere(*del.target, del.where, del.rownum);
         }
         case StatementType::Call: {
@@ -113,19 +121,47 @@ private:
         return quoteIdent(ref.table->sqliteName) + " AS " + quoteIdent(ref.sqlAlias);
     }
 
+    // Every value goes through its column's check; a NOT NULL column the
+    // INSERT leaves out (but for a key the database numbers) is given NULL,
+    // so it fails as Oracle's does, when a row is inserted.
     QString insert(const InsertStatement& s) {
+        const CatalogTable& table = *s.target->table;
         QStringList cols;
-        for (const auto& c : s.columns) cols << quoteIdent(c.first);
-        QString sql = "INSERT INTO " + quoteIdent(s.target->table->sqliteName) + " (" + cols.join(", ") + ") ";
-        if (s.query) return sql + query(*s.query);
+        std::vector<const CatalogColumn*> columns;
+        for (const auto& c : s.columns) {
+            cols << quoteIdent(c.first);
+            columns.push_back(table.column(c.first));
+        }
+        std::vector<const CatalogColumn*> omitted;
+        for (const CatalogColumn& c : table.columns)
+            if (c.notNull && !c.generated && std::find(columns.begin(), columns.end(), &c) == columns.end()) {
+                cols << quoteIdent(c.name);
+                omitted.push_back(&c);
+            }
+        QString sql = "INSERT INTO " + quoteIdent(table.sqliteName) + " (" + cols.join(", ") + ") ";
         QStringList values;
-        for (const ExprPtr& v : s.values) values << expr(*v);
+        if (s.query) {
+            QStringList names;
+            for (size_t k = 0; k < columns.size(); ++k) {
+                names << quoteIdent(QString("c%1").arg(k + 1));
+                values << checkedStore(table, *columns[k], names.last(), StoreKind::Insert);
+            }
+            for (const CatalogColumn* c : omitted) values << checkedStore(table, *c, "NULL", StoreKind::Insert);
+            return sql + "WITH \"ora_inserted\"(" + names.join(", ") + ") AS (" + query(*s.query) + ") SELECT " +
+                   values.join(", ") + " FROM \"ora_inserted\"";
+        }
+        for (size_t k = 0; k < s.values.size(); ++k)
+            values << checkedStore(table, *columns[k], expr(*s.values[k]), StoreKind::Insert);
+        for (const CatalogColumn* c : omitted) values << checkedStore(table, *c, "NULL", StoreKind::Insert);
         return sql + "VALUES (" + values.join(", ") + ")";
     }
 
     QString update(const UpdateStatement& s) {
+        const CatalogTable& table = *s.target->table;
         QStringList sets;
-        for (const auto& a : s.assignments) sets << quoteIdent(a.column) + " = " + expr(*a.value);
+        for (const auto& a : s.assignments)
+            sets << quoteIdent(a.column) + " = " +
+                        checkedStore(table, *table.column(a.column), expr(*a.value), StoreKind::Update);
         return "UPDATE " + target(*s.target) + " SET " + sets.join(", ") + dmlWhere(*s.target, s.where, s.rownum);
     }
 
@@ -294,8 +330,9 @@ private:
         const QueryExpr& q = *s.query;
         if (q.core && q.core->grouped && q.core->groupBy.empty() && q.orderBy.empty()) return "(" + query(q) + ")";
         const EngineFunction singleRow(Runtime::SingleRow);
-        return QString("(SELECT %1(%2%3) FROM (%4))")
-            .arg(QString::fromLatin1(singleRow.name()), quoteIdent(q.columns[0].name), place(singleRow, s.pos),
+        const QString error = s.mergeSource ? QString(", %1").arg(int(Ora::UnstableSourceRows)) : QString();
+        return QString("(SELECT %1(%2%3%4) FROM (%5))")
+            .arg(QString::fromLatin1(singleRow.name()), quoteIdent(q.columns[0].name), place(singleRow, s.pos), error,
                  query(q));
     }
 
@@ -587,6 +624,15 @@ void collect(const Statement& s, std::vector<GeneratedSql>& out) {
         return;
     }
     if (s.type == StatementType::Null || s.type == StatementType::SetRole) return;
+    if (s.type == StatementType::Insert && static_cast<const InsertStatement&>(s).keepRowidsBefore) {
+        const QString kept = "temp." + quoteIdent(kRowidsKept);
+        out.push_back(
+            {"CREATE TEMP TABLE IF NOT EXISTS " + quoteIdent(kRowidsKept) + " (\"r\" INTEGER PRIMARY KEY)", {}});
+        out.push_back({"DELETE FROM " + kept, {}});
+        out.push_back({"INSERT INTO " + kept + " SELECT rowid FROM " +
+                           quoteIdent(static_cast<const InsertStatement&>(s).target->table->sqliteName),
+                       {}});
+    }
     out.push_back(Generator().run(s));
 }
 

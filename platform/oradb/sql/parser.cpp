@@ -44,6 +44,8 @@ public:
             s = updateStatement();
         } else if (first.isWord("DELETE")) {
             s = deleteStatement();
+        } else if (first.isWord("MERGE")) {
+            s = mergeStatement();
         } else if (first.isWord("BEGIN")) {
             s = block();
             if (peek().kind != TokenKind::End)
@@ -881,7 +883,9 @@ private:
     }
 
     std::unique_ptr<Statement> insertStatement() {
-        auto s = std::make_unique<InsertStatement>(next().pos);
+        const SourcePos pos = next().pos;
+        if (peek().isWord("ALL") || peek().isWord("FIRST")) return multiTableInsert(pos);
+        auto s = std::make_unique<InsertStatement>(pos);
         expectWord("INTO");
         s->target = dmlTarget();
         if (acceptSymbol("(")) {
@@ -908,6 +912,7 @@ private:
         s->target = dmlTarget();
         expectWord("SET");
         commaList([&] {
+            if (peek().isSymbol("(")) return columnsFromSubquery(*s);
             UpdateStatement::Assignment a;
             a.pos = peek().pos;
             a.column = name();
@@ -920,6 +925,394 @@ private:
         });
         if (acceptWord("WHERE")) s->where = expression();
         return s;
+    }
+
+    // INSERT ALL|FIRST [WHEN cond THEN] INTO t [(cols)] [VALUES (...)] ...
+    // [ELSE INTO ...] subquery: one INSERT ... SELECT per INTO clause, over
+    // the subquery, of the rows its conditions let through (with FIRST, only
+    // those no earlier WHEN took), run as one unit. The subquery and the
+    // conditions are read again for each INTO clause.
+    std::unique_ptr<Statement> multiTableInsert(SourcePos pos) {
+        const bool firstOnly = next().isWord("FIRST");
+        struct Group {
+            std::optional<size_t> condition;  // token of the WHEN condition; none: unconditional or ELSE
+            bool isElse = false;
+            std::vector<size_t> intos;  // token of each INTO
+        };
+        std::vector<Group> groups;
+        auto intoClauses = [&](Group& g) {
+            if (!peek().isWord("INTO")) raise(Ora::MissingIntoKeyword, peek().pos);
+            while (peek().isWord("INTO")) {
+                g.intos.push_back(i_);
+                intoClause();
+            }
+        };
+        if (!peek().isWord("WHEN")) {
+            if (firstOnly) raise(Ora::MissingKeyword, peek().pos);
+            groups.emplace_back();
+            intoClauses(groups.back());
+        } else {
+            while (acceptWord("WHEN")) {
+                Group g;
+                g.condition = i_;
+                expression();
+                expectWord("THEN");
+                intoClauses(g);
+                groups.push_back(std::move(g));
+            }
+            if (acceptWord("ELSE")) {
+                Group g;
+                g.isElse = true;
+                intoClauses(g);
+                groups.push_back(std::move(g));
+            }
+        }
+        if (!startsQuery()) raise(Ora::MissingSelectKeyword, peek().pos);
+        const size_t queryAt = i_;
+        query();
+        const size_t end = i_;
+
+        auto condition = [&](size_t at) {
+            i_ = at;
+            return expression();
+        };
+        auto literal = [](SourcePos p, const char* number) {
+            return std::make_unique<LiteralExpr>(p, LiteralExpr::Value::Number, number);
+        };
+        // CASE WHEN cond THEN 0 ELSE 1 END = 1: false or unknown.
+        auto notTrue = [&](size_t at) -> ExprPtr {
+            ExprPtr c = condition(at);
+            const SourcePos p = c->pos;
+            auto test = std::make_unique<CaseExpr>(p);
+            test->whens.push_back({std::move(c), literal(p, "0")});
+            test->elseResult = literal(p, "1");
+            return std::make_unique<BinaryExpr>(p, BinaryOp::Eq, std::move(test), literal(p, "1"));
+        };
+        auto both = [](ExprPtr a, ExprPtr b) -> ExprPtr {
+            if (!a) return b;
+            const SourcePos p = a->pos;
+            return std::make_unique<BinaryExpr>(p, BinaryOp::And, std::move(a), std::move(b));
+        };
+        auto block = std::make_unique<BlockStatement>(pos);
+        for (size_t g = 0; g < groups.size(); ++g) {
+            for (size_t at : groups[g].intos) {
+                ExprPtr where;
+                if (groups[g].isElse || firstOnly)
+                    for (size_t earlier = 0; earlier < (groups[g].isElse ? groups.size() : g); ++earlier)
+                        if (groups[earlier].condition)
+                            where = both(std::move(where), notTrue(*groups[earlier].condition));
+                if (groups[g].condition) where = both(std::move(where), condition(*groups[g].condition));
+                i_ = at;
+                auto insert = intoClause();
+                i_ = queryAt;
+                auto source = std::make_unique<TableRef>();
+                source->pos = peek().pos;
+                source->subquery = query();
+                auto core = std::make_unique<SelectCore>();
+                core->from.push_back(std::move(source));
+                core->where = std::move(where);
+                if (insert->values.empty()) {
+                    SelectItem star;
+                    star.star = true;
+                    star.pos = insert->pos;
+                    core->items.push_back(std::move(star));
+                }
+                for (size_t k = 0; k < insert->values.size(); ++k) {
+                    SelectItem item;
+                    item.pos = insert->values[k]->pos;
+                    item.expr = std::move(insert->values[k]);
+                    item.alias = QString("VALUE%1").arg(k + 1);
+                    item.aliasGiven = true;
+                    core->items.push_back(std::move(item));
+                }
+                insert->values.clear();
+                insert->query = std::make_unique<QueryExpr>();
+                insert->query->pos = insert->pos;
+                insert->query->core = std::move(core);
+                block->body.push_back(std::move(insert));
+            }
+        }
+        i_ = end;
+        return block;
+    }
+
+    // MERGE INTO t [alias] USING source [alias] ON (condition)
+    //   WHEN MATCHED THEN UPDATE SET ... [WHERE ...] [DELETE WHERE ...]
+    //   WHEN NOT MATCHED THEN INSERT [(columns)] VALUES (...) [WHERE ...]
+    // becomes a unit of plain statements, in this order: the UPDATE of the
+    // target rows a source row matches (each value a single-row subquery
+    // over the matching source rows); the INSERT of the source rows that
+    // match no target row; the DELETE of updated rows the DELETE WHERE
+    // condition (on their new values) lets through, rows just inserted left
+    // alone. The columns ON compares cannot be updated (ORA-38104), so the
+    // UPDATE changes no row's match. Source, target and conditions are read
+    // again wherever a statement needs them.
+    std::unique_ptr<Statement> mergeStatement() {
+        const SourcePos pos = next().pos;
+        expectWord("INTO");
+        const size_t targetAt = i_;
+        mergeTarget();
+        expectWord("USING");
+        const size_t sourceAt = i_;
+        tableRef(JoinKind::First);
+        expectWord("ON");
+        if (!peek().isSymbol("(")) raise(Ora::MissingLeftParenthesis, peek().pos);
+        const size_t onAt = i_;
+        expression();
+        const size_t onEnd = i_;
+
+        struct Assignment {
+            QString column;
+            SourcePos pos;
+            size_t valueAt;
+        };
+        std::vector<Assignment> assignments;
+        std::optional<size_t> updateWhere, deleteWhere, insertWhere;
+        bool matched = false, notMatched = false;
+        std::vector<std::pair<QString, SourcePos>> insertColumns;
+        std::vector<size_t> insertValues;
+        while (acceptWord("WHEN")) {
+            const bool isNot = acceptWord("NOT");
+            expectWord("MATCHED");
+            expectWord("THEN");
+            if (!isNot) {
+                if (matched) raise(Ora::NotProperlyEnded, peek().pos);
+                matched = true;
+                expectWord("UPDATE");
+                expectWord("SET");
+                commaList([&] {
+                    Assignment a{QString(), peek().pos, 0};
+                    a.column = name();
+                    if (acceptSymbol(".")) a.column = name();
+                    expectSymbol("=");
+                    a.valueAt = i_;
+                    expression();
+                    assignments.push_back(a);
+                });
+                if (acceptWord("WHERE")) {
+                    updateWhere = i_;
+                    expression();
+                }
+                if (acceptWord("DELETE")) {
+                    expectWord("WHERE");
+                    deleteWhere = i_;
+                    expression();
+                }
+            } else {
+                if (notMatched) raise(Ora::NotProperlyEnded, peek().pos);
+                notMatched = true;
+                expectWord("INSERT");
+                if (acceptSymbol("(")) {
+                    commaList([&] {
+                        const SourcePos p = peek().pos;
+                        QString column = name();
+                        if (acceptSymbol(".")) column = name();
+                        insertColumns.emplace_back(column, p);
+                    });
+                    expectSymbol(")");
+                }
+                if (!acceptWord("VALUES")) raise(Ora::MissingValuesKeyword, peek().pos);
+                expectSymbol("(");
+                commaList([&] {
+                    insertValues.push_back(i_);
+                    expression();
+                });
+                expectSymbol(")");
+                if (acceptWord("WHERE")) {
+                    insertWhere = i_;
+                    expression();
+                }
+            }
+        }
+        if (!matched && !notMatched) raise(Ora::MissingKeyword, peek().pos);
+        const size_t end = i_;
+
+        // A column ON compares, named bare or through the target, is not
+        // assigned.
+        const QString targetName = [&] {
+            i_ = targetAt;
+            return mergeTarget()->referenceName();
+        }();
+        for (const Assignment& a : assignments)
+            for (size_t k = onAt; k < onEnd; ++k) {
+                if (!t_[k].isWord(a.column.toUtf8().constData()) &&
+                    !(t_[k].kind == TokenKind::QuotedWord && t_[k].text == a.column))
+                    continue;
+                const bool qualified = k >= 2 && t_[k - 1].isSymbol(".");
+                if (qualified && t_[k - 2].text != targetName) continue;
+                raise(Ora::OnClauseColumnUpdated, a.pos, QString("\"%1\".\"%2\"").arg(targetName, a.column));
+            }
+
+        auto reread = [&](size_t at) {
+            i_ = at;
+            return expression();
+        };
+        auto source = [&] {
+            i_ = sourceAt;
+            return tableRef(JoinKind::First);
+        };
+        auto both = [](ExprPtr a, ExprPtr b) -> ExprPtr {
+            if (!b) return a;
+            const SourcePos p = a->pos;
+            return std::make_unique<BinaryExpr>(p, BinaryOp::And, std::move(a), std::move(b));
+        };
+        auto optionalCondition = [&](const std::optional<size_t>& at) { return at ? reread(*at) : ExprPtr(); };
+        // SELECT item FROM source WHERE on [AND more...]
+        auto sourceQuery = [&](ExprPtr item, std::vector<std::optional<size_t>> more) {
+            auto core = std::make_unique<SelectCore>();
+            SelectItem selected;
+            selected.pos = item->pos;
+            selected.expr = std::move(item);
+            selected.alias = "VALUE1";
+            selected.aliasGiven = true;
+            core->items.push_back(std::move(selected));
+            core->from.push_back(source());
+            ExprPtr where = reread(onAt);
+            for (const auto& at : more) where = both(std::move(where), optionalCondition(at));
+            core->where = std::move(where);
+            auto query = std::make_unique<QueryExpr>();
+            query->pos = pos;
+            query->core = std::move(core);
+            return query;
+        };
+        auto one = [&] { return std::make_unique<LiteralExpr>(pos, LiteralExpr::Value::Number, "1"); };
+        auto exists = [&](std::vector<std::optional<size_t>> more) {
+            auto e = std::make_unique<ExistsExpr>(pos);
+            e->query = sourceQuery(one(), std::move(more));
+            return e;
+        };
+
+        auto block = std::make_unique<BlockStatement>(pos);
+        if (matched) {
+            auto update = std::make_unique<UpdateStatement>(pos);
+            i_ = targetAt;
+            update->target = mergeTarget();
+            for (const Assignment& a : assignments) {
+                auto value = std::make_unique<SubqueryExpr>(a.pos);
+                value->query = sourceQuery(reread(a.valueAt), {updateWhere});
+                value->mergeSource = true;
+                update->assignments.push_back({a.column, a.pos, std::move(value)});
+            }
+            update->where = exists({updateWhere});
+            block->body.push_back(std::move(update));
+        }
+        if (notMatched) {
+            auto insert = std::make_unique<InsertStatement>(pos);
+            i_ = targetAt;
+            insert->target = mergeTarget();
+            insert->columns = insertColumns;
+            insert->keepRowidsBefore = deleteWhere.has_value();
+            auto core = std::make_unique<SelectCore>();
+            for (size_t k = 0; k < insertValues.size(); ++k) {
+                SelectItem item;
+                item.expr = reread(insertValues[k]);
+                item.pos = item.expr->pos;
+                item.alias = QString("VALUE%1").arg(k + 1);
+                item.aliasGiven = true;
+                core->items.push_back(std::move(item));
+            }
+            core->from.push_back(source());
+            // NOT EXISTS (SELECT 1 FROM target WHERE on)
+            auto matchCore = std::make_unique<SelectCore>();
+            SelectItem selected;
+            selected.expr = one();
+            selected.pos = pos;
+            selected.alias = "VALUE1";
+            selected.aliasGiven = true;
+            matchCore->items.push_back(std::move(selected));
+            i_ = targetAt;
+            auto target = mergeTarget();
+            target->join = JoinKind::First;
+            matchCore->from.push_back(std::move(target));
+            matchCore->where = reread(onAt);
+            auto match = std::make_unique<ExistsExpr>(pos);
+            match->query = std::make_unique<QueryExpr>();
+            match->query->pos = pos;
+            match->query->core = std::move(matchCore);
+            ExprPtr noMatch = std::make_unique<UnaryExpr>(pos, UnaryExpr::Op::Not, std::move(match));
+            core->where = both(std::move(noMatch), optionalCondition(insertWhere));
+            insert->query = std::make_unique<QueryExpr>();
+            insert->query->pos = pos;
+            insert->query->core = std::move(core);
+            block->body.push_back(std::move(insert));
+        }
+        if (deleteWhere) {
+            auto del = std::make_unique<DeleteStatement>(pos);
+            i_ = targetAt;
+            del->target = mergeTarget();
+            del->where = exists({updateWhere, deleteWhere});
+            del->onlyRowidsKept = notMatched;
+            block->body.push_back(std::move(del));
+        }
+        i_ = end;
+        return block;
+    }
+
+    // The target of MERGE: [schema.]table [alias], USING not taken for the alias.
+    std::unique_ptr<TableRef> mergeTarget() {
+        auto ref = std::make_unique<TableRef>();
+        ref->pos = peek().pos;
+        ref->nameParts << name();
+        while (acceptSymbol(".")) ref->nameParts << name();
+        if (ref->nameParts.size() > 2) raise(Ora::NotProperlyEnded, ref->pos);
+        if (isName(peek()) && !peek().isWord("USING")) ref->alias = next().text;
+        return ref;
+    }
+
+    // INTO t [alias] [(columns)] [VALUES (values)] of a multitable INSERT.
+    std::unique_ptr<InsertStatement> intoClause() {
+        auto s = std::make_unique<InsertStatement>(peek().pos);
+        expectWord("INTO");
+        s->target = dmlTarget();
+        if (acceptSymbol("(")) {
+            commaList([&] {
+                const SourcePos pos = peek().pos;
+                s->columns.emplace_back(name(), pos);
+            });
+            expectSymbol(")");
+        }
+        if (acceptWord("VALUES")) {
+            expectSymbol("(");
+            s->values = expressionList();
+            expectSymbol(")");
+        }
+        return s;
+    }
+
+    // SET (a, b) = (SELECT x, y FROM ...): one assignment per column, each of
+    // a single-row subquery of its own select item (the subquery is read
+    // again for each), so every value is checked and converted as a
+    // column's value is.
+    void columnsFromSubquery(UpdateStatement& s) {
+        next();  // (
+        std::vector<std::pair<QString, SourcePos>> columns;
+        commaList([&] {
+            const SourcePos pos = peek().pos;
+            QString column = name();
+            if (acceptSymbol(".")) column = name();  // alias.column
+            columns.emplace_back(column, pos);
+        });
+        expectSymbol(")");
+        expectSymbol("=");
+        if (!peek().isSymbol("(") || !startsQuery()) raise(Ora::SetNeedsSubquery, peek().pos);
+        const size_t start = i_;
+        for (size_t k = 0; k < columns.size(); ++k) {
+            i_ = start;
+            const SourcePos pos = next().pos;
+            auto value = std::make_unique<SubqueryExpr>(pos);
+            value->query = query();
+            expectSymbol(")");
+            SelectCore* core = value->query->core.get();
+            if (!core) raise(Ora::SetNeedsSubquery, pos, "a set operation cannot give the columns");
+            for (const SelectItem& item : core->items)
+                if (item.star) raise(Ora::SetNeedsSubquery, item.pos, "name the subquery's columns instead of *");
+            if (core->items.size() != columns.size())
+                raise(core->items.size() < columns.size() ? Ora::NotEnoughValues : Ora::TooManyValues, pos);
+            SelectItem item = std::move(core->items[k]);
+            core->items.clear();
+            core->items.push_back(std::move(item));
+            s.assignments.push_back({columns[k].first, columns[k].second, std::move(value)});
+        }
     }
 
     // DELETE [FROM] table [alias] [WHERE ...]: Oracle lets FROM out.

@@ -17,6 +17,7 @@
 
 #include "aggregate_functions.h"
 #include "exact_arithmetic.h"
+#include "column_checks.h"
 #include "format_models.h"
 #include "runtime_functions.h"
 #include "translator.h"
@@ -1233,6 +1234,7 @@ void registerRuntimeFunctions(sqlite3* db, const RuntimeContext* ctx) {
         createSqliteFunction(db, f.name, args, flags, const_cast<RuntimeContext*>(ctx), c.scalar, c.step, c.final,
                              c.value, c.inverse);
     }
+    sql::registerColumnChecks(db);
 }
 
 }  // namespace alvor::oradb

@@ -224,6 +224,7 @@ struct SubqueryExpr : Expr {
     static constexpr ExprKind Kind = ExprKind::Subquery;
     explicit SubqueryExpr(SourcePos p) : Expr(Kind, p) {}
     std::unique_ptr<QueryExpr> query;
+    bool mergeSource = false;  // MERGE's value: two source rows for one target row are ORA-30926
 };
 
 // An implicit conversion Oracle would make, inserted by a rewrite pass.
@@ -372,6 +373,9 @@ struct InsertStatement : Statement {
     std::vector<std::pair<QString, SourcePos>> columns;
     std::vector<ExprPtr> values;
     std::unique_ptr<QueryExpr> query;
+    // MERGE: the target's rowids before this INSERT are kept aside for the
+    // DELETE that follows, which leaves the inserted rows alone.
+    bool keepRowidsBefore = false;
 };
 
 struct UpdateStatement : Statement {
@@ -392,6 +396,7 @@ struct DeleteStatement : Statement {
     std::unique_ptr<TableRef> target;
     ExprPtr where;
     RownumLimit rownum;
+    bool onlyRowidsKept = false;  // MERGE: only rows an earlier INSERT kept aside
 };
 
 // A procedure call inside an anonymous block.

@@ -108,6 +108,7 @@ private:
         case ExprKind::Subquery: {
             auto copy = std::make_unique<SubqueryExpr>(e.pos);
             copy->query = query(*e.as<SubqueryExpr>()->query);
+            copy->mergeSource = e.as<SubqueryExpr>()->mergeSource;
             return copy;
         }
         case ExprKind::Conversion: {
