@@ -130,6 +130,8 @@ void PrinterDevice::beginDocument(const DocumentInfo& info) {
                 .arg(state_->target.isEmpty() ? printer.printerName() : state_->target));
 }
 
+bool PrinterDevice::takesPage(int pageNumber) const { return state_->selection.contains(pageNumber); }
+
 void PrinterDevice::addPage(PagePtr page) {
     State& state = *state_;
     if (!state.selection.contains(page->number)) return;

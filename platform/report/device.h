@@ -44,6 +44,12 @@ public:
     virtual void abortDocument(int pagesGenerated) { endDocument(pagesGenerated); }
     // Generation stops at the next page boundary when this turns true.
     virtual bool cancelled() const { return false; }
+    // False for a page the device is handed but leaves out (a print of
+    // some pages only).
+    virtual bool takesPage(int pageNumber) const {
+        (void)pageNumber;
+        return true;
+    }
     // True when the device can show "page N of M" before M is known (the
     // viewer repaints when the document ends). Otherwise the report runs a
     // counting pass first, so every page already carries its total.
@@ -93,6 +99,7 @@ public:
     void addPage(PagePtr page) override;
     void endDocument(int pageCount) override;
     void abortDocument(int pagesGenerated) override;
+    bool takesPage(int pageNumber) const override;
 
 private:
     struct State;

@@ -131,6 +131,13 @@ void answerPrintDialog(const Choice& choice, Shown& shown) {
     });
 }
 
+QProgressDialog* printProgress() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "PrintProgress" && window->isVisible())
+            return qobject_cast<QProgressDialog*>(window);
+    return nullptr;
+}
+
 // The footers of the pages of a PDF, in order: "Página 2 de 33" -> 2.
 std::vector<int> printedPages(const QString& pdf) {
     std::vector<int> pages;
@@ -174,9 +181,16 @@ TEST(PrintDialog, PrintToFileHonoursTheRangeAndTheCopies) {
         PagedReport source(33);
         source.report.showPrintDialog = true;
         c.choice.file = dir.filePath("linhas.pdf");
+        QString progressShown;  // while the last page is laid out
+        source.report.detail().beforePrint = [&] {
+            if (QProgressDialog* progress = printProgress()) progressShown = progress->labelText();
+        };
         Shown shown;
         answerPrintDialog(c.choice, shown);
         ASSERT_TRUE(source.report.printToPrinter());
+        // The progress names the pages sent, not those left out.
+        if (c.pages.back() < 33)
+            EXPECT_EQ(progressShown, QString("Página %1 enviada para a impressora...").arg(c.pages.back()));
         ASSERT_TRUE(shown.opened);
         EXPECT_EQ(shown.lastPage, 33);
         EXPECT_FALSE(shown.currentPageOffered);  // no page is on screen
@@ -217,13 +231,6 @@ TEST(PrintDialog, CurrentPageIsThePageOnScreen) {
 }
 
 namespace {
-
-QProgressDialog* printProgress() {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == "PrintProgress" && window->isVisible())
-            return qobject_cast<QProgressDialog*>(window);
-    return nullptr;
-}
 
 QByteArray contentOf(const QString& file) {
     QFile in(file);
