@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QIODevice>
+#include <QPageRanges>
 #include <QSizeF>
 #include <QString>
 #include <memory>
@@ -43,6 +44,12 @@ public:
     virtual void abortDocument(int pagesGenerated) { endDocument(pagesGenerated); }
     // Generation stops at the next page boundary when this turns true.
     virtual bool cancelled() const { return false; }
+    // False for a page the device is handed but leaves out (a print of
+    // some pages only).
+    virtual bool takesPage(int pageNumber) const {
+        (void)pageNumber;
+        return true;
+    }
     // True when the device can show "page N of M" before M is known (the
     // viewer repaints when the document ends). Otherwise the report runs a
     // counting pass first, so every page already carries its total.
@@ -65,16 +72,34 @@ private:
     Document document_;
 };
 
+// The pages of a document a print sends, and how many times.
+struct PageSelection {
+    QPageRanges pages;  // empty: every page
+    // Copies this device makes itself: 1 when the printer makes them.
+    int copies = 1;
+    bool collate = true;  // whole documents one after the other, else each page N times
+
+    bool contains(int pageNumber) const { return pages.isEmpty() || pages.contains(pageNumber); }
+    // What the user chose in the print dialog on `printer`; `currentPage` is
+    // the page "current page" stands for (0: none).
+    static PageSelection chosenOn(const QPrinter& printer, int currentPage);
+};
+
 // Sends pages to a QPrinter (a real printer, or a PDF when the printer's
 // output file name is set). The printer's page layout is set from the report.
+// Only the selected pages go, as many times as the selection asks. A file is
+// written beside its name and takes it only when the document is complete
+// (platform/files): a cancelled or failed print leaves an earlier file as it
+// was.
 class PrinterDevice : public Device {
 public:
-    explicit PrinterDevice(QPrinter& printer);
+    explicit PrinterDevice(QPrinter& printer, PageSelection selection = {});
     ~PrinterDevice() override;
     void beginDocument(const DocumentInfo& info) override;
     void addPage(PagePtr page) override;
     void endDocument(int pageCount) override;
     void abortDocument(int pagesGenerated) override;
+    bool takesPage(int pageNumber) const override;
 
 private:
     struct State;

@@ -26,9 +26,12 @@ void PrintProgressDevice::beginDocument(const DocumentInfo& info) {
 }
 
 void PrintProgressDevice::addPage(PagePtr page) {
+    const int number = page->number;
+    const bool taken = target_.takesPage(number);
     target_.addPage(std::move(page));
-    ++pages_;
-    dialog_->setLabelText(QStringLiteral("Página %1 enviada para a impressora...").arg(pages_));
+    // The pages left out are laid out too (the page numbers run on), but only
+    // those sent show.
+    if (taken) dialog_->setLabelText(QStringLiteral("Página %1 enviada para a impressora...").arg(number));
 }
 
 void PrintProgressDevice::endDocument(int pageCount) {

@@ -25,6 +25,7 @@ public:
     void abortDocument(int pagesGenerated) override;
     bool cancelled() const override;
     bool resolvesPageCountLater() const override { return target_.resolvesPageCountLater(); }
+    bool takesPage(int pageNumber) const override { return target_.takesPage(pageNumber); }
 
     QProgressDialog* dialog() const { return dialog_.get(); }
 
@@ -33,7 +34,6 @@ private:
     QString title_;
     QWidget* parent_;
     std::unique_ptr<QProgressDialog> dialog_;
-    int pages_ = 0;
     bool aborted_ = false;
 };
 

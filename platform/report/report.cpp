@@ -306,6 +306,13 @@ Report::Report(QString name) : name_(std::move(name)) {
     printDialog = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, dialogPages_.current > 0);
+        if (dialogPages_.count > 0) {
+            dialog.setMinMax(1, dialogPages_.count);
+            dialog.setFromTo(1, dialogPages_.count);
+        }
         dialog.setWindowTitle(QStringLiteral("Imprimir"));
         proposeOutputFile(dialog, printToFileTarget());
         return dialog.exec() == QDialog::Accepted;
@@ -340,17 +347,34 @@ bool Report::usesPageCount() const {
     return false;
 }
 
-void Report::printTo(Device& device) {
-    if (generating_)
-        throw ReportError(QStringLiteral("O relatório \"%1\" ainda está sendo gerado. Aguarde o fim da geração "
-                                         "e tente novamente.")
-                              .arg(name_));
-    generating_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{generating_};
+// Marks the report as being generated while it lives; a second generation
+// at the same time is refused.
+class Report::Generation {
+public:
+    explicit Generation(Report& report) : flag_(report.generating_) {
+        if (flag_)
+            throw ReportError(QStringLiteral("O relatório \"%1\" ainda está sendo gerado. Aguarde o fim da "
+                                             "geração e tente novamente.")
+                                  .arg(report.name_));
+        flag_ = true;
+    }
+    ~Generation() { flag_ = false; }
+    Generation(const Generation&) = delete;
+    Generation& operator=(const Generation&) = delete;
 
+private:
+    bool& flag_;
+};
+
+int Report::countPages() {
+    Generation generation(*this);
+    printDateTime_ = clock();
+    if (beforePrint) beforePrint();
+    return Renderer(*this, nullptr, 0).run();
+}
+
+void Report::printTo(Device& device) {
+    Generation generation(*this);
     printDateTime_ = clock();
     if (beforePrint) beforePrint();
     int knownPageCount = 0;
@@ -371,13 +395,23 @@ void Report::printToPdf(const QString& fileName) {
     printTo(device);
 }
 
-bool Report::printToPrinter() {
+bool Report::printToPrinter(PrintPages pages) {
     // Without a name the printer is the system's default one.
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName.isEmpty()) printer.setPrinterName(printerName);
     printer.setDocName(documentTitle().isEmpty() ? QStringLiteral("Report") : documentTitle());
-    if (showPrintDialog && (!printDialog || !printDialog(printer))) return false;
-    PrinterDevice printerDevice(printer);
+    if (showPrintDialog) {
+        if (!printDialog) return false;
+        // The dialog's page range accepts the report's pages.
+        if (pages.count <= 0) pages.count = countPages();
+        dialogPages_ = pages;
+        struct Reset {
+            PrintPages& pages;
+            ~Reset() { pages = {}; }
+        } reset{dialogPages_};
+        if (!printDialog(printer)) return false;
+    }
+    PrinterDevice printerDevice(printer, PageSelection::chosenOn(printer, pages.current));
     if (!showCancelDialog || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         printTo(printerDevice);
         return true;

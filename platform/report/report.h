@@ -121,6 +121,14 @@ private:
     Band footer_;
 };
 
+// What a print dialog offers: the pages of the report (0: counted by a
+// generation pass before the dialog opens) and the page the user is looking
+// at, offered as "current page" (0: not offered).
+struct PrintPages {
+    int count = 0;
+    int current = 0;
+};
+
 class Report {
 public:
     explicit Report(QString name = {});
@@ -169,10 +177,13 @@ public:
     // As printToDevices; the usual entry for "print this report".
     void print();
     // Sends the report to a printer whatever the device type (the viewer's
-    // print button), with the print dialog when showPrintDialog; false when
-    // the user cancelled the dialog or the print (a cancelled print to a
-    // file leaves no file).
-    bool printToPrinter();
+    // print button), with the print dialog when showPrintDialog; only the
+    // pages and as many copies as chosen there. False when the user
+    // cancelled the dialog or the print (a cancelled print to a file leaves
+    // an earlier file as it was, and no new one).
+    bool printToPrinter(PrintPages pages = {});
+    // The pages the print dialog open now offers.
+    const PrintPages& printDialogPages() const { return dialogPages_; }
     // The file the print dialog proposes for printing to a file: textFileName
     // when its folder exists, else Report.pdf in the documents folder (the
     // home folder when there is none).
@@ -194,6 +205,8 @@ public:
 private:
     friend class Renderer;
     bool usesPageCount() const;
+    class Generation;
+    int countPages();
 
     QString name_;
     DataPipeline* pipeline_ = nullptr;
@@ -205,6 +218,7 @@ private:
     std::vector<std::unique_ptr<Group>> groups_;
     bool generating_ = false;
     int pageCount_ = 0;
+    PrintPages dialogPages_;
     QDateTime printDateTime_;
 };
 

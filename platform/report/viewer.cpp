@@ -197,7 +197,11 @@ bool Viewer::print() {
         throw ReportError(
             QStringLiteral("Não há relatório para imprimir: nenhum relatório está ligado a esta "
                            "visualização."));
-    return report_->printToPrinter();
+    // The dialog offers the pages on screen and the one shown as the current page.
+    PrintPages pages;
+    if (document_.complete && !generating_) pages.count = pageCount();
+    pages.current = absolutePageNo();
+    return report_->printToPrinter(pages);
 }
 
 }  // namespace alvor::report

@@ -65,9 +65,10 @@ TEST_F(AlvorProgram, WindowCommandsRefuseAtOnceWithoutADisplay) {
 }
 
 TEST_F(AlvorProgram, HostWithADisplayGetsPastTheCheckAndRefusesAnUnknownCompany) {
-    if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
-    RunOptions onXvfb{{}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}};
-    onXvfb.launcher = {"xvfb-run", "-a"};
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+    const alvor_program::OwnXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    const RunOptions onXvfb{{{"DISPLAY", server.display()}}, {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"}};
     const ProgramRun run = runAlvor({"host", demoPath(), "--company", "9"}, onXvfb);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.trimmed(), "alvor host: a empresa 9 não está cadastrada.");
@@ -239,9 +240,22 @@ TEST_F(AlvorProgram, OneFailingOutputLeavesTheOthersAsTheyWere) {
     EXPECT_TRUE(stagingFolders().isEmpty());
 
     // A PDF cut short by a size limit is noticed and does not replace the previous one.
+    // The limit lies halfway between the sizes the whole CSV and the whole PDF
+    // have on this machine (the PDF's depends on its fonts), over a quarter
+    // whose synthetic PDF is the larger.
+    const QStringList quarter{"statement", demoPath(), "--layout", "sintetico", "--from", "01/09/2026", "--to",
+                              "30/11/2026"};
+    const ProgramRun sizes = runAlvor(quarter + QStringList{"--csv", path("sizes.csv"), "--pdf", path("sizes.pdf")});
+    ASSERT_EQ(sizes.exitCode, 0) << sizes.err.toStdString();
+    const qint64 csvSize = QFileInfo(path("sizes.csv")).size(), pdfSize = QFileInfo(path("sizes.pdf")).size();
+    ASSERT_LT(csvSize + 1024, pdfSize) << "the test needs a PDF larger than the CSV";
+    const qint64 limit = csvSize + (pdfSize - csvSize) / 2;
+    // The database engine writes its shared-memory index (32 KiB) beside the database.
+    ASSERT_GT(limit, 32 * 1024);
     write(path("s.pdf"), "previous pdf\n");
-    RunOptions limited{{}, {}, false, 32 * 1024, true};  // the CSV fits, the PDF does not
-    const ProgramRun cut = runAlvor(run + QStringList{"--csv", path("rows.csv"), "--pdf", path("s.pdf")}, limited);
+    RunOptions limited{{}, {}, false, limit, true};  // the CSV fits, the PDF does not
+    const ProgramRun cut =
+        runAlvor(quarter + QStringList{"--csv", path("rows.csv"), "--pdf", path("s.pdf")}, limited);
     EXPECT_EQ(cut.exitCode, 1);
     EXPECT_TRUE(cut.err.contains("s.pdf")) << cut.err.toStdString();
     EXPECT_EQ(contentOf(path("s.pdf")), "previous pdf\n");

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "memory_pipeline.h"
+#include "modal_tools.h"
 #include "pdf_tools.h"
 #include "platform/report/report.h"
 
@@ -193,9 +194,7 @@ TEST(Devices, ThePrintDialogOffersTheDefaultPrinterAndAFileInAFolderThatExists) 
         small.report.textFileName = c.textFileName;
         QString printer, fileName;
         QStringList printers;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+        alvor::report::testing::whenModalOpens<QPrintDialog>([&](QPrintDialog* dialog) {
             if (auto* combo = dialog->findChild<QComboBox*>("printers")) {
                 printer = combo->currentText();
                 for (int index = 0; index < combo->count(); ++index) printers << combo->itemText(index);

@@ -135,8 +135,10 @@ TEST_F(StatementCommand, PrintsOnACupsQueue) {
     const QString queue = "ALVOR_PDF";
     if (!QPrinterInfo::availablePrinterNames().contains(queue))
         GTEST_SKIP() << "no CUPS queue " << queue.toStdString() << ": run scripts/cups_queue.sh as root";
+    // Other tests print on the same queue: this job's file is a new one
+    // named after the statement.
     QDir out("/var/spool/cups-pdf/" + queue);
-    for (const QString& old : out.entryList({"*.pdf"}, QDir::Files)) out.remove(old);
+    const QStringList before = out.entryList({"*.pdf"}, QDir::Files);
 
     const ProgramRun run =
         alvor({"--layout", "sintetico", "--from", "01/03/2025", "--to", "31/03/2025", "--print", queue});
@@ -147,7 +149,9 @@ TEST_F(StatementCommand, PrintsOnACupsQueue) {
         QProcess jobs;
         jobs.start("lpstat", {"-o", queue});
         jobs.waitForFinished();
-        const QStringList files = out.entryList({"*.pdf"}, QDir::Files);
+        QStringList files;
+        for (const QString& name : out.entryList({"*Demonstrativo_Fechamento*.pdf"}, QDir::Files))
+            if (!before.contains(name)) files << name;
         if (!files.isEmpty() && jobs.readAllStandardOutput().trimmed().isEmpty()) pdf = out.filePath(files.first());
         else QThread::msleep(100);
     }
@@ -160,6 +164,7 @@ TEST_F(StatementCommand, PrintsOnACupsQueue) {
     // Each trip's freight once: 250 + 100 + 75.
     EXPECT_TRUE(text.contains(QRegularExpression("TOTAL\\s+425,00\\s+7\\s+2.100,00\\s+500,00")));
     EXPECT_TRUE(pdfInfo(pdf).contains(QRegularExpression("Page size:\\s+(842 x 595|595 x 842) pts \\(A4\\)")));
+    QFile::remove(pdf);
 }
 
 }  // namespace
