@@ -7,6 +7,7 @@
 // "PDFFile" (a PDF written to the report's output file name).
 #pragma once
 
+#include <QDateTime>
 #include <QIODevice>
 #include <QSizeF>
 #include <QString>
@@ -26,6 +27,9 @@ struct DocumentInfo {
     QSizeF pageSizeMm;  // in the report's orientation
     bool landscape = false;
     QString title;  // the report's name, used as the document title
+    QString author;   // who printed it (the session's user); may be empty
+    QString subject;  // what it is about (say, the company and the period); may be empty
+    QDateTime created;  // the time of printing; invalid: when the file is written
 };
 
 class Device {
