@@ -5,6 +5,7 @@
 #include <libdeflate.h>
 
 #include <QDataStream>
+#include <algorithm>
 #include <QDir>
 #include <QTemporaryFile>
 
@@ -127,53 +128,77 @@ void PageStore::append(const Page& page) {
                 primitive);
         }
     }
-    const QByteArray& packed = codec_->pack(data);
     Entry entry;
-    entry.packedSize = quint32(packed.size());
-    entry.size = quint32(data.size());
     entry.sizeMm = page.sizeMm;
+    entry.items = store(data, page.number);
+    QString texts;
+    for (const Primitive& primitive : page.items)
+        if (const auto* text = std::get_if<TextPrimitive>(&primitive)) texts += text->text + u'\n';
+    entry.texts = store(QByteArray(reinterpret_cast<const char*>(texts.utf16()), texts.size() * 2), page.number);
+    entries_.push_back(entry);
+}
+
+PageStore::Block PageStore::store(const QByteArray& data, int pageNumber) {
+    const QByteArray& packed = codec_->pack(data);
+    Block block;
+    block.packedSize = quint32(packed.size());
+    block.size = quint32(data.size());
     if (!spool_ && memory_.isEmpty()) {
         auto spool = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("alvor-preview-XXXXXX")));
         if (spool->open()) spool_ = std::move(spool);  // else the pages stay in memory
     }
     if (spool_) {
-        entry.offset = spool_->size();
-        spool_->seek(entry.offset);
+        block.offset = spool_->size();
+        spool_->seek(block.offset);
         if (spool_->write(packed) != packed.size()) {
-            // A full disk: what is spooled stays there, the rest in memory.
             throw ReportError(QStringLiteral("Não foi possível guardar a página %1 da visualização no arquivo "
                                              "temporário \"%2\": %3. Libere espaço em disco e gere o relatório "
                                              "de novo.")
-                                  .arg(page.number)
+                                  .arg(pageNumber)
                                   .arg(spool_->fileName(), spool_->errorString()));
         }
     } else {
-        entry.offset = memory_.size();
+        block.offset = memory_.size();
         memory_.append(packed);
     }
     stored_ += packed.size();
-    entries_.push_back(entry);
+    return block;
 }
 
-QByteArray PageStore::read(const Entry& entry) const {
-    if (!spool_) return memory_.mid(entry.offset, entry.packedSize);
+QByteArray PageStore::load(const Block& block, int index) const {
     QByteArray packed;
-    if (spool_->seek(entry.offset)) packed = spool_->read(entry.packedSize);
-    // Back at the end, where the next page is appended.
-    spool_->seek(spool_->size());
-    return packed;
+    if (!spool_) {
+        packed = memory_.mid(block.offset, block.packedSize);
+    } else {
+        if (spool_->seek(block.offset)) packed = spool_->read(block.packedSize);
+        // Back at the end, where the next page is appended.
+        spool_->seek(spool_->size());
+    }
+    QByteArray data = block.size ? codec_->unpack(packed, block.size) : QByteArray();
+    if (block.size && data.isEmpty())
+        throw ReportError(QStringLiteral("Não foi possível ler a página %1 da visualização no arquivo temporário "
+                                         "\"%2\". Feche a visualização e gere o relatório de novo.")
+                              .arg(index + 1)
+                              .arg(spool_ ? spool_->fileName() : QString()));
+    return data;
+}
+
+bool PageStore::holds(int index, const QString& text) const {
+    for (const auto& [known, page] : recent_)
+        if (known == index)
+            return std::any_of(page->items.begin(), page->items.end(), [&](const Primitive& primitive) {
+                const auto* item = std::get_if<TextPrimitive>(&primitive);
+                return item && item->text.contains(text, Qt::CaseInsensitive);
+            });
+    const QByteArray data = load(entries_.at(size_t(index)).texts, index);
+    const QStringView texts(reinterpret_cast<const char16_t*>(data.constData()), data.size() / 2);
+    return texts.contains(text, Qt::CaseInsensitive);
 }
 
 PagePtr PageStore::page(int index) const {
     for (const auto& [known, page] : recent_)
         if (known == index) return page;
-    const Entry& entry = entries_.at(size_t(index));
-    const QByteArray data = codec_->unpack(read(entry), entry.size);
-    if (data.isEmpty())
-        throw ReportError(QStringLiteral("Não foi possível ler a página %1 da visualização no arquivo temporário "
-                                         "\"%2\". Feche a visualização e gere o relatório de novo.")
-                              .arg(index + 1)
-                              .arg(spool_ ? spool_->fileName() : QString()));
+    const QByteArray data = load(entries_.at(size_t(index)).items, index);
     auto page = std::make_shared<Page>();
     QDataStream in(data);
     in.setVersion(QDataStream::Qt_6_0);

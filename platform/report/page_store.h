@@ -33,20 +33,30 @@ public:
     // last ones asked for. Throws ReportError when the spool cannot be read.
     PagePtr page(int index) const;
     QSizeF sizeMm(int index) const { return entries_.at(size_t(index)).sizeMm; }
+    // Whether a text item of the page at `index` contains `text` (case
+    // ignored), read from the page's texts alone, which are kept apart for
+    // this: a search decodes only the pages that hold its text.
+    bool holds(int index, const QString& text) const;
     // Bytes the encoded pages take (in the spool file or, when no temporary
     // file could be made, in memory).
     qint64 storedBytes() const { return stored_; }
 
 private:
-    struct Entry {
+    // Where an encoded block is: the page's items, or its texts.
+    struct Block {
         qint64 offset = 0;
         quint32 packedSize = 0;
         quint32 size = 0;
+    };
+    struct Entry {
+        Block items;
+        Block texts;
         QSizeF sizeMm;
     };
     class Codec;
 
-    QByteArray read(const Entry& entry) const;
+    Block store(const QByteArray& data, int pageNumber);
+    QByteArray load(const Block& block, int index) const;
 
     std::vector<Entry> entries_;
     std::unique_ptr<QTemporaryFile> spool_;

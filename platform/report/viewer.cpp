@@ -141,6 +141,11 @@ bool Viewer::find(const QString& text, bool forward) {
                     : QString();
     // Every page once, and the starting page a second time for the items before (after) the start.
     for (int visited = 0; visited <= pages; ++visited) {
+        if (!pages_.holds(pageIndex, text)) {
+            pageIndex = forward ? (pageIndex + 1) % pages : (pageIndex + pages - 1) % pages;
+            item = forward ? -1 : INT_MAX;
+            continue;
+        }
         const PagePtr page = pages_.page(pageIndex);
         const std::vector<Primitive>& items = page->items;
         const int count = static_cast<int>(items.size());

@@ -1,6 +1,7 @@
 // The viewer's page store: every kind of item comes back from its compact
 // form as it went in (drawn alike, pictures shared, the page-count mark kept),
-// whichever page is asked for and in whatever order.
+// whichever page is asked for and in whatever order; a page's texts answer a
+// search without decoding the page.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -96,6 +97,16 @@ TEST(PageStore, PagesComeBackAsTheyWentInInAnyOrder) {
         EXPECT_EQ(std::get<ImagePrimitive>(page->items[5]).image, image);  // the same picture, not a copy
         EXPECT_EQ(std::get<ImagePrimitive>(page->items[6]).image, nullptr);
         EXPECT_TRUE(drawn(*page) == drawn(original));
+    }
+    // What a search asks of every page, before decoding any: case ignored, one page's own number only.
+    PageStore searched;
+    for (const Page& page : pages) searched.append(page);
+    for (int index = 0; index < 9; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(searched.holds(index, QStringLiteral("ROMANEIO %1 — AÇÃO").arg(index + 1)), true);
+        EXPECT_EQ(searched.holds(index, QStringLiteral("romaneio 4 ")), index == 3);
+        EXPECT_TRUE(searched.holds(index, QStringLiteral("Segunda")));
+        EXPECT_FALSE(searched.holds(index, QStringLiteral("inexistente")));
     }
 
     store.clear();
