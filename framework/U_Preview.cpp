@@ -192,8 +192,9 @@ QFrame* TF_Preview::criaPainelDeZoom() {
 QFrame* TF_Preview::criaPainelDeProcura() {
     PanelProcura = painelComTitulo(ToolBar1, LabelProcura, QStringLiteral("Procurar"));
     EdtProcura = new QLineEdit(PanelProcura);
-    EdtProcura->setToolTip(QStringLiteral("Texto a procurar: Enter ou F3 vai à próxima ocorrência, Shift+F3 à "
-                                          "anterior, Esc fecha"));
+    EdtProcura->setToolTip(
+        QStringLiteral("Texto a procurar: Enter ou F3 vai à próxima ocorrência, Shift+F3 à "
+                       "anterior, Esc fecha"));
     EdtProcura->setMinimumWidth(160);
     EdtProcura->setClearButtonEnabled(true);
     EdtProcura->installEventFilter(this);

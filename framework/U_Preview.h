@@ -65,11 +65,11 @@ public:
     QAction* N3 = nullptr;
     QAction* Sair1 = nullptr;
     // Window shortcuts without a menu entry.
-    QAction* Procurar1 = nullptr;          // Ctrl+F
-    QAction* ProximaOcorrencia1 = nullptr; // F3
+    QAction* Procurar1 = nullptr;            // Ctrl+F
+    QAction* ProximaOcorrencia1 = nullptr;   // F3
     QAction* OcorrenciaAnterior1 = nullptr;  // Shift+F3
-    QAction* AumentaZoom1 = nullptr;       // Ctrl++ (and Ctrl+=)
-    QAction* DiminuiZoom1 = nullptr;       // Ctrl+-
+    QAction* AumentaZoom1 = nullptr;         // Ctrl++ (and Ctrl+=)
+    QAction* DiminuiZoom1 = nullptr;         // Ctrl+-
 
     // Event handlers; each runs inside the application's exception dispatch.
     virtual void FormShow(QObject* Sender);

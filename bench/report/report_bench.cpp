@@ -20,11 +20,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -266,9 +266,9 @@ int child(const QStringList& args) {
         m.pdfBytes = QFileInfo(pdf).size();
     }
     m.peakKb = peakKb();
-    std::printf("%.6f %.6f %ld %ld %ld %ld %ld %lld %.6f %.3f %.3f\n", m.querySeconds, m.printSeconds, m.rows,
-                m.pages, m.residentBeforePrintKb, m.peakBeforePrintKb, m.peakKb, (long long)m.pdfBytes,
-                m.printCpuSeconds, m.slowestShowMs, m.searchSeconds);
+    std::printf("%.6f %.6f %ld %ld %ld %ld %ld %lld %.6f %.3f %.3f\n", m.querySeconds, m.printSeconds, m.rows, m.pages,
+                m.residentBeforePrintKb, m.peakBeforePrintKb, m.peakKb, (long long)m.pdfBytes, m.printCpuSeconds,
+                m.slowestShowMs, m.searchSeconds);
     return 0;
 }
 
@@ -277,9 +277,9 @@ Measurement parseMeasurement(QProcess& process, const QString& what) {
     const QStringList p = QString::fromUtf8(process.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
     if (process.exitCode() != 0 || p.size() < 9)
         throw std::runtime_error(("measurement failed: " + what).toStdString());
-    return {p[0].toDouble(), p[1].toDouble(), p[2].toLong(),     p[3].toLong(),  p[4].toLong(),
-            p[5].toLong(),   p[6].toLong(),   p[7].toLongLong(), p[8].toDouble(), p.value(9).toDouble(),
-            p.value(10).toDouble()};
+    return {p[0].toDouble(), p[1].toDouble(),       p[2].toLong(),         p[3].toLong(),
+            p[4].toLong(),   p[5].toLong(),         p[6].toLong(),         p[7].toLongLong(),
+            p[8].toDouble(), p.value(9).toDouble(), p.value(10).toDouble()};
 }
 
 Measurement runChild(const QStringList& args) {
@@ -346,7 +346,9 @@ int parent(const QStringList& args) {
         }
         const Measurement ours = runChild({"layout", path, layoutPdf});
         std::vector<std::pair<const char*, Measurement>> printers = {{"layout", ours}};
-        if (plain) printers.insert(printers.begin(), {"plain", runChild({"plain", path, plainPdf, QString::number(ours.pages)})});
+        if (plain)
+            printers.insert(printers.begin(),
+                            {"plain", runChild({"plain", path, plainPdf, QString::number(ours.pages)})});
         if (reportLabBaseline) printers.insert(printers.begin(), {"reportlab", reportLab});
         // Without the ReportLab run the speed column is empty (nan).
         const double baseline = reportLabBaseline ? reportLab.pages / reportLab.printSeconds : std::nan("");
@@ -359,12 +361,13 @@ int parent(const QStringList& args) {
         }
         if (preview) {
             const Measurement shown = runChild({"preview", path, "-"});
-            std::printf("%-6d %-9s %7ld %6ld %8.2f %8.2f %8.2f %8.1f %9s %10ld %10ld %10s   peak x PDF %.2f, slowest "
-                        "page shown %.1f ms, search of every page %.2f s\n",
-                        trips, "preview", shown.rows, shown.pages, shown.querySeconds, shown.printSeconds,
-                        shown.printCpuSeconds, shown.pages / shown.printSeconds, "-", shown.peakKb,
-                        shown.residentBeforePrintKb, qPrintable(printGrowth(shown)),
-                        double(shown.peakKb) / double(ours.peakKb), shown.slowestShowMs, shown.searchSeconds);
+            std::printf(
+                "%-6d %-9s %7ld %6ld %8.2f %8.2f %8.2f %8.1f %9s %10ld %10ld %10s   peak x PDF %.2f, slowest "
+                "page shown %.1f ms, search of every page %.2f s\n",
+                trips, "preview", shown.rows, shown.pages, shown.querySeconds, shown.printSeconds,
+                shown.printCpuSeconds, shown.pages / shown.printSeconds, "-", shown.peakKb, shown.residentBeforePrintKb,
+                qPrintable(printGrowth(shown)), double(shown.peakKb) / double(ours.peakKb), shown.slowestShowMs,
+                shown.searchSeconds);
             if (live) {
                 const Measurement kept = runChild({"live", path, "-"});
                 std::printf("%-6d %-9s %7ld %6ld %8.2f %8.2f %8.2f %8.1f %9s %10ld %10ld %10s   peak x PDF %.2f\n",

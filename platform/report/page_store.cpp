@@ -5,9 +5,9 @@
 #include <libdeflate.h>
 
 #include <QDataStream>
-#include <algorithm>
 #include <QDir>
 #include <QTemporaryFile>
+#include <algorithm>
 
 #include "platform/report/report_error.h"
 
@@ -104,8 +104,8 @@ void PageStore::append(const Page& page) {
                     if constexpr (std::is_same_v<T, TextPrimitive>) {
                         const FontSpec& font = item.font;
                         out << quint8(kText) << item.box << item.text << font.family << font.pointSize << font.bold
-                            << font.italic << font.underline << font.color << quint8(item.hAlign)
-                            << quint8(item.vAlign) << item.wordWrap << item.shrinkToFit;
+                            << font.italic << font.underline << font.color << quint8(item.hAlign) << quint8(item.vAlign)
+                            << item.wordWrap << item.shrinkToFit;
                         put(out, item.background);
                     } else if constexpr (std::is_same_v<T, LinePrimitive>) {
                         out << quint8(kLine) << item.from << item.to << item.widthMm << item.color;

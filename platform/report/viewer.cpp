@@ -114,7 +114,8 @@ void Viewer::endDocument(int) {
 void Viewer::updateStatus() {
     QString status;
     const auto withFind = qScopeGuard([&] {
-        if (!findMessage_.isEmpty()) status = status.isEmpty() ? findMessage_ : status + QStringLiteral(" — ") + findMessage_;
+        if (!findMessage_.isEmpty())
+            status = status.isEmpty() ? findMessage_ : status + QStringLiteral(" — ") + findMessage_;
         if (status == status_) return;
         status_ = status;
         emit statusChanged();
@@ -136,9 +137,9 @@ bool Viewer::find(const QString& text, bool forward) {
     int pageIndex = hit_.pageIndex >= 0 && hit_.pageIndex < pages ? hit_.pageIndex : std::max(currentIndex_, 0);
     int item = hit_.pageIndex >= 0 && hit_.pageIndex < pages ? hit_.item : (forward ? -1 : INT_MAX);
     const QString searched =
-        generating_ ? QStringLiteral(" (procurado nas %1 páginas já geradas; o relatório ainda está sendo gerado)")
-                          .arg(pages)
-                    : QString();
+        generating_
+            ? QStringLiteral(" (procurado nas %1 páginas já geradas; o relatório ainda está sendo gerado)").arg(pages)
+            : QString();
     // Every page once, and the starting page a second time for the items before (after) the start.
     for (int visited = 0; visited <= pages; ++visited) {
         if (!pages_.holds(pageIndex, text)) {
@@ -154,7 +155,8 @@ bool Viewer::find(const QString& text, bool forward) {
             const auto* candidate = std::get_if<TextPrimitive>(&items[size_t(index)]);
             if (!candidate || !candidate->text.contains(text, Qt::CaseInsensitive)) continue;
             hit_ = {pageIndex, index};
-            findMessage_ = QStringLiteral("\"%1\" encontrado na página %2%3").arg(text).arg(pageIndex + 1).arg(searched);
+            findMessage_ =
+                QStringLiteral("\"%1\" encontrado na página %2%3").arg(text).arg(pageIndex + 1).arg(searched);
             showPageIndex(pageIndex);
             scrollToHit();
             updateStatus();

@@ -9,8 +9,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QWheelEvent>
-#include <functional>
 #include <QMenu>
 #include <QPrinter>
 #include <QScrollBar>
@@ -18,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <functional>
 #include <vector>
 
 #include "framework/NumEdit.h"

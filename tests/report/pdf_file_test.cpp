@@ -9,8 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include "memory_pipeline.h"
 #include "pdf_tools.h"
@@ -182,8 +182,8 @@ struct GroupedReport {
 
 // The top edge, in points from the page's top, of the word `word` on `page`.
 double wordTop(const QString& file, int page, const QString& word) {
-    const QString boxes = runTool("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page),
-                                                file, "-"});
+    const QString boxes =
+        runTool("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), file, "-"});
     const QRegularExpression found("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>" +
                                    QRegularExpression::escape(word) + "</word>");
     const auto match = found.match(boxes);
@@ -253,7 +253,8 @@ TEST(PdfFile, OutlineHasOneEntryPerGroupAtItsStartAndTheDocumentSaysWhoWroteIt) 
     const char* dc = "http://purl.org/dc/elements/1.1/";
     EXPECT_EQ(text(dc, "title"), "Grupos");
     EXPECT_EQ(text(dc, "creator"), QStringLiteral("Zé & <Ana>"));
-    EXPECT_EQ(text(dc, "description"), QStringLiteral("Empresa: 1 - Açúcar \"Doce\"; Emissão: 01/03/2025 à 31/03/2025"));
+    EXPECT_EQ(text(dc, "description"),
+              QStringLiteral("Empresa: 1 - Açúcar \"Doce\"; Emissão: 01/03/2025 à 31/03/2025"));
     EXPECT_EQ(text("http://ns.adobe.com/xap/1.0/", "CreateDate"), "2025-03-31T17:45:30Z");
     EXPECT_EQ(text("http://ns.adobe.com/pdf/1.3/", "Producer"), "ALVOR");
 }

@@ -155,7 +155,8 @@ TEST_F(StatementCommand, PdfHasAnOutlineEntryPerTripAndTheRunsIdentity) {
     ASSERT_FALSE(user.isEmpty());
     const QString info = pdfInfo(pdf);
     SCOPED_TRACE(info.toStdString());
-    EXPECT_TRUE(info.contains(QRegularExpression(QString::fromUtf8("Title:\\s+Demonstrativo Fechamento de Viagem \\(Analítico\\)\\n"))));
+    EXPECT_TRUE(info.contains(
+        QRegularExpression(QString::fromUtf8("Title:\\s+Demonstrativo Fechamento de Viagem \\(Analítico\\)\\n"))));
     EXPECT_TRUE(info.contains(QRegularExpression("Author:\\s+" + user + "\\n")));
     EXPECT_TRUE(info.contains(QString::fromUtf8("Empresa: <Todas>; Emissão: 01/03/2025 à 31/03/2025\n")));
     EXPECT_TRUE(info.contains(QRegularExpression("Producer:\\s+ALVOR\\n")));
