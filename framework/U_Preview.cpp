@@ -10,6 +10,7 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -145,6 +146,7 @@ void TF_Preview::criaBarra() {
     layout->addWidget(ToolButton7);
     layout->addWidget(criaPainelDePaginas());
     layout->addWidget(criaPainelDeZoom());
+    layout->addWidget(criaPainelDeProcura());
     layout->addStretch(1);
 }
 
@@ -187,6 +189,20 @@ QFrame* TF_Preview::criaPainelDeZoom() {
     return Panel3;
 }
 
+QFrame* TF_Preview::criaPainelDeProcura() {
+    PanelProcura = painelComTitulo(ToolBar1, LabelProcura, QStringLiteral("Procurar"));
+    EdtProcura = new QLineEdit(PanelProcura);
+    EdtProcura->setToolTip(
+        QStringLiteral("Texto a procurar: Enter ou F3 vai à próxima ocorrência, Shift+F3 à "
+                       "anterior, Esc fecha"));
+    EdtProcura->setMinimumWidth(160);
+    EdtProcura->setClearButtonEnabled(true);
+    EdtProcura->installEventFilter(this);
+    PanelProcura->layout()->addWidget(EdtProcura);
+    PanelProcura->hide();
+    return PanelProcura;
+}
+
 void TF_Preview::criaPainelDeSituacao() {
     Panel1 = new QFrame(this);
     Panel1->setFrameShape(QFrame::StyledPanel);
@@ -214,8 +230,20 @@ void TF_Preview::criaMenuDeContexto() {
     N3 = PopupMenu1->addSeparator();
     Sair1 = PopupMenu1->addAction(QStringLiteral("Sair"));
     Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
+    auto atalho = [this](const QString& text, QList<QKeySequence> keys) {
+        auto* action = new QAction(text, this);
+        action->setShortcuts(keys);
+        return action;
+    };
+    Procurar1 = atalho(QStringLiteral("Procurar"), {QKeySequence(Qt::CTRL | Qt::Key_F)});
+    ProximaOcorrencia1 = atalho(QStringLiteral("Próxima ocorrência"), {QKeySequence(Qt::Key_F3)});
+    OcorrenciaAnterior1 = atalho(QStringLiteral("Ocorrência anterior"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)});
+    AumentaZoom1 = atalho(QStringLiteral("Aumentar o zoom"),
+                          {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    DiminuiZoom1 = atalho(QStringLiteral("Diminuir o zoom"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
     // The shortcuts work wherever the focus is in the window.
-    for (QAction* item : {Imprime1, Irparapgina1, Zoom1, Sair1}) {
+    for (QAction* item : {Imprime1, Irparapgina1, Zoom1, Sair1, Procurar1, ProximaOcorrencia1, OcorrenciaAnterior1,
+                          AumentaZoom1, DiminuiZoom1}) {
         item->setShortcutContext(Qt::WindowShortcut);
         addAction(item);
     }
@@ -232,6 +260,13 @@ void TF_Preview::ligaTratadores() {
     connectClick(Irparapgina1, this, [this] { Irparapgina1Click(Irparapgina1); });
     connectClick(Zoom1, this, [this] { Zoom1Click(Zoom1); });
     connectClick(Sair1, this, [this] { Sair1Click(Sair1); });
+    connectClick(Procurar1, this, [this] { Procurar1Click(Procurar1); });
+    connectClick(ProximaOcorrencia1, this, [this] { ProximaOcorrencia1Click(ProximaOcorrencia1); });
+    connectClick(OcorrenciaAnterior1, this, [this] { OcorrenciaAnterior1Click(OcorrenciaAnterior1); });
+    connectClick(AumentaZoom1, this, [this] { AumentaZoom1Click(AumentaZoom1); });
+    connectClick(DiminuiZoom1, this, [this] { DiminuiZoom1Click(DiminuiZoom1); });
+    connectGuarded(EdtProcura, &QLineEdit::returnPressed, this, [this] { ProximaOcorrencia1Click(EdtProcura); });
+    connectGuarded(ppViewer1, &Viewer::zoomStepped, this, [this] { ppViewer1ZoomStep(ppViewer1); });
 
     NumEdit1->OnEnter = [this](TNumEdit* sender) { rodaTratador([&] { NumEdit1Enter(sender); }); };
     NumEdit1->OnExit = [this](TNumEdit* sender) { rodaTratador([&] { NumEdit1Exit(sender); }); };
@@ -275,6 +310,13 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
         int key = keyEvent->key();
         rodaTratador([&] { NumEdit1KeyDown(NumEdit1, key, keyEvent->modifiers()); });
         return key == 0;
+    }
+    // Esc in the search box closes the box, not the window.
+    if (watched == EdtProcura && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress) rodaTratador([&] { fechaProcura(); });
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -365,13 +407,60 @@ void TF_Preview::NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifier
 
 void TF_Preview::AdrockComboBox1Change(QObject*) {
     const QString chosen = AdrockComboBox1->currentText();
+    bool listed = false;
     for (const OpcaoDeZoom& choice : opcoesDeZoom()) {
         if (chosen != choice.item) continue;
         if (choice.setting == Viewer::ZoomSetting::Percentage)
             ppViewer1->setZoomPercentage(choice.percentage);  // the viewer raises 10 to 25
         else ppViewer1->setZoomSetting(choice.setting);
+        listed = true;
         break;
     }
+    // The percentage a zoom step added to the list.
+    if (!listed && chosen.endsWith(u'%')) ppViewer1->setZoomPercentage(chosen.chopped(1).toInt());
+    NumEdit1->setFocus();
+}
+
+// The zoom list shows the percentage a step reached: its own item when it
+// has one, else one item after the fixed ones.
+void TF_Preview::ppViewer1ZoomStep(QObject*) {
+    const QString shown = QStringLiteral("%1%").arg(ppViewer1->zoomPercentage());
+    const int fixed = static_cast<int>(opcoesDeZoom().size());
+    int index = -1;
+    for (int each = 0; each < fixed; ++each)
+        if (AdrockComboBox1->itemText(each) == shown) index = each;
+    if (index < 0) {
+        if (AdrockComboBox1->count() == fixed) AdrockComboBox1->addItem(shown);
+        else AdrockComboBox1->setItemText(fixed, shown);
+        index = fixed;
+    }
+    AdrockComboBox1->setCurrentIndex(index);
+}
+
+void TF_Preview::AumentaZoom1Click(QObject*) { ppViewer1->zoomIn(); }
+void TF_Preview::DiminuiZoom1Click(QObject*) { ppViewer1->zoomOut(); }
+
+void TF_Preview::Procurar1Click(QObject*) {
+    PanelProcura->show();
+    EdtProcura->setFocus();
+    EdtProcura->selectAll();
+}
+
+void TF_Preview::ProximaOcorrencia1Click(QObject*) { procura(true); }
+void TF_Preview::OcorrenciaAnterior1Click(QObject*) { procura(false); }
+
+// F3 with nothing to look for opens the box.
+void TF_Preview::procura(bool forward) {
+    if (!PanelProcura->isVisible() || EdtProcura->text().isEmpty()) {
+        Procurar1Click(EdtProcura);
+        return;
+    }
+    ppViewer1->find(EdtProcura->text(), forward);
+}
+
+void TF_Preview::fechaProcura() {
+    PanelProcura->hide();
+    ppViewer1->clearFind();
     NumEdit1->setFocus();
 }
 

@@ -1,7 +1,8 @@
 // TF_Preview: the module's report preview window. A report dialog hands it a
 // report whose device is the screen; the window generates the report into
 // its page viewer once per showing and gives the user paging, a go-to-page
-// box, zoom, printing and closing by toolbar, context menu and keyboard.
+// box, zoom (also Ctrl+wheel and Ctrl+plus/minus), finding text (Ctrl+F,
+// F3, Shift+F3), printing and closing by toolbar, context menu and keyboard.
 #pragma once
 
 #include <QDialog>
@@ -10,6 +11,7 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QToolButton;
 class TNumEdit;
@@ -49,6 +51,9 @@ public:
     QFrame* Panel3 = nullptr;
     QLabel* Label3 = nullptr;
     QComboBox* AdrockComboBox1 = nullptr;
+    QFrame* PanelProcura = nullptr;  // hidden until Ctrl+F
+    QLabel* LabelProcura = nullptr;
+    QLineEdit* EdtProcura = nullptr;
     alvor::report::Viewer* ppViewer1 = nullptr;
     QFrame* Panel1 = nullptr;
     QLabel* L_Status = nullptr;
@@ -59,6 +64,12 @@ public:
     QAction* Zoom1 = nullptr;
     QAction* N3 = nullptr;
     QAction* Sair1 = nullptr;
+    // Window shortcuts without a menu entry.
+    QAction* Procurar1 = nullptr;            // Ctrl+F
+    QAction* ProximaOcorrencia1 = nullptr;   // F3
+    QAction* OcorrenciaAnterior1 = nullptr;  // Shift+F3
+    QAction* AumentaZoom1 = nullptr;         // Ctrl++ (and Ctrl+=)
+    QAction* DiminuiZoom1 = nullptr;         // Ctrl+-
 
     // Event handlers; each runs inside the application's exception dispatch.
     virtual void FormShow(QObject* Sender);
@@ -79,6 +90,12 @@ public:
     virtual void Irparapgina1Click(QObject* Sender);
     virtual void Zoom1Click(QObject* Sender);
     virtual void Sair1Click(QObject* Sender);
+    virtual void Procurar1Click(QObject* Sender);
+    virtual void ProximaOcorrencia1Click(QObject* Sender);
+    virtual void OcorrenciaAnterior1Click(QObject* Sender);
+    virtual void AumentaZoom1Click(QObject* Sender);
+    virtual void DiminuiZoom1Click(QObject* Sender);
+    virtual void ppViewer1ZoomStep(QObject* Sender);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -90,6 +107,9 @@ private:
     void criaBarra();
     QFrame* criaPainelDePaginas();
     QFrame* criaPainelDeZoom();
+    QFrame* criaPainelDeProcura();
+    void procura(bool forward);
+    void fechaProcura();
     void criaPainelDeSituacao();
     void criaMenuDeContexto();
     void ligaTratadores();

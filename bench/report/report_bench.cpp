@@ -9,15 +9,22 @@
 // the printing. Each measurement runs in a child process of its own, so its
 // peak memory is its own.
 //
-//   report_bench [--sizes 1000,10000] [--workdir DIR] [--outdir DIR] [--keep-pdf] [--no-plain]
+// The preview of the same layout is measured too: the page viewer fed every
+// page (as the preview window generates it), its peak memory against the PDF
+// run's, and the time to show a page once laid out (the slowest of twenty
+// pages spread over the report). With --live, also the pages kept as live
+// objects (a device that keeps every page), for comparison.
+//
+//   report_bench [--sizes 1000,10000] [--workdir DIR] [--outdir DIR] [--keep-pdf] [--no-plain] [--no-preview]
+//                [--live] [--no-reportlab]
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -34,6 +41,7 @@
 #include "platform/oradb/ora_connection.h"
 #include "platform/report/painter.h"
 #include "platform/report/report.h"
+#include "platform/report/viewer.h"
 #include "reports/layouts/acerto_pasta_layouts.h"
 #include "reports/run/acerto_pasta_run.h"
 #include "reports/statements/statements.h"
@@ -65,6 +73,8 @@ struct Measurement {
     long residentBeforePrintKb = 0, peakBeforePrintKb = 0, peakKb = 0;
     qint64 pdfBytes = 0;
     double printCpuSeconds = 0;  // every thread of the process
+    double slowestShowMs = 0;    // the preview: the slowest page shown
+    double searchSeconds = 0;    // the preview: a search through every page
 };
 
 double cpuSeconds() {
@@ -103,6 +113,40 @@ long printLayout(Query& query, const QString& pdf) {
     AcertoPastaLayouts layouts([] { return std::optional<QImage>(); }, [] { return QStringLiteral("Emissão"); });
     renderAcertoPastaPdf(layouts, AcertoPastaLayouts::Layout::Analitico, query, pdf);
     return layouts.report(AcertoPastaLayouts::Layout::Analitico).pageCount();
+}
+
+// The preview: every page into the page viewer, then twenty pages spread
+// over the report shown (laid out at the zoom and painted), then a search for
+// a text that is on no page. Returns the pages; `slowestMs` is the slowest
+// showing, `searchSeconds` the search's time.
+long previewLayout(Query& query, double& slowestMs, double& searchSeconds) {
+    AcertoPastaLayouts layouts([] { return std::optional<QImage>(); }, [] { return QStringLiteral("Emissão"); });
+    alvor::report::Viewer viewer;
+    viewer.resize(1280, 900);
+    viewer.show();
+    renderAcertoPasta(layouts, AcertoPastaLayouts::Layout::Analitico, query, viewer);
+    const long pages = viewer.pageCount();
+    for (long shown = 0; shown < 20; ++shown) {
+        QElapsedTimer timer;
+        timer.start();
+        viewer.gotoPage(static_cast<int>(1 + shown * (pages - 1) / 19));
+        (void)viewer.viewport()->grab();
+        slowestMs = std::max(slowestMs, timer.nsecsElapsed() / 1e6);
+    }
+    // A text no page holds: every page decoded and searched once.
+    QElapsedTimer timer;
+    timer.start();
+    if (viewer.find(QStringLiteral("texto que nenhuma página tem"))) throw std::runtime_error("found the absent text");
+    searchSeconds = timer.nsecsElapsed() / 1e9;
+    return pages;
+}
+
+// For comparison: every page kept as live objects.
+long keepLivePages(Query& query) {
+    AcertoPastaLayouts layouts([] { return std::optional<QImage>(); }, [] { return QStringLiteral("Emissão"); });
+    alvor::report::DocumentDevice device;
+    renderAcertoPasta(layouts, AcertoPastaLayouts::Layout::Analitico, query, device);
+    return device.document().pageCount();
 }
 
 // The baseline: one line of text per row (the figures the detail band shows),
@@ -213,24 +257,29 @@ int child(const QStringList& args) {
         m.peakBeforePrintKb = peakKb();
         timer.restart();
         const double cpuStart = cpuSeconds();
-        m.pages = kind == "layout" ? printLayout(query, pdf) : printPlainLines(query, pdf, args.value(3).toLong());
+        if (kind == "layout") m.pages = printLayout(query, pdf);
+        else if (kind == "preview") m.pages = previewLayout(query, m.slowestShowMs, m.searchSeconds);
+        else if (kind == "live") m.pages = keepLivePages(query);
+        else m.pages = printPlainLines(query, pdf, args.value(3).toLong());
         m.printSeconds = seconds(timer);
         m.printCpuSeconds = cpuSeconds() - cpuStart;
         m.pdfBytes = QFileInfo(pdf).size();
     }
     m.peakKb = peakKb();
-    std::printf("%.6f %.6f %ld %ld %ld %ld %ld %lld %.6f\n", m.querySeconds, m.printSeconds, m.rows, m.pages,
-                m.residentBeforePrintKb, m.peakBeforePrintKb, m.peakKb, (long long)m.pdfBytes, m.printCpuSeconds);
+    std::printf("%.6f %.6f %ld %ld %ld %ld %ld %lld %.6f %.3f %.3f\n", m.querySeconds, m.printSeconds, m.rows, m.pages,
+                m.residentBeforePrintKb, m.peakBeforePrintKb, m.peakKb, (long long)m.pdfBytes, m.printCpuSeconds,
+                m.slowestShowMs, m.searchSeconds);
     return 0;
 }
 
 // The line a measuring process prints (see child()).
 Measurement parseMeasurement(QProcess& process, const QString& what) {
     const QStringList p = QString::fromUtf8(process.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
-    if (process.exitCode() != 0 || p.size() != 9)
+    if (process.exitCode() != 0 || p.size() < 9)
         throw std::runtime_error(("measurement failed: " + what).toStdString());
-    return {p[0].toDouble(), p[1].toDouble(), p[2].toLong(),     p[3].toLong(),  p[4].toLong(),
-            p[5].toLong(),   p[6].toLong(),   p[7].toLongLong(), p[8].toDouble()};
+    return {p[0].toDouble(), p[1].toDouble(),       p[2].toLong(),         p[3].toLong(),
+            p[4].toLong(),   p[5].toLong(),         p[6].toLong(),         p[7].toLongLong(),
+            p[8].toDouble(), p.value(9).toDouble(), p.value(10).toDouble()};
 }
 
 Measurement runChild(const QStringList& args) {
@@ -264,10 +313,13 @@ int parent(const QStringList& args) {
     QList<int> sizes = {1000, 10000};
     QString workdir = QDir::temp().filePath("alvor-bench-data");
     QString outdir = QDir::temp().filePath("alvor-report-bench");
-    bool keepPdf = false, plain = true;
+    bool keepPdf = false, plain = true, preview = true, live = false, reportLabBaseline = true;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == "--keep-pdf") keepPdf = true;
         else if (args[i] == "--no-plain") plain = false;
+        else if (args[i] == "--no-preview") preview = false;
+        else if (args[i] == "--live") live = true;
+        else if (args[i] == "--no-reportlab") reportLabBaseline = false;
         else if (args[i] == "--sizes" && i + 1 < args.size()) {
             sizes.clear();
             for (const QString& s : args[++i].split(',')) sizes << s.toInt();
@@ -287,14 +339,19 @@ int parent(const QStringList& args) {
         const QString plainPdf = QDir(outdir).filePath(QString("plain-%1.pdf").arg(trips));
         const QString reportLabPdf = QDir(outdir).filePath(QString("reportlab-%1.pdf").arg(trips));
         const QString rows = QDir(outdir).filePath(QString("rows-%1.csv").arg(trips));
-        runChild({"csv", path, rows});
-        const Measurement reportLab = runReportLab(rows, reportLabPdf);
+        Measurement reportLab;
+        if (reportLabBaseline) {
+            runChild({"csv", path, rows});
+            reportLab = runReportLab(rows, reportLabPdf);
+        }
         const Measurement ours = runChild({"layout", path, layoutPdf});
-        std::vector<std::pair<const char*, Measurement>> printers = {{"reportlab", reportLab}, {"layout", ours}};
+        std::vector<std::pair<const char*, Measurement>> printers = {{"layout", ours}};
         if (plain)
-            printers.insert(printers.begin() + 1,
+            printers.insert(printers.begin(),
                             {"plain", runChild({"plain", path, plainPdf, QString::number(ours.pages)})});
-        const double baseline = reportLab.pages / reportLab.printSeconds;
+        if (reportLabBaseline) printers.insert(printers.begin(), {"reportlab", reportLab});
+        // Without the ReportLab run the speed column is empty (nan).
+        const double baseline = reportLabBaseline ? reportLab.pages / reportLab.printSeconds : std::nan("");
         for (const auto& [name, m] : printers) {
             const double pagesPerSecond = m.pages / m.printSeconds;
             std::printf("%-6d %-9s %7ld %6ld %8.2f %8.2f %8.2f %8.1f %9.2f %10ld %10ld %10s %9lld %7lld\n", trips, name,
@@ -302,7 +359,25 @@ int parent(const QStringList& args) {
                         pagesPerSecond / baseline, m.peakKb, m.residentBeforePrintKb, qPrintable(printGrowth(m)),
                         (long long)m.pdfBytes / 1024, (long long)(m.pdfBytes / std::max(1L, m.pages)));
         }
-        if (ours.rows != reportLab.rows)
+        if (preview) {
+            const Measurement shown = runChild({"preview", path, "-"});
+            std::printf(
+                "%-6d %-9s %7ld %6ld %8.2f %8.2f %8.2f %8.1f %9s %10ld %10ld %10s   peak x PDF %.2f, slowest "
+                "page shown %.1f ms, search of every page %.2f s\n",
+                trips, "preview", shown.rows, shown.pages, shown.querySeconds, shown.printSeconds,
+                shown.printCpuSeconds, shown.pages / shown.printSeconds, "-", shown.peakKb, shown.residentBeforePrintKb,
+                qPrintable(printGrowth(shown)), double(shown.peakKb) / double(ours.peakKb), shown.slowestShowMs,
+                shown.searchSeconds);
+            if (live) {
+                const Measurement kept = runChild({"live", path, "-"});
+                std::printf("%-6d %-9s %7ld %6ld %8.2f %8.2f %8.2f %8.1f %9s %10ld %10ld %10s   peak x PDF %.2f\n",
+                            trips, "live", kept.rows, kept.pages, kept.querySeconds, kept.printSeconds,
+                            kept.printCpuSeconds, kept.pages / kept.printSeconds, "-", kept.peakKb,
+                            kept.residentBeforePrintKb, qPrintable(printGrowth(kept)),
+                            double(kept.peakKb) / double(ours.peakKb));
+            }
+        }
+        if (reportLabBaseline && ours.rows != reportLab.rows)
             std::printf("  WARNING: row counts differ (%ld vs %ld)\n", ours.rows, reportLab.rows);
         if (!keepPdf) {
             QFile::remove(layoutPdf);
@@ -318,7 +393,7 @@ int parent(const QStringList& args) {
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     try {
         if (args.value(0) == "--measure") return child(args.mid(1));

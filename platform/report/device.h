@@ -7,6 +7,7 @@
 // "PDFFile" (a PDF written to the report's output file name).
 #pragma once
 
+#include <QDateTime>
 #include <QIODevice>
 #include <QPageRanges>
 #include <QSizeF>
@@ -26,7 +27,10 @@ inline const QString kDevicePdfFile = QStringLiteral("PDFFile");
 struct DocumentInfo {
     QSizeF pageSizeMm;  // in the report's orientation
     bool landscape = false;
-    QString title;  // the report's name, used as the document title
+    QString title;      // the report's name, used as the document title
+    QString author;     // who printed it (the session's user); may be empty
+    QString subject;    // what it is about (say, the company and the period); may be empty
+    QDateTime created;  // the time of printing; invalid: when the file is written
 };
 
 class Device {

@@ -87,10 +87,18 @@ struct CheckBoxPrimitive {
 
 using Primitive = std::variant<TextPrimitive, LinePrimitive, RectPrimitive, ImagePrimitive, CheckBoxPrimitive>;
 
+// A place in the document's outline: a group (say, one trip) that starts on
+// this page, `topMm` below the page's top edge.
+struct OutlineEntry {
+    QString title;
+    double topMm = 0;
+};
+
 struct Page {
     QSizeF sizeMm;   // paper size in the page's orientation
     int number = 0;  // 1-based absolute page number
     std::vector<Primitive> items;
+    std::vector<OutlineEntry> outline;  // in the order the groups start
 };
 
 using PagePtr = std::shared_ptr<const Page>;

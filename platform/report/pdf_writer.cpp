@@ -41,6 +41,8 @@ namespace {
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr double kMmPerUnit = 1.0 / kFontUnitsPerMm;
 
+constexpr char kProducer[] = "ALVOR";
+
 QByteArray ref(int object) { return QByteArray::number(object) + " 0 R"; }
 
 QByteArray utf16Text(const QString& text) {
@@ -534,6 +536,8 @@ void PdfWriter::writePage(const Page& page) {
                                 QByteArray::number(qRound(page.sizeMm.height() * kPointsPerMm)) + "] /Contents " +
                                 ref(contentsObject) + " /Resources <<" + resources + ">>>>");
     pageObjects_.push_back(pageObject);
+    for (const OutlineEntry& entry : page.outline)
+        outline_.push_back({entry.title, pageObject, (page.sizeMm.height() - entry.topMm) * kPointsPerMm});
     flush();
 }
 
@@ -569,6 +573,57 @@ void PdfWriter::writeFonts() {
     writeObject(kFonts, dictionary + ">>");
 }
 
+// One flat list in page order; 0 when the report marked no group.
+int PdfWriter::writeOutline() {
+    if (outline_.empty()) return 0;
+    const int root = reserveObject();
+    const int first = static_cast<int>(offsets_.size());
+    for (size_t index = 0; index < outline_.size(); ++index) reserveObject();
+    const int last = first + static_cast<int>(outline_.size()) - 1;
+    for (size_t index = 0; index < outline_.size(); ++index) {
+        const OutlineItem& item = outline_[index];
+        const int object = first + static_cast<int>(index);
+        QByteArray body = "<</Title " + utf16Text(item.title) + " /Parent " + ref(root);
+        if (object > first) body += " /Prev " + ref(object - 1);
+        if (object < last) body += " /Next " + ref(object + 1);
+        writeObject(object, body + " /Dest [" + ref(item.page) + " /XYZ 0 " +
+                                QByteArray::number(std::ceil(item.topPt)) + " null]>>");
+    }
+    writeObject(root, "<</Type /Outlines /First " + ref(first) + " /Last " + ref(last) + " /Count " +
+                          QByteArray::number(qulonglong(outline_.size())) + ">>");
+    outline_.clear();
+    return root;
+}
+
+// The XMP packet, uncompressed so that tools that do not read PDF find it.
+int PdfWriter::writeMetadata(const QDateTime& created) {
+    auto escaped = [](const QString& text) { return text.toHtmlEscaped().toUtf8(); };
+    const QByteArray date = created.toString(Qt::ISODate).toLatin1();
+    QByteArray xmp =
+        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+        "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
+        " xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+        "<dc:format>application/pdf</dc:format>\n"
+        "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" +
+        escaped(info_.title) + "</rdf:li></rdf:Alt></dc:title>\n";
+    if (!info_.author.isEmpty())
+        xmp += "<dc:creator><rdf:Seq><rdf:li>" + escaped(info_.author) + "</rdf:li></rdf:Seq></dc:creator>\n";
+    if (!info_.subject.isEmpty())
+        xmp += "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">" + escaped(info_.subject) +
+               "</rdf:li></rdf:Alt></dc:description>\n";
+    xmp += "<xmp:CreateDate>" + date + "</xmp:CreateDate>\n<xmp:ModifyDate>" + date +
+           "</xmp:ModifyDate>\n<xmp:MetadataDate>" + date + "</xmp:MetadataDate>\n<xmp:CreatorTool>" + kProducer +
+           "</xmp:CreatorTool>\n<pdf:Producer>" + kProducer +
+           "</pdf:Producer>\n</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
+    const int object = reserveObject();
+    beginObject(object);
+    write("<</Type /Metadata /Subtype /XML /Length " + QByteArray::number(xmp.size()) + ">>\nstream\n" + xmp +
+          "\nendstream\nendobj\n");
+    return object;
+}
+
 void PdfWriter::finish(int pageCount) {
     for (const PendingPageCount& pending : pendingCounts_) {
         Content form(*this, pending.pageHeightPt / kPointsPerMm);
@@ -585,10 +640,16 @@ void PdfWriter::finish(int pageCount) {
     for (const int page : pageObjects_) kids += ref(page) + ' ';
     writeObject(kPageTree, "<</Type /Pages /Count " + QByteArray::number(qulonglong(pageObjects_.size())) + " /Kids [" +
                                kids + "]>>");
-    writeObject(kInfo, "<</Title " + utf16Text(info_.title) + " /Creator (ALVOR) /Producer (ALVOR) /CreationDate (D:" +
-                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
-                           "Z)>>");
-    writeObject(kCatalog, "<</Type /Catalog /Pages " + ref(kPageTree) + ">>");
+    const QDateTime created = (info_.created.isValid() ? info_.created : QDateTime::currentDateTime()).toUTC();
+    const QByteArray date = "(D:" + created.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)";
+    QByteArray infoDictionary = "<</Title " + utf16Text(info_.title);
+    if (!info_.author.isEmpty()) infoDictionary += " /Author " + utf16Text(info_.author);
+    if (!info_.subject.isEmpty()) infoDictionary += " /Subject " + utf16Text(info_.subject);
+    writeObject(kInfo, infoDictionary + " /Creator (" + kProducer + ") /Producer (" + kProducer + ") /CreationDate " +
+                           date + " /ModDate " + date + ">>");
+    QByteArray catalog = "<</Type /Catalog /Pages " + ref(kPageTree) + " /Metadata " + ref(writeMetadata(created));
+    if (const int outlines = writeOutline()) catalog += " /Outlines " + ref(outlines) + " /PageMode /UseOutlines";
+    writeObject(kCatalog, catalog + ">>");
 
     const uint64_t xref = written_;
     QByteArray table = "xref\n0 " + QByteArray::number(qulonglong(offsets_.size())) + "\n0000000000 65535 f \n";

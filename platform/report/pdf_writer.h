@@ -3,10 +3,13 @@
 // searchable), lines, rectangles and pictures (each stored once), page
 // content compressed at a fast level. The total page count is a small form
 // object per page, filled in once the last page is known, so a document is
-// written in one pass.
+// written in one pass. The groups the report marks make the document's
+// outline, shown when the document opens; title, author, subject, creation
+// date and producer go into the information dictionary and an XMP packet.
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QIODevice>
 #include <cstdint>
 #include <map>
@@ -38,6 +41,11 @@ public:
 private:
     struct FontUse;
     struct PendingPageCount;
+    struct OutlineItem {
+        QString title;
+        int page = 0;  // the page object
+        double topPt = 0;
+    };
     class Content;
 
     int reserveObject();
@@ -51,6 +59,8 @@ private:
     FontUse& font(const FontSpec& face);
     int imageObject(const std::shared_ptr<const QImage>& image);
     void writeFonts();
+    int writeOutline();
+    int writeMetadata(const QDateTime& created);
 
     QIODevice& out_;
     DocumentInfo info_;
@@ -59,6 +69,7 @@ private:
     std::vector<uint64_t> offsets_;  // by object number; 0 = not yet written
     int fontsObject_ = 0;
     std::vector<int> pageObjects_;
+    std::vector<OutlineItem> outline_;
     std::vector<std::unique_ptr<EmbeddedFont>> fonts_;
     std::map<QString, int> faceIndex_;  // installed face -> index in fonts_
     std::vector<std::unique_ptr<FontUse>> fontUses_;

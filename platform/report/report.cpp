@@ -101,8 +101,9 @@ static void proposeOutputFile(QPrintDialog& dialog, const QString& fileName) {
 // One generation pass over the report. With no device it only counts pages.
 class Renderer {
 public:
-    Renderer(Report& report, Device* device, int knownPageCount) :
-        report_(report), device_(device), calcs_(calcsOf(report)) {
+    // With a device, `info` is what the device's document begins with.
+    Renderer(Report& report, Device* device, int knownPageCount, DocumentInfo info = {}) :
+        report_(report), device_(device), info_(std::move(info)), calcs_(calcsOf(report)) {
         context_.pageCount = knownPageCount;
         context_.printDateTime = report.printDateTime_;
         context_.bandWidth = report.page.printableRectMm().width();
@@ -129,6 +130,10 @@ private:
         } else if (pipeline) {
             row_ = pipeline->valuesWithoutRows();
             if (!row_.empty()) context_.row = &row_;
+        }
+        if (device_) {
+            if (report_.describeDocument) report_.describeDocument(info_, context_);
+            device_->beginDocument(info_);
         }
         startPage();
         if (hasRows) printRows(*pipeline);
@@ -175,6 +180,9 @@ private:
         // A header goes to the next page together with the group's first line.
         if (pageHasBody_ && (group.newPage || !fits(visibleHeight(group.header()) + visibleHeight(report_.detail()))))
             breakPage();
+        // The entry points at the group's first band, wherever it lands.
+        if (!group.outlineCaption.isEmpty())
+            pendingOutline_ = group.outlineCaption + u' ' + context_.value(group.breakField()).toString();
         place(group.header());
         openGroups_ = level + 1;
     }
@@ -232,6 +240,10 @@ private:
     }
 
     void put(const Band& band, double height) {
+        if (!pendingOutline_.isEmpty()) {
+            page_->outline.push_back({std::move(pendingOutline_), y_});
+            pendingOutline_.clear();
+        }
         draw(band, y_, height);
         y_ += height;
         pageHasBody_ = true;
@@ -290,6 +302,8 @@ private:
 
     Report& report_;
     Device* device_;
+    DocumentInfo info_;
+    QString pendingOutline_;  // the outline entry of a group whose first band is not yet placed
     std::vector<DBCalc*> calcs_;
     RenderContext context_;
     std::shared_ptr<Page> page_;
@@ -384,8 +398,9 @@ void Report::printTo(Device& device) {
     info.pageSizeMm = page.pageSizeMm();
     info.landscape = page.orientation == Orientation::Landscape;
     info.title = documentTitle();
-    device.beginDocument(info);
-    pageCount_ = Renderer(*this, &device, knownPageCount).run();
+    info.created = printDateTime_;
+    // The device's document begins once the first row is read.
+    pageCount_ = Renderer(*this, &device, knownPageCount, std::move(info)).run();
     if (device.cancelled()) device.abortDocument(pageCount_);
     else device.endDocument(pageCount_);
 }

@@ -27,6 +27,8 @@ class Query;
 
 namespace alvor::report {
 
+class RenderContext;
+
 enum class Orientation { Portrait, Landscape };
 
 struct PageSetup {
@@ -113,6 +115,10 @@ public:
     bool newPage = false;  // start each group on a new page
     // Print the header again at the top of each page the group continues on.
     bool reprintHeaderOnNewPage = false;
+    // Not empty: each group gets an entry in the document's outline, this
+    // caption and the break field's value ("Romaneio 12"), pointing at the
+    // place where the group starts.
+    QString outlineCaption;
 
 private:
     QString name_;
@@ -154,6 +160,9 @@ public:
     QString printerName;  // empty: the default printer
 
     std::function<void()> beforePrint;
+    // Fills in the document's author and subject from the first row (or the
+    // values the pipeline gives without rows) before the first page.
+    std::function<void(DocumentInfo&, const RenderContext&)> describeDocument;
 
     void setDataPipeline(DataPipeline* pipeline) { pipeline_ = pipeline; }
     DataPipeline* dataPipeline() const { return pipeline_; }

@@ -2,15 +2,18 @@
 // the report is being generated and shows the first one as soon as it exists
 // (generation lets the event loop run between pages, so the viewer stays
 // usable meanwhile). It pages, zooms (whole page, page width, or a percentage
-// of the real size), scrolls, and prints the report it shows.
+// of the real size, in steps by Ctrl and the mouse wheel), scrolls, finds
+// text across the pages generated so far, and prints the report it shows.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QPointer>
 #include <QString>
+#include <vector>
 
 #include "platform/report/device.h"
 #include "platform/report/page.h"
+#include "platform/report/page_store.h"
 
 namespace alvor::report {
 
@@ -58,6 +61,26 @@ public:
     void setZoomPercentage(int percentage);
     // Device pixels per millimetre of paper the current zoom draws with.
     double pixelsPerMm() const;
+    // The percentage of the real size the current zoom draws at (also in the
+    // whole page and page width settings).
+    int shownPercentage() const;
+    // One step up or down the zoom steps (25% ... 250%) from what is shown;
+    // emits zoomStepped.
+    void zoomIn();
+    void zoomOut();
+    static const std::vector<int>& zoomSteps();
+
+    // Finds `text` (case ignored) in the texts of the pages generated so far,
+    // after the current hit (before it, backwards), or from the shown page
+    // when there is none; past the last page it goes on from the first one.
+    // The hit's page is shown, scrolled to the hit, which is highlighted.
+    // False when no page holds it. The status line says what was found and,
+    // while the report is still being generated, how many pages were searched.
+    bool find(const QString& text, bool forward = true);
+    // Forgets the hit and its message.
+    void clearFind();
+    int hitPageNo() const { return hit_.pageIndex + 1; }  // 0: no hit
+    QRectF hitBoxMm() const;                              // on the hit's page; empty: no hit
 
     // Sends the shown report to the printer (the report's print dialog first
     // when it asks for one); the viewer keeps showing its pages. False when
@@ -87,23 +110,33 @@ public:
 signals:
     void pageChanged();
     void statusChanged();
+    void zoomStepped();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
-    const Page* currentPage() const;
+    PagePtr currentPage() const;
     QSizeF shownPageSizeMm() const;
     QSize pageSizePixels() const;
     void showPageIndex(int index);
     void updateScrollBars();
     void updateStatus();
+    void scrollToHit();
+
+    // A text item found: the page's index and the item's in its list.
+    struct Hit {
+        int pageIndex = -1;
+        int item = -1;
+    };
 
     Report* report_ = nullptr;
     DocumentInfo info_;
-    Document document_;
+    Document document_;  // its page size and whether it is complete; the pages are in pages_
+    PageStore pages_;
     int currentIndex_ = -1;
     int pendingPageNo_ = 0;  // asked for while generating, not yet arrived
     bool generating_ = false;
@@ -111,6 +144,9 @@ private:
     ZoomSetting zoomSetting_ = ZoomSetting::PageWidth;
     int zoomPercentage_ = 100;
     QString status_;
+    Hit hit_;
+    int wheelDelta_ = 0;
+    QString findMessage_;
 };
 
 }  // namespace alvor::report

@@ -158,6 +158,20 @@ void titleLine(Report& report, double printableWidth, const QString& title) {
           deviceFont(true, 14), HAlign::Right);
 }
 
+// The printed document's author is the session's user, its subject the
+// company and the period, as the page header names them.
+void describe(Report& report, const AcertoPastaLayouts::PeriodCaptionProvider& periodCaption) {
+    report.describeDocument = [&periodCaption](DocumentInfo& info, const RenderContext& context) {
+        auto text = [&](const QString& field) {
+            return context.fieldNames.contains(field) ? context.value(field).toString().trimmed() : QString();
+        };
+        info.author = text(QStringLiteral("USUARIO"));
+        const QString caption = periodCaption ? periodCaption() : QStringLiteral("Período");
+        info.subject = QStringLiteral("Empresa: %1; %2: %3")
+                           .arg(text(QStringLiteral("P_EMPRESA")), caption, text(QStringLiteral("P_PERIODO")));
+    };
+}
+
 // The page footer of both layouts.
 void pageFooter(Band& band, double printableWidth) {
     band.setHeight(6);
@@ -381,6 +395,7 @@ void AcertoPastaLayouts::buildAnalytic() {
     Group& trip = report.addGroup(QStringLiteral("ppGroup2"), QStringLiteral("SEQUENCIAL_ROMANEIO"));
     // A trip that goes on to the next page shows its block and headings there again.
     trip.reprintHeaderOnNewPage = true;
+    trip.outlineCaption = QStringLiteral("Romaneio");
     Band& groupHeader = trip.header();
     groupHeader.setHeight(21.5);
     fullWidthRule(groupHeader, QStringLiteral("ppLineGrupo1"), 0.3);
@@ -412,6 +427,7 @@ void AcertoPastaLayouts::buildAnalytic() {
     totalsLine(report.summary(), columns, nullptr, true, QStringLiteral("ppSumario"));
     pageFooter(report.footer(), top.width);
 
+    describe(report, periodCaption_);
     report.beforePrint = [this] { ppRelatorioAnaliticoBeforePrint(); };
     report.header().beforePrint = [this] { ppHeaderBand1BeforePrint(); };
     detail.beforePrint = [this] { ppDetailBand1BeforePrint(); };
@@ -438,6 +454,7 @@ void AcertoPastaLayouts::buildSynthetic() {
     totalsLine(report.summary(), columns, nullptr, true, QStringLiteral("ppSumario"));
     pageFooter(report.footer(), top.width);
 
+    describe(report, periodCaption_);
     report.beforePrint = [this] { ppRelatorioSinteticoBeforePrint(); };
     header.beforePrint = [this] { ppHeaderBand2BeforePrint(); };
 }

@@ -1,12 +1,14 @@
 // The preview window on a twelve-page report, driven by real keys and clicks:
 // generation once per showing, go-to-page, the page box's keys, zoom choices,
-// page number display, the context menu's shortcuts and printing.
+// page number display, the context menu's shortcuts, printing, finding text
+// and zooming by steps.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
 #include <QScrollBar>
@@ -14,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <functional>
 #include <vector>
 
 #include "framework/NumEdit.h"
@@ -275,3 +279,182 @@ TEST_F(PreviewTest, ClosingWhileGeneratingStopsTheReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of the viewer tinted by the find highlight (its amber over white paper).
+int highlightedPixels(Viewer& viewer) {
+    const QImage view = viewer.viewport()->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < view.height(); ++y)
+        for (int x = 0; x < view.width(); ++x) {
+            const QColor colour = view.pixelColor(x, y);
+            if (colour.red() > 235 && colour.green() > 205 && colour.green() < 250 && colour.blue() > 110 &&
+                colour.blue() < 190)
+                ++count;
+        }
+    return count;
+}
+
+void wheel(Viewer& viewer, int delta, Qt::KeyboardModifiers modifiers) {
+    const QPointF at(viewer.viewport()->width() / 2.0, viewer.viewport()->height() / 2.0);
+    QWheelEvent event(at, viewer.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewer.viewport(), &event);
+}
+
+}  // namespace
+
+TEST_F(PreviewTest, FindGoesFromHitToHitAcrossPagesAndSaysWhatIsNotFound) {
+    open();
+    EXPECT_FALSE(window.EdtProcura->isVisible());
+    key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(window.EdtProcura->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), window.EdtProcura);
+    EXPECT_EQ(highlightedPixels(viewer()), 0);
+
+    // "linha 30" is line 30 (page 2) and line 300 (page 12), whatever the case.
+    QTest::keyClicks(window.EdtProcura, "linha 30");
+    key(Qt::Key_Return);
+    EXPECT_EQ(viewer().absolutePageNo(), 2);
+    EXPECT_EQ(viewer().hitPageNo(), 2);
+    EXPECT_EQ(window.NumEdit1->Value(), 2);
+    EXPECT_TRUE(window.L_Status->text().startsWith("Página 2 de 12")) << window.L_Status->text().toStdString();
+    EXPECT_GT(highlightedPixels(viewer()), 50);
+
+    const std::pair<Qt::KeyboardModifiers, int> steps[] = {
+        {Qt::NoModifier, 12}, {Qt::NoModifier, 2}, {Qt::ShiftModifier, 12}, {Qt::ShiftModifier, 2}};
+    for (const auto& [modifiers, page] : steps) {
+        key(Qt::Key_F3, modifiers);
+        EXPECT_EQ(viewer().absolutePageNo(), page);
+        EXPECT_GT(highlightedPixels(viewer()), 50);  // in view
+    }
+
+    // Two hits on one page, in order, and F3 from the focus of the page box.
+    window.EdtProcura->selectAll();
+    QTest::keyClicks(window.EdtProcura, "Linha 27");
+    key(Qt::Key_Return);
+    EXPECT_EQ(viewer().absolutePageNo(), 11);  // line 270, after line 30
+    key(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(viewer().absolutePageNo(), 2);  // line 27
+    const QRectF first = viewer().hitBoxMm();
+    window.EdtProcura->selectAll();
+    QTest::keyClicks(window.EdtProcura, "linha 2");
+    window.NumEdit1->setFocus();
+    key(Qt::Key_F3);
+    EXPECT_EQ(viewer().absolutePageNo(), 2);
+    EXPECT_GT(viewer().hitBoxMm().top(), first.top());  // line 28, below 27
+
+    window.EdtProcura->setFocus();
+    window.EdtProcura->selectAll();
+    QTest::keyClicks(window.EdtProcura, "Coluna");
+    key(Qt::Key_Return);
+    EXPECT_EQ(viewer().absolutePageNo(), 2);
+    EXPECT_EQ(viewer().hitPageNo(), 0);
+    EXPECT_TRUE(window.L_Status->text().contains("\"Coluna\" not found")) << window.L_Status->text().toStdString();
+    EXPECT_EQ(highlightedPixels(viewer()), 0);
+
+    // Esc closes the box, not the window.
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.EdtProcura->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), window.NumEdit1);
+    EXPECT_EQ(window.L_Status->text(), "Página 2 de 12");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PreviewTest, FindWhileGeneratingSearchesThePagesThatExistAndSaysSo) {
+    PagedReport longReport(40);
+    window.ppViewer1->setReport(&longReport.report);
+    QString notYet, found;
+    int foundOnPage = 0;
+    longReport.report.header().beforePrint = [&] {
+        if (viewer().pageCount() != 5 || !notYet.isEmpty()) return;
+        key(Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(window.EdtProcura, "Linha 140");  // page 6, not yet there
+        key(Qt::Key_Return);
+        notYet = window.L_Status->text();
+        window.EdtProcura->selectAll();
+        QTest::keyClicks(window.EdtProcura, "Linha 40");
+        key(Qt::Key_Return);
+        found = window.L_Status->text();
+        foundOnPage = viewer().absolutePageNo();
+    };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Executed && !viewer().generating(); }));
+    EXPECT_TRUE(notYet.contains("\"Linha 140\" not found")) << notYet.toStdString();
+    EXPECT_TRUE(notYet.contains("5 páginas já geradas")) << notYet.toStdString();
+    EXPECT_EQ(foundOnPage, 2);
+    EXPECT_TRUE(found.contains("5 páginas já geradas")) << found.toStdString();
+    EXPECT_EQ(viewer().pageCount(), 40);
+
+    // Once the report is whole, the same search finds the later page and says nothing of generation.
+    window.EdtProcura->setFocus();
+    window.EdtProcura->selectAll();
+    QTest::keyClicks(window.EdtProcura, "Linha 140");
+    key(Qt::Key_Return);
+    EXPECT_EQ(viewer().absolutePageNo(), 6);
+    EXPECT_FALSE(window.L_Status->text().contains("geradas")) << window.L_Status->text().toStdString();
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PreviewTest, CtrlWheelAndCtrlPlusMinusStepTheZoomAndTheListShowsIt) {
+    open();
+    const int fixedItems = window.AdrockComboBox1->count();
+    chooseZoom("100%");
+    const double normal = viewer().pixelsPerMm();
+
+    // Each step: how it is made, the percentage reached, as the list shows it.
+    struct Step {
+        const char* how;
+        std::function<void()> make;
+        int percentage;
+    };
+    const Step steps[] = {
+        {"wheel up", [&] { wheel(viewer(), 120, Qt::ControlModifier); }, 125},
+        {"Ctrl+plus", [&] { key(Qt::Key_Plus, Qt::ControlModifier); }, 150},
+        {"Ctrl+=", [&] { key(Qt::Key_Equal, Qt::ControlModifier); }, 175},
+        {"wheel down", [&] { wheel(viewer(), -120, Qt::ControlModifier); }, 150},
+        {"Ctrl+minus", [&] { key(Qt::Key_Minus, Qt::ControlModifier); }, 125},
+        {"two notches down", [&] { wheel(viewer(), -240, Qt::ControlModifier); }, 75},
+        {"half a notch", [&] { wheel(viewer(), -60, Qt::ControlModifier); }, 75},
+        {"the other half", [&] { wheel(viewer(), -60, Qt::ControlModifier); }, 67},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.how);
+        step.make();
+        EXPECT_EQ(viewer().zoomPercentage(), step.percentage);
+        EXPECT_DOUBLE_EQ(viewer().pixelsPerMm(), normal * step.percentage / 100);
+        EXPECT_EQ(window.AdrockComboBox1->currentText(), QStringLiteral("%1%").arg(step.percentage));
+    }
+    // A percentage of the list is its own item; others share one item after the list's.
+    EXPECT_EQ(window.AdrockComboBox1->count(), fixedItems + 1);
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(window.AdrockComboBox1->currentIndex(), window.AdrockComboBox1->findText("75%"));
+    for (int step = 0; step < 20; ++step) key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(viewer().zoomPercentage(), Viewer::kMinZoomPercentage);
+    EXPECT_EQ(window.AdrockComboBox1->currentText(), "25%");
+
+    // Choosing the added item again keeps its percentage.
+    wheel(viewer(), 120, Qt::ControlModifier);
+    EXPECT_EQ(window.AdrockComboBox1->currentText(), "33%");
+    chooseZoom("Página Inteira");
+    chooseZoom("33%");
+    EXPECT_EQ(viewer().zoomPercentage(), 33);
+
+    // From a fitted zoom a step starts at what is shown.
+    chooseZoom("Página Inteira");
+    const int shown = viewer().shownPercentage();
+    wheel(viewer(), 120, Qt::ControlModifier);
+    EXPECT_GT(viewer().zoomPercentage(), shown);
+    EXPECT_EQ(viewer().zoomSetting(), Viewer::ZoomSetting::Percentage);
+
+    // The wheel alone scrolls and leaves the zoom.
+    chooseZoom("150%");
+    const int zoom = viewer().zoomPercentage();
+    viewer().verticalScrollBar()->setValue(0);
+    wheel(viewer(), -120, Qt::NoModifier);
+    EXPECT_EQ(viewer().zoomPercentage(), zoom);
+    EXPECT_GT(viewer().verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(errors.empty());
+}

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include "memory_pipeline.h"
 #include "pdf_tools.h"
@@ -135,4 +139,133 @@ TEST(PdfFile, CancelledOrFailedGenerationLeavesNoFileAndKeepsAnEarlierOne) {
     EXPECT_THROW(broken.report.printToPdf(brokenFile), ReportError);
     EXPECT_FALSE(QFile::exists(brokenFile));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"relatorio.pdf"});
+}
+
+namespace {
+
+// Groups of uneven sizes, so that some start halfway down a page, some at the
+// top of one and some are pushed to the next page with their first line.
+struct GroupedReport {
+    explicit GroupedReport(const std::vector<int>& sizes) : pipeline({"GRUPO", "LINHA"}, rows(sizes)) {
+        report.title = QStringLiteral("Grupos");
+        report.setDataPipeline(&pipeline);
+        report.header().setHeight(10);
+        report.header().add<Label>("title", QRectF(0, 0, 100, 10), report.title);
+        Group& group = report.addGroup("grupos", "GRUPO");
+        group.reprintHeaderOnNewPage = true;
+        group.outlineCaption = QStringLiteral("Romaneio");
+        group.header().setHeight(12);
+        group.header().add<DBText>("grupo", QRectF(0, 2, 60, 6), "GRUPO");
+        report.detail().setHeight(6);
+        report.detail().add<DBText>("linha", QRectF(10, 0, 120, 6), "LINHA");
+        report.footer().setHeight(5);
+        report.describeDocument = [](DocumentInfo& info, const RenderContext& context) {
+            info.author = context.value("GRUPO").toString() == "7" ? QStringLiteral("Zé & <Ana>") : QString();
+            info.subject = QStringLiteral("Empresa: 1 - Açúcar \"Doce\"; Emissão: 01/03/2025 à 31/03/2025");
+        };
+        report.clock = [] { return QDateTime(QDate(2025, 3, 31), QTime(17, 45, 30), Qt::UTC); };
+    }
+    static std::vector<std::vector<Variant>> rows(const std::vector<int>& sizes) {
+        std::vector<std::vector<Variant>> lines;
+        int group = 7;
+        for (const int size : sizes) {
+            for (int line = 1; line <= size; ++line)
+                lines.push_back({Variant(group), Variant(line == 1 ? QStringLiteral("primeira%1 do grupo").arg(group)
+                                                                   : QStringLiteral("linha %1").arg(line))});
+            group += 3;
+        }
+        return lines;
+    }
+    MemoryPipeline pipeline;
+    Report report{"ppGrupos"};
+};
+
+// The top edge, in points from the page's top, of the word `word` on `page`.
+double wordTop(const QString& file, int page, const QString& word) {
+    const QString boxes =
+        runTool("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), file, "-"});
+    const QRegularExpression found("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>" +
+                                   QRegularExpression::escape(word) + "</word>");
+    const auto match = found.match(boxes);
+    return match.hasMatch() ? match.captured(1).toDouble() : -1;
+}
+
+}  // namespace
+
+TEST(PdfFile, OutlineHasOneEntryPerGroupAtItsStartAndTheDocumentSaysWhoWroteIt) {
+    QTemporaryDir dir;
+    const std::vector<int> sizes{3, 40, 1, 29, 60, 2, 38};
+    GroupedReport grouped(sizes);
+    const QString file = dir.filePath("grupos.pdf");
+    grouped.report.printToPdf(file);
+    ASSERT_EQ(qpdfProblems(file), QString());
+    ASSERT_GE(grouped.report.pageCount(), 5);
+
+    const QJsonDocument json = QJsonDocument::fromJson(runTool("qpdf", {"--json", file}).toUtf8());
+    const QJsonArray outlines = json.object().value("outlines").toArray();
+    ASSERT_EQ(outlines.size(), static_cast<int>(sizes.size())) << json.toJson().toStdString();
+    const double pageHeightPt = 297 * 72 / 25.4;
+    for (qsizetype index = 0; index < outlines.size(); ++index) {
+        const QJsonObject entry = outlines[index].toObject();
+        const int group = 7 + 3 * static_cast<int>(index);
+        SCOPED_TRACE(group);
+        EXPECT_EQ(entry.value("title").toString(), QStringLiteral("Romaneio %1").arg(group));
+        EXPECT_TRUE(entry.value("kids").toArray().isEmpty());
+        // The page of the group's first line, the view's top just above its heading.
+        const int page = entry.value("destpageposfrom1").toInt();
+        const QString first = QStringLiteral("primeira%1").arg(group);
+        const double lineTop = wordTop(file, page, first);
+        ASSERT_GE(lineTop, 0) << "page " << page << " does not show " << first.toStdString();
+        const QJsonArray dest = entry.value("dest").toArray();
+        ASSERT_EQ(dest.size(), 5);
+        EXPECT_EQ(dest[1].toString(), "/XYZ");
+        const double viewTop = pageHeightPt - dest[3].toDouble();
+        EXPECT_LE(viewTop, lineTop - 12 * 72 / 25.4 + 1);  // above the group heading (12 mm) ...
+        EXPECT_GE(viewTop, lineTop - 12 * 72 / 25.4 - 2);  // ... and not far above it
+    }
+
+    // Opens with the outline shown.
+    QString catalog = runTool("qpdf", {"--show-object=trailer", file});
+    const QString root = QRegularExpression("/Root (\\d+) 0 R").match(catalog).captured(1);
+    catalog = runTool("qpdf", {"--show-object=" + root, file});
+    EXPECT_TRUE(catalog.contains("/PageMode /UseOutlines")) << catalog.toStdString();
+
+    const QString info = pdfInfo(file);
+    EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Grupos\\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Author:\\s+Zé & <Ana>\\n")));
+    EXPECT_TRUE(info.contains(
+        QRegularExpression("Subject:\\s+Empresa: 1 - Açúcar \"Doce\"; Emissão: 01/03/2025 à 31/03/2025\\n")));
+    EXPECT_TRUE(info.contains(QRegularExpression("Producer:\\s+ALVOR\\n")));
+    EXPECT_TRUE(info.contains(QRegularExpression("CreationDate:\\s+\\S+ Mar 31 \\d\\d:45:30 2025")));
+    // The same in the XMP packet, which an XML reader takes as it is.
+    const QString xmp = runTool("pdfinfo", {"-meta", file});
+    // The text of the first element `name` of namespace `ns`; "<bad XML>" when it does not parse.
+    auto text = [&](const char* ns, const char* name) {
+        QXmlStreamReader reader(xmp);
+        QString found;
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && found.isNull() &&
+                reader.namespaceUri() == QLatin1String(ns) && reader.name() == QLatin1String(name))
+                found = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        }
+        return reader.hasError() ? QStringLiteral("<bad XML>") : found.trimmed();
+    };
+    const char* dc = "http://purl.org/dc/elements/1.1/";
+    EXPECT_EQ(text(dc, "title"), "Grupos");
+    EXPECT_EQ(text(dc, "creator"), QStringLiteral("Zé & <Ana>"));
+    EXPECT_EQ(text(dc, "description"),
+              QStringLiteral("Empresa: 1 - Açúcar \"Doce\"; Emissão: 01/03/2025 à 31/03/2025"));
+    EXPECT_EQ(text("http://ns.adobe.com/xap/1.0/", "CreateDate"), "2025-03-31T17:45:30Z");
+    EXPECT_EQ(text("http://ns.adobe.com/pdf/1.3/", "Producer"), "ALVOR");
+}
+
+TEST(PdfFile, ReportWithoutMarkedGroupsHasNoOutline) {
+    QTemporaryDir dir;
+    NumberedReport numbered(10);
+    const QString file = dir.filePath("sem.pdf");
+    numbered.report.printToPdf(file);
+    const QJsonDocument json = QJsonDocument::fromJson(runTool("qpdf", {"--json", file}).toUtf8());
+    EXPECT_TRUE(json.object().value("outlines").toArray().isEmpty());
+    EXPECT_FALSE(pdfInfo(file).contains("Author:"));
+    EXPECT_EQ(qpdfProblems(file), QString());
 }

@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -108,6 +111,66 @@ TEST_F(StatementCommand, WritesTheRowsAsAWorkbookWithoutQuestions) {
                                       QDir(dir_.path()).filePath("nao/existe.xlsx")});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QString::fromUtf8("não existe"))) << refused.err.toStdString();
+}
+
+// The printed statement carries its trips as an outline that opens with the
+// document, each at the page its trip starts on, and says in its properties
+// whose statement of what it is.
+TEST_F(StatementCommand, PdfHasAnOutlineEntryPerTripAndTheRunsIdentity) {
+    const QString pdf = QDir(dir_.path()).filePath("analitico.pdf");
+    const QStringList period{"--from", "01/03/2025", "--to", "31/03/2025"};
+    const ProgramRun run = alvor(QStringList{"--layout", "analitico"} + period + QStringList{"--pdf", pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const ProgramRun csv = alvor(QStringList{"--layout", "analitico"} + period + QStringList{"--csv", "-"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+
+    // The trips in the order the statement prints them.
+    QStringList lines = csv.out.split('\n', Qt::SkipEmptyParts);
+    const qsizetype tripColumn = lines.takeFirst().split(',').indexOf("SEQUENCIAL_ROMANEIO");
+    ASSERT_GE(tripColumn, 0);
+    QStringList trips;
+    for (const QString& line : lines)
+        if (const QString trip = line.split(',').value(tripColumn); trips.isEmpty() || trips.last() != trip)
+            trips << trip;
+    ASSERT_GE(trips.size(), 2);
+
+    QProcess qpdf;
+    qpdf.start("qpdf", {"--json", pdf});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    const QJsonArray outlines = QJsonDocument::fromJson(qpdf.readAllStandardOutput()).object()["outlines"].toArray();
+    ASSERT_EQ(outlines.size(), trips.size());
+    for (qsizetype index = 0; index < trips.size(); ++index) {
+        const QJsonObject entry = outlines[index].toObject();
+        EXPECT_EQ(entry["title"].toString(), "Romaneio " + trips[index]);
+        const int page = entry["destpageposfrom1"].toInt();
+        const QString text = alvor::report::testing::pdfPagesText(pdf, page, page);
+        EXPECT_TRUE(text.contains(QRegularExpression("Romaneio:\\s+" + trips[index] + "\\b"))) << text.toStdString();
+    }
+    QProcess catalog;
+    catalog.start("qpdf", {"--show-object=1", pdf});
+    ASSERT_TRUE(catalog.waitForFinished(60000));
+    EXPECT_TRUE(catalog.readAllStandardOutput().contains("/PageMode /UseOutlines"));
+
+    const QString user = QRegularExpression("Usuário:\\s+(\\S+)").match(pdfText(pdf)).captured(1);
+    ASSERT_FALSE(user.isEmpty());
+    const QString info = pdfInfo(pdf);
+    SCOPED_TRACE(info.toStdString());
+    EXPECT_TRUE(info.contains(
+        QRegularExpression(QString::fromUtf8("Title:\\s+Demonstrativo Fechamento de Viagem \\(Analítico\\)\\n"))));
+    EXPECT_TRUE(info.contains(QRegularExpression("Author:\\s+" + user + "\\n")));
+    EXPECT_TRUE(info.contains(QString::fromUtf8("Empresa: <Todas>; Emissão: 01/03/2025 à 31/03/2025\n")));
+    EXPECT_TRUE(info.contains(QRegularExpression("Producer:\\s+ALVOR\\n")));
+    EXPECT_TRUE(info.contains(QRegularExpression("CreationDate:\\s+\\S+")));
+
+    // The closing-date period of one company, in the synthetic layout: no trip groups, no outline.
+    const QString synthetic = QDir(dir_.path()).filePath("sintetico.pdf");
+    ASSERT_EQ(alvor(QStringList{"--layout", "sintetico", "--company", "2", "--date-kind", "F"} + period +
+                    QStringList{"--pdf", synthetic})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(pdfInfo(synthetic).contains(QRegularExpression(
+        QString::fromUtf8("Subject:\\s+Empresa: 2 - Distribuidora Sul; Fechamento: 01/03/2025 à 31/03/2025\n"))))
+        << pdfInfo(synthetic).toStdString();
 }
 
 // A run without rows still names, in the page header and footer, the
