@@ -665,10 +665,6 @@ const Case kRefused[] = {
      "SELECT LAG(VALOR_FRETE) IGNORE NULLS OVER (ORDER BY DATA) FROM ALVOR_VEN.ROMANEIO",
      {},
      "ORA-00923"},
-    {"nulls_first_in_a_window",
-     "SELECT ROW_NUMBER() OVER (ORDER BY DATA NULLS FIRST) FROM ALVOR_VEN.ROMANEIO",
-     {},
-     "ORA-00907"},
     {"extract_of_another_field", "SELECT EXTRACT(TIMEZONE_HOUR FROM SYSDATE) FROM DUAL", {}, "ORA-00907"},
     {"interval_literal", "SELECT SYSDATE + INTERVAL '1' DAY FROM DUAL", {}, "ORA-00923"},
 };

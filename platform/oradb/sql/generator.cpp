@@ -84,14 +84,35 @@ QString numberLiteral(const QString& text) {
 
 class Generator {
 public:
+    // The engine keeps every constant of a condition in one list, searched
+    // whole for a duplicate each time it meets another: a statement with
+    // tens of thousands of literals (a long OR chain) would take time
+    // quadratic in its length to prepare. A constant passed through a
+    // function call is evaluated in place once instead, so a statement with
+    // that many literals is written again with each of them so passed.
     GeneratedSql run(const Statement& s) {
         GeneratedSql out;
         out.sql = statement(s);
+        if (constants_ > kMaxListedConstants) {
+            params_.clear();
+            passConstants_ = true;
+            out.sql = statement(s);
+        }
         out.params = params_;
         return out;
     }
 
 private:
+    static constexpr int kMaxListedConstants = 2000;
+    int constants_ = 0;
+    bool passConstants_ = false;
+    bool constantContext_ = false;  // a window frame's offset, which the engine wants as written
+
+    QString constant(const QString& sql) {
+        ++constants_;
+        return passConstants_ && !constantContext_ ? "coalesce(" + sql + ", NULL)" : sql;
+    }
+
     QString statement(const Statement& s) {
         switch (s.type) {
         case StatementType::Select: return query(*static_cast<const SelectStatement&>(s).query);
@@ -249,8 +270,8 @@ private:
     // ---- expressions ----
     QString expr(const Expr& e) {
         switch (e.kind) {
-        case ExprKind::Literal: return literal(*e.as<LiteralExpr>());
-        case ExprKind::Param: return param(e.as<ParamExpr>()->name);
+        case ExprKind::Literal: return constant(literal(*e.as<LiteralExpr>()));
+        case ExprKind::Param: return constant(param(e.as<ParamExpr>()->name));
         case ExprKind::Column: return column(*e.as<ColumnExpr>());
         case ExprKind::Unary: return unary(*e.as<UnaryExpr>());
         case ExprKind::Binary: return binary(*e.as<BinaryExpr>());
@@ -499,7 +520,9 @@ private:
         }
         if (!w.orderBy.empty()) {
             QStringList o;
-            for (const auto& [e, desc] : w.orderBy) o << expr(*e) + orderSuffix(desc, std::nullopt);
+            for (size_t k = 0; k < w.orderBy.size(); ++k)
+                o << expr(*w.orderBy[k].first) +
+                         orderSuffix(w.orderBy[k].second, k < w.nullsFirst.size() ? w.nullsFirst[k] : std::nullopt);
             parts << "ORDER BY " + o.join(", ");
         }
         if (w.frame)
@@ -509,6 +532,13 @@ private:
     }
 
     QString frameBound(const FrameBound& b) {
+        const bool outer = constantContext_;
+        constantContext_ = true;
+        QString sql = frameBoundText(b);
+        constantContext_ = outer;
+        return sql;
+    }
+    QString frameBoundText(const FrameBound& b) {
         switch (b.kind) {
         case FrameBound::Kind::UnboundedPreceding: return "UNBOUNDED PRECEDING";
         case FrameBound::Kind::Preceding: return expr(*b.offset) + " PRECEDING";

@@ -89,6 +89,8 @@ constexpr Sentence kSentences[] = {
     {Ora::RegexInvalidRange, "invalid range in regular expression", nullptr},
     {Ora::RegexInvalidCharacterClass, "invalid character class in regular expression", nullptr},
     {Ora::DataValueOutOfRange, "Data value out of range", nullptr},
+    {Ora::UsingColumnQualified, "column part of USING clause cannot have qualifier", nullptr},
+    {Ora::NaturalColumnQualified, "column used in NATURAL join cannot have qualifier", nullptr},
     {Ora::OldStyleOuterJoinWithAnsi, "old style outer join (+) cannot be used with ANSI joins", nullptr},
     {Ora::TrimSetNotOneCharacter, "trim set should have only one character", nullptr},
     {Ora::ConnectByPathNotAllowed, "SYS_CONNECT_BY_PATH function is not allowed here", nullptr},

@@ -94,6 +94,8 @@ enum class Ora : int {
     RegexInvalidRange = 12728,
     RegexInvalidCharacterClass = 12729,
     DataValueOutOfRange = 25137,
+    UsingColumnQualified = 25154,
+    NaturalColumnQualified = 25155,
     OldStyleOuterJoinWithAnsi = 25156,
     TrimSetNotOneCharacter = 30001,
     ConnectByPathNotAllowed = 30002,

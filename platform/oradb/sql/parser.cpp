@@ -21,7 +21,8 @@ const QSet<QString> kReserved = {
     "OR",       "NOT",    "IN",        "IS",    "NULL",   "LIKE",  "BETWEEN", "EXISTS", "CASE",      "WHEN",  "THEN",
     "ELSE",     "END",    "AS",        "ON",    "JOIN",   "LEFT",  "RIGHT",   "FULL",   "INNER",     "OUTER", "CROSS",
     "DISTINCT", "UNIQUE", "ALL",       "INTO",  "VALUES", "SET",   "CONNECT", "START",  "WITH",      "PRIOR", "FOR",
-    "ESCAPE",   "OVER",   "PARTITION", "ASC",   "DESC",   "NULLS", "OFFSET",  "FETCH"};
+    "ESCAPE",   "OVER",   "PARTITION", "ASC",   "DESC",   "NULLS", "OFFSET",  "FETCH",
+    "NATURAL",  "USING"};
 
 // How deep expressions and queries may nest: the tree is walked
 // recursively, so its height stays bounded whatever the input.
@@ -347,6 +348,8 @@ private:
                 continue;
             }
             JoinKind join;
+            const bool natural = acceptWord("NATURAL");
+            if (natural && peek().isWord("CROSS")) raise(Ora::MissingKeyword, peek().pos);
             if (acceptWord("JOIN")) {
                 join = JoinKind::Inner;
             } else if (acceptWord("INNER")) {
@@ -362,12 +365,23 @@ private:
                 expectWord("JOIN");
                 join = JoinKind::Cross;
             } else {
+                if (natural) raise(Ora::MissingKeyword, peek().pos);
                 return;
             }
             auto ref = tableRef(join);
-            if (join != JoinKind::Cross) {
-                expectWord("ON");
-                ref->on = expression();
+            ref->natural = natural;
+            if (join != JoinKind::Cross && !natural) {
+                if (acceptWord("USING")) {
+                    expectSymbol("(");
+                    commaList([&] {
+                        const SourcePos pos = peek().pos;
+                        ref->usingColumns.emplace_back(name(), pos);
+                    });
+                    expectSymbol(")");
+                } else {
+                    expectWord("ON");
+                    ref->on = expression();
+                }
             }
             core.from.push_back(std::move(ref));
         }
@@ -668,7 +682,11 @@ private:
         }
         if (acceptWord("ORDER")) {
             expectWord("BY");
-            w->orderBy = sortKeys();
+            commaList([&] {
+                OrderItem key = orderItem();
+                w->orderBy.emplace_back(std::move(key.expr), key.descending);
+                w->nullsFirst.push_back(key.nullsFirst);
+            });
             if (peek().isWord("ROWS") || peek().isWord("RANGE")) w->frame = windowFrame();
         }
         expectSymbol(")");

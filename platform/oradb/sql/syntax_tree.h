@@ -191,6 +191,7 @@ struct WindowFrame {
 struct WindowSpec {
     std::vector<ExprPtr> partitionBy;
     std::vector<std::pair<ExprPtr, bool>> orderBy;  // expression, descending
+    std::vector<std::optional<bool>> nullsFirst;    // per ORDER BY key: NULLS FIRST | LAST as written
     std::optional<WindowFrame> frame;
 };
 
@@ -252,7 +253,20 @@ struct TableRef {
     QStringList nameParts;                // table: [schema.]name as written (normalised)
     std::unique_ptr<QueryExpr> subquery;  // inline view
     QString alias;                        // as written (normalised); empty when none
+    // JOIN ... USING (column, ...), or NATURAL JOIN: the columns both sides
+    // have, named once, equal on the two sides.
+    std::vector<std::pair<QString, SourcePos>> usingColumns;
+    bool natural = false;
     // Bound:
+    // The columns a USING or NATURAL join merges: an unqualified name reads
+    // `left`'s value, a RIGHT join's this side's, a FULL join's whichever
+    // is not NULL; the join's ON compares the two sides.
+    struct MergedColumn {
+        QString name;
+        TableRef* left = nullptr;
+        SqlType type = SqlType::Unknown;
+    };
+    std::vector<MergedColumn> merged;
     bool isDual = false;
     const CatalogTable* table = nullptr;
     const CommonTable* common = nullptr;  // a query named in WITH

@@ -138,6 +138,7 @@ private:
             copy->over = std::make_unique<WindowSpec>();
             copy->over->partitionBy = list(f.over->partitionBy);
             copy->over->orderBy = sortKeys(f.over->orderBy);
+            copy->over->nullsFirst = f.over->nullsFirst;
             if (const auto& frame = f.over->frame) {
                 copy->over->frame.emplace();
                 copy->over->frame->rows = frame->rows;

@@ -1,0 +1,174 @@
+// Query forms of the dialect beyond the ERP's own statements: joins by
+// named columns, alternative quoting, row limits with ties and percentages,
+// analytic options, grouping sets, KEEP, PIVOT and UNPIVOT; and chains of
+// any length compiled in time proportional to their length. Each case is
+// Oracle text in and Oracle's rows (values "|", rows ";") or error out.
+#include <gtest/gtest.h>
+
+#include "oradb_fixture.h"
+
+using namespace oradb_test;
+using namespace alvor::oradb;
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* sql;
+    const char* expected;  // rows, or the beginning of the error message
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+
+// The fixture's catalogue with two small tables of the reference examples:
+// employees with a department, salary and commission, and departments.
+class FormsFixture : public OraFixture {
+public:
+    FormsFixture() {
+        auto num = [](const char* n) { return CatalogColumn{n, SqlType::Number, false}; };
+        auto txt = [](const char* n) { return CatalogColumn{n, SqlType::Varchar, false}; };
+        catalog.addTable({"ALVOR",
+                          "EMP",
+                          {num("EMPNO"), txt("ENAME"), txt("JOB"), num("DEPTNO"), num("SAL"), num("COMM")},
+                          "ALVOR.EMP",
+                          false});
+        catalog.addTable({"ALVOR", "DEPT", {num("DEPTNO"), txt("DNAME")}, "ALVOR.DEPT", false});
+        execute("CREATE TABLE \"ALVOR.EMP\" (\"EMPNO\" NUMERIC, \"ENAME\" TEXT, \"JOB\" TEXT, \"DEPTNO\" NUMERIC, "
+                "\"SAL\" NUMERIC, \"COMM\" NUMERIC)");
+        execute("CREATE TABLE \"ALVOR.DEPT\" (\"DEPTNO\" NUMERIC, \"DNAME\" TEXT)");
+        execute("INSERT INTO \"ALVOR.EMP\" VALUES "
+                "(1, 'KING', 'PRES', 10, 5000, NULL), (2, 'CLARK', 'MGR', 10, 2450, NULL), "
+                "(3, 'MILLER', 'CLERK', 10, 1300, NULL), (4, 'JONES', 'MGR', 20, 2975, NULL), "
+                "(5, 'SCOTT', 'ANALYST', 20, 3000, NULL), (6, 'FORD', 'ANALYST', 20, 3000, NULL), "
+                "(7, 'SMITH', 'CLERK', 20, 800, NULL), (8, 'BLAKE', 'MGR', 30, 2850, NULL), "
+                "(9, 'ALLEN', 'SALES', 30, 1600, 300), (10, 'WARD', 'SALES', 30, 1250, 500), "
+                "(11, 'JAMES', 'CLERK', 30, 950, NULL), (12, 'MARTIN', 'SALES', 30, 1250, 1400)");
+        execute("INSERT INTO \"ALVOR.DEPT\" VALUES (10, 'ACCOUNTING'), (20, 'RESEARCH'), (30, 'SALES'), "
+                "(40, 'OPERATIONS')");
+    }
+
+private:
+    void execute(const char* sql) {
+        char* err = nullptr;
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+        const std::string message = err ? err : "";
+        sqlite3_free(err);
+        if (rc != SQLITE_OK) throw std::runtime_error(message);
+    }
+};
+
+void expectAnswer(const Outcome& out, const char* expected, const char* name) {
+    const QString wanted = QString::fromUtf8(expected);
+    if (wanted.startsWith("ORA-")) EXPECT_TRUE(out.text.startsWith(wanted)) << name << ": " << out.text.toStdString();
+    else EXPECT_EQ(out.text.toStdString(), wanted.toStdString()) << name;
+}
+
+// ---- long chains -------------------------------------------------------
+
+// A condition of n terms "EMPNO = 1 OR EMPNO = 2 ...": the translation keeps
+// every term, and the rows are those the terms name.
+QString orChain(int n) {
+    QString sql = "SELECT COUNT(*) FROM ALVOR.EMP WHERE ";
+    sql.reserve(n * 20);
+    for (int k = 1; k <= n; ++k) {
+        if (k > 1) sql += " OR ";
+        sql += "EMPNO = " + QString::number(k % 1000 == 0 ? k : k + 100000);
+    }
+    return sql;
+}
+
+TEST(QueryFormsChains, HundredThousandOrTermsTranslateAndAnswer) {
+    FormsFixture db;
+    // 1000, 2000 ... are no employees; the first terms are rewritten to name 3 and 7.
+    QString sql = orChain(100000);
+    sql.replace("EMPNO = 100001 OR", "EMPNO = 3 OR").replace("EMPNO = 100002 OR", "EMPNO = 7 OR");
+    const Outcome out = db.run(sql);
+    EXPECT_EQ(out.text.toStdString(), "2");
+}
+
+class QueryForms : public ::testing::TestWithParam<Case> {};
+
+TEST_P(QueryForms, GiveOracleAnswer) {
+    FormsFixture db;
+    const Case& c = GetParam();
+    expectAnswer(db.run(QString::fromUtf8(c.sql)), c.expected, c.name);
+}
+
+// q'<delimiter>text<delimiter>': brackets close with their pair, any other
+// character with itself; quotes inside are plain characters.
+const Case kAlternativeQuoting[] = {
+    {"square_brackets", "SELECT q'[It's]' FROM DUAL", "It's"},
+    {"braces_keep_an_inner_closing_brace", "SELECT q'{a}b}' FROM DUAL", "a}b"},
+    {"angle_brackets", "SELECT Q'<x''y>' FROM DUAL", "x''y"},
+    {"parentheses", "SELECT LENGTH(q'(a (b) c)') FROM DUAL", "7"},
+    {"same_character", "SELECT q'!don't!' || q'#!#' FROM DUAL", "don't!"},
+    {"empty_is_null", "SELECT NVL(q'[]', 'nothing') FROM DUAL", "nothing"},
+    {"compares_as_a_literal", "SELECT COUNT(*) FROM ALVOR.EMP WHERE ENAME = q'|KING|'", "1"},
+    {"unterminated", "SELECT q'[abc]' FROM DUAL WHERE 1 = q'[x", "ORA-01756"},
+    {"closing_needs_its_quote", "SELECT q'[abc] FROM DUAL", "ORA-01756"},
+};
+INSTANTIATE_TEST_SUITE_P(AlternativeQuoting, QueryForms, ::testing::ValuesIn(kAlternativeQuoting));
+
+// NULLS FIRST | LAST on the keys of an analytic function's ORDER BY; without
+// it NULLs sort as the largest value.
+const Case kAnalyticOptions[] = {
+    {"nulls_first_ascending",
+     "SELECT ENAME, ROW_NUMBER() OVER (ORDER BY COMM NULLS FIRST, EMPNO) FROM ALVOR.EMP WHERE DEPTNO = 30 ORDER BY 2",
+     "BLAKE|1;JAMES|2;ALLEN|3;WARD|4;MARTIN|5"},
+    {"default_nulls_last_ascending",
+     "SELECT ENAME, ROW_NUMBER() OVER (ORDER BY COMM, EMPNO) FROM ALVOR.EMP WHERE DEPTNO = 30 ORDER BY 2",
+     "ALLEN|1;WARD|2;MARTIN|3;BLAKE|4;JAMES|5"},
+    {"nulls_last_descending",
+     "SELECT ENAME, RANK() OVER (ORDER BY COMM DESC NULLS LAST) FROM ALVOR.EMP WHERE DEPTNO = 30 ORDER BY 2, 1",
+     "MARTIN|1;WARD|2;ALLEN|3;BLAKE|4;JAMES|4"},
+    {"nulls_in_partitioned_frame",
+     "SELECT ENAME, FIRST_VALUE(ENAME) OVER (PARTITION BY DEPTNO ORDER BY COMM DESC NULLS LAST, EMPNO) "
+     "FROM ALVOR.EMP WHERE DEPTNO = 30 ORDER BY EMPNO",
+     "BLAKE|MARTIN;ALLEN|MARTIN;WARD|MARTIN;JAMES|MARTIN;MARTIN|MARTIN"},
+    {"nulls_needs_first_or_last", "SELECT RANK() OVER (ORDER BY COMM NULLS) FROM ALVOR.EMP", "ORA-00905"},
+};
+INSTANTIATE_TEST_SUITE_P(AnalyticOptions, QueryForms, ::testing::ValuesIn(kAnalyticOptions));
+
+// JOIN ... USING (columns) and NATURAL JOIN: each joined column once, first
+// in SELECT *, read from the side the join keeps; never with a qualifier.
+const Case kNamedColumnJoins[] = {
+    {"using_inner", "SELECT DEPTNO, ENAME, DNAME FROM ALVOR.EMP JOIN ALVOR.DEPT USING (DEPTNO) WHERE EMPNO <= 2 ORDER BY EMPNO",
+     "10|KING|ACCOUNTING;10|CLARK|ACCOUNTING"},
+    {"using_star_lists_the_column_once_first", "SELECT * FROM ALVOR.EMP E JOIN ALVOR.DEPT D USING (DEPTNO) WHERE EMPNO = 1",
+     "10|1|KING|PRES|5000|NULL|ACCOUNTING"},
+    {"using_right_join_reads_the_right_side",
+     "SELECT DEPTNO, COUNT(EMPNO) FROM ALVOR.EMP RIGHT JOIN ALVOR.DEPT USING (DEPTNO) GROUP BY DEPTNO ORDER BY DEPTNO",
+     "10|3;20|4;30|5;40|0"},
+    {"using_left_join",
+     "SELECT DEPTNO, DNAME FROM ALVOR.DEPT LEFT OUTER JOIN ALVOR.EMP USING (DEPTNO) WHERE EMPNO IS NULL",
+     "40|OPERATIONS"},
+    {"using_full_join_takes_either_side",
+     "SELECT DEPTNO, DNAME FROM (SELECT 50 AS DEPTNO FROM DUAL UNION ALL SELECT 10 FROM DUAL) X "
+     "FULL JOIN ALVOR.DEPT USING (DEPTNO) ORDER BY DEPTNO",
+     "10|ACCOUNTING;20|RESEARCH;30|SALES;40|OPERATIONS;50|NULL"},
+    {"using_chained_on_the_merged_column",
+     "SELECT DEPTNO, COUNT(*) FROM ALVOR.EMP E JOIN ALVOR.DEPT D USING (DEPTNO) JOIN ALVOR.EMP M USING (DEPTNO) "
+     "GROUP BY DEPTNO ORDER BY 1",
+     "10|9;20|16;30|25"},
+    {"using_qualified_left", "SELECT E.DEPTNO FROM ALVOR.EMP E JOIN ALVOR.DEPT D USING (DEPTNO)", "ORA-25154"},
+    {"using_qualified_right", "SELECT ENAME FROM ALVOR.EMP E JOIN ALVOR.DEPT D USING (DEPTNO) WHERE D.DEPTNO = 10",
+     "ORA-25154"},
+    {"using_column_missing_on_one_side", "SELECT 1 FROM ALVOR.EMP JOIN ALVOR.DEPT USING (DNAME)", "ORA-00904"},
+    {"using_column_on_two_left_sources",
+     "SELECT 1 FROM ALVOR.DEPT A CROSS JOIN ALVOR.DEPT B JOIN ALVOR.EMP USING (DEPTNO)", "ORA-00918"},
+    {"natural_join", "SELECT ENAME, DNAME FROM ALVOR.EMP NATURAL JOIN ALVOR.DEPT WHERE SAL > 2900 ORDER BY ENAME",
+     "FORD|RESEARCH;JONES|RESEARCH;KING|ACCOUNTING;SCOTT|RESEARCH"},
+    {"natural_join_on_every_common_column",
+     "SELECT ENAME, N FROM ALVOR.EMP NATURAL JOIN (SELECT DEPTNO, JOB, COUNT(*) N FROM ALVOR.EMP GROUP BY DEPTNO, JOB) "
+     "WHERE DEPTNO = 20 ORDER BY ENAME",
+     "FORD|2;JONES|1;SCOTT|2;SMITH|1"},
+    {"natural_left_join", "SELECT DNAME, ENAME FROM ALVOR.DEPT NATURAL LEFT JOIN ALVOR.EMP WHERE DEPTNO = 40",
+     "OPERATIONS|NULL"},
+    {"natural_without_common_columns_is_a_product",
+     "SELECT COUNT(*) FROM ALVOR.DEPT NATURAL JOIN (SELECT 1 AS X FROM DUAL UNION ALL SELECT 2 FROM DUAL)", "8"},
+    {"natural_qualified", "SELECT D.DEPTNO FROM ALVOR.EMP E NATURAL JOIN ALVOR.DEPT D", "ORA-25155"},
+    {"natural_with_on", "SELECT 1 FROM ALVOR.EMP NATURAL JOIN ALVOR.DEPT ON 1 = 1", "ORA-00933"},
+};
+INSTANTIATE_TEST_SUITE_P(NamedColumnJoins, QueryForms, ::testing::ValuesIn(kNamedColumnJoins));
+
+}  // namespace
