@@ -731,7 +731,7 @@ const Case kQueryForms[] = {
      "SELECT COUNT(*) FROM (SELECT 1 FROM ALVOR_VEN.ROMANEIO FETCH FIRST 2 ROWS ONLY)",
      {},
      "2"},
-    {"fetch_with_ties_refused", "SELECT 1 FROM DUAL FETCH FIRST 1 ROWS WITH TIES", {}, "ORA-00905"},
+    {"fetch_with_ties_without_order", "SELECT 1 FROM DUAL FETCH FIRST 1 ROWS WITH TIES", {}, "1"},
     {"with_named_query",
      "WITH R AS (SELECT SEQUENCIAL_ROMANEIO S, CODIGO_EMPRESA E FROM ALVOR_VEN.ROMANEIO) SELECT E, COUNT(*) FROM R "
      "GROUP BY E ORDER BY E",

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "dialect.h"
 
@@ -161,6 +162,7 @@ private:
 
     // ---- queries ----
     QString query(const QueryExpr& q) {
+        if (q.fetchFirst && (q.fetchPercent || q.fetchWithTies)) return rankedFetch(q);
         QString sql = withClause(q);
         sql += q.core ? core(*q.core)
                       : compoundMember(*q.left, false) + ' ' + setOperator(q.op) + ' ' + compoundMember(*q.right, true);
@@ -185,6 +187,48 @@ private:
         return sql;
     }
 
+    // FETCH FIRST n PERCENT and WITH TIES count the rows in the query's
+    // order: the query's rows, numbered and ranked by its ORDER BY keys
+    // (those that are not select-list items carried as hidden columns),
+    // keep those numbered past the offset whose number (with ties, whose
+    // rank) is within offset + n; with PERCENT n is that share of all the
+    // rows, rounded up. Without ORDER BY there are no ties.
+    QString rankedFetch(const QueryExpr& q) {
+        QStringList keys;
+        QStringList hidden;
+        for (const OrderItem& o : q.orderBy) {
+            QString key;
+            if (o.position >= 0) {
+                key = quoteIdent(q.columns[o.position].name);
+            } else {
+                key = quoteIdent(QString("ORA$KEY%1").arg(hidden.size() + 1));
+                hidden << expr(*o.expr) + " AS " + key;
+            }
+            keys << key + orderSuffix(o.descending, o.nullsFirst);
+        }
+        QString body;
+        if (q.core) {
+            hiddenItems_ = hidden;
+            body = core(*q.core);
+        } else {
+            body = compoundMember(*q.left, false) + ' ' + setOperator(q.op) + ' ' + compoundMember(*q.right, true);
+        }
+        const QString order = keys.isEmpty() ? QString() : "ORDER BY " + keys.join(", ");
+        const QString offset = q.offset ? rowCount(*q.offset) : QString("0");
+        QString count = "coalesce(CAST(" + expr(*q.fetchFirst) + " AS REAL), 0)";
+        count = q.fetchPercent
+                    ? "max(0, CAST(" + call(Runtime::Ceil, "\"ORA$COUNT\" * " + count + " / 100.0") + " AS INTEGER))"
+                    : "max(0, CAST(" + count + " AS INTEGER))";
+        const QString last = QString(q.fetchWithTies && !keys.isEmpty() ? "\"ORA$RANK\"" : "\"ORA$ROW\"");
+        QStringList columns;
+        for (const OutputColumn& c : q.columns) columns << quoteIdent(c.name);
+        return withClause(q) + "SELECT " + columns.join(", ") + " FROM (SELECT *, row_number() OVER (" + order +
+               ") AS \"ORA$ROW\", rank() OVER (" + order + ") AS \"ORA$RANK\", count(*) OVER () AS \"ORA$COUNT\" FROM (" +
+               body + ")) WHERE \"ORA$ROW\" > " + offset + " AND " + last + " <= " + offset + " + " + count +
+               " ORDER BY \"ORA$ROW\"";
+    }
+    QStringList hiddenItems_;  // taken by the next query block written
+
     // Oracle takes a fractional count as its whole part, and a negative or
     // NULL one as no rows.
     QString rowCount(const Expr& count) { return "max(0, coalesce(CAST(" + expr(count) + " AS INTEGER), 0))"; }
@@ -208,9 +252,11 @@ private:
     }
 
     QString core(const SelectCore& c) {
+        const QStringList hidden = std::exchange(hiddenItems_, {});
         QStringList items;
         for (const SelectItem& item : c.items)
             items << (item.star ? QString("*") : expr(*item.expr) + " AS " + quoteIdent(item.outputName));
+        items << hidden;
         QString sql = QString("SELECT ") + (c.distinct ? "DISTINCT " : "") + items.join(", ");
         sql += " FROM " + fromList(c);
         if (c.where) sql += " WHERE " + expr(*c.where);

@@ -203,8 +203,14 @@ private:
             q->fetchFirst = peek().isWord("ROW") || peek().isWord("ROWS")
                                 ? std::make_unique<LiteralExpr>(peek().pos, LiteralExpr::Value::Number, "1")
                                 : expression();
+            q->fetchPercent = acceptWord("PERCENT");
             rowsWord();
-            expectWord("ONLY");
+            if (acceptWord("WITH")) {
+                if (!acceptWord("TIES")) raise(Ora::MissingKeyword, peek().pos);
+                q->fetchWithTies = true;
+            } else {
+                expectWord("ONLY");
+            }
         }
         if (!with.empty()) {
             if (!q->with.empty()) raise(Ora::NotProperlyEnded, with.front()->pos);

@@ -348,6 +348,8 @@ struct QueryExpr {
     std::vector<OrderItem> orderBy;
     ExprPtr offset;                     // OFFSET n ROWS
     ExprPtr fetchFirst;                 // FETCH FIRST n ROWS ONLY
+    bool fetchPercent = false;          // FETCH FIRST n PERCENT ROWS: n percent of the rows, rounded up
+    bool fetchWithTies = false;         // ... WITH TIES: and the rows that sort equal to the last one
     RownumLimit rownum;                 // the first rows in the order of ORDER BY: a walk CONNECT BY ROWNUM ends
     std::vector<OutputColumn> columns;  // bound
 };

@@ -179,6 +179,8 @@ private:
         copy->orderBy = orderItems(q.orderBy);
         copy->offset = optional(q.offset);
         copy->fetchFirst = optional(q.fetchFirst);
+        copy->fetchPercent = q.fetchPercent;
+        copy->fetchWithTies = q.fetchWithTies;
         copy->rownum = rownum(q.rownum);
         copy->columns = q.columns;
         return copy;
