@@ -125,6 +125,19 @@ const Case kAnalyticOptions[] = {
      "SELECT ENAME, FIRST_VALUE(ENAME) OVER (PARTITION BY DEPTNO ORDER BY COMM DESC NULLS LAST, EMPNO) "
      "FROM ALVOR.EMP WHERE DEPTNO = 30 ORDER BY EMPNO",
      "BLAKE|MARTIN;ALLEN|MARTIN;WARD|MARTIN;JAMES|MARTIN;MARTIN|MARTIN"},
+    {"ratio_to_report", "SELECT ENAME, RATIO_TO_REPORT(SAL) OVER () FROM ALVOR.EMP WHERE JOB = 'ANALYST' ORDER BY EMPNO",
+     "SCOTT|0.5;FORD|0.5"},
+    {"ratio_to_report_by_partition_adds_up_exactly",
+     "SELECT DEPTNO, SUM(R), COUNT(R) FROM (SELECT DEPTNO, RATIO_TO_REPORT(SAL) OVER (PARTITION BY DEPTNO) R "
+     "FROM ALVOR.EMP) GROUP BY DEPTNO ORDER BY 1",
+     "10|1|3;20|1|4;30|1|5"},
+    {"ratio_to_report_of_null_and_of_zero_total",
+     "SELECT X, RATIO_TO_REPORT(X) OVER (PARTITION BY G) FROM (SELECT 1 G, 0 X FROM DUAL UNION ALL "
+     "SELECT 2, NULL FROM DUAL UNION ALL SELECT 2, 4 FROM DUAL) ORDER BY G, X",
+     "0|NULL;4|1;NULL|NULL"},
+    {"ratio_to_report_refuses_order_by", "SELECT RATIO_TO_REPORT(SAL) OVER (ORDER BY SAL) FROM ALVOR.EMP", "ORA-30487"},
+    {"ratio_to_report_needs_over", "SELECT RATIO_TO_REPORT(SAL) FROM ALVOR.EMP", "ORA-30484"},
+    {"ratio_to_report_one_argument", "SELECT RATIO_TO_REPORT(SAL, 1) OVER () FROM ALVOR.EMP", "ORA-00939"},
     {"nulls_needs_first_or_last", "SELECT RANK() OVER (ORDER BY COMM NULLS) FROM ALVOR.EMP", "ORA-00905"},
 };
 INSTANTIATE_TEST_SUITE_P(AnalyticOptions, QueryForms, ::testing::ValuesIn(kAnalyticOptions));

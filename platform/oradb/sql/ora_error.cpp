@@ -100,6 +100,7 @@ constexpr Sentence kSentences[] = {
     {Ora::ConnectByOutOfMemory, "Not enough memory for CONNECT BY operation", nullptr},
     {Ora::InvalidExtractField, "invalid extract field for extract source", nullptr},
     {Ora::MissingWindowSpecification, "missing window specification for this function", nullptr},
+    {Ora::WindowOrderByNotAllowed, "ORDER BY not allowed here", nullptr},
     {Ora::MissingWindowOrderBy, "missing ORDER BY expression in the window specification", nullptr},
     {Ora::InvalidWindowFrame, "invalid window aggregation group in the window specification", nullptr},
     {Ora::SiblingsOrderNotAllowed, "ORDER SIBLINGS BY clause not allowed here", nullptr},

@@ -105,6 +105,7 @@ enum class Ora : int {
     InvalidExtractField = 30076,
     MissingWindowSpecification = 30484,
     MissingWindowOrderBy = 30485,
+    WindowOrderByNotAllowed = 30487,
     InvalidWindowFrame = 30486,
     SiblingsOrderNotAllowed = 30929,
     NocycleRequired = 30930,

@@ -9,6 +9,7 @@
 #include "dialect.h"
 #include "format_models.h"
 #include "lexer.h"
+#include "tree_copy.h"
 #include "tree_walk.h"
 
 namespace alvor::oradb::sql {
@@ -658,7 +659,25 @@ private:
             expectSymbol(")");
         }
         if (acceptWord("OVER")) f->over = windowSpec();
+        if (parts.size() == 1 && parts[0] == "RATIO_TO_REPORT" && !quoted[0]) return ratioToReport(std::move(f));
         return f;
+    }
+
+    // RATIO_TO_REPORT(x) OVER (PARTITION BY ...): x over the sum of x in its
+    // partition; NULL where x or the sum is NULL, or the sum is zero.
+    ExprPtr ratioToReport(std::unique_ptr<FunctionExpr> f) {
+        if (f->starArg || f->args.empty()) raise(Ora::NotEnoughArguments, f->pos);
+        if (f->args.size() > 1) raise(Ora::TooManyArguments, f->pos);
+        if (!f->over) raise(Ora::MissingWindowSpecification, f->pos);
+        if (!f->over->orderBy.empty()) raise(Ora::WindowOrderByNotAllowed, f->over->orderBy[0].first->pos);
+        if (f->distinct || !f->withinGroup.empty() || f->overflow) raise(Ora::MissingRightParenthesis, f->pos);
+        auto sum = std::make_unique<FunctionExpr>(f->pos, QStringList{"SUM"});
+        sum->args.push_back(copyExpr(*f->args[0]));
+        sum->over = std::move(f->over);
+        auto nonZero = std::make_unique<FunctionExpr>(f->pos, QStringList{"NULLIF"});
+        nonZero->args.push_back(std::move(sum));
+        nonZero->args.push_back(std::make_unique<LiteralExpr>(f->pos, LiteralExpr::Value::Number, "0"));
+        return std::make_unique<BinaryExpr>(f->pos, BinaryOp::Div, std::move(f->args[0]), std::move(nonZero));
     }
 
     // ON OVERFLOW ERROR | ON OVERFLOW TRUNCATE ['indicator'] [WITH | WITHOUT COUNT]
