@@ -211,4 +211,18 @@ const Case kRowLimits[] = {
 };
 INSTANTIATE_TEST_SUITE_P(RowLimits, QueryForms, ::testing::ValuesIn(kRowLimits));
 
+// Forms not taken yet are refused with an error at their place, never
+// answered otherwise.
+const Case kNotYetTaken[] = {
+    {"rollup", "SELECT DEPTNO, SUM(SAL) FROM ALVOR.EMP GROUP BY ROLLUP(DEPTNO)", "ORA-00904"},
+    {"cube", "SELECT DEPTNO, SUM(SAL) FROM ALVOR.EMP GROUP BY CUBE(DEPTNO)", "ORA-00904"},
+    {"grouping_sets", "SELECT DEPTNO, SUM(SAL) FROM ALVOR.EMP GROUP BY GROUPING SETS((DEPTNO), ())", "ORA-00933"},
+    {"keep", "SELECT MIN(SAL) KEEP (DENSE_RANK FIRST ORDER BY COMM) FROM ALVOR.EMP", "ORA-00923"},
+    {"pivot", "SELECT * FROM (SELECT DEPTNO, SAL FROM ALVOR.EMP) PIVOT (SUM(SAL) FOR DEPTNO IN (10, 20))", "ORA-00933"},
+    {"unpivot", "SELECT * FROM ALVOR.EMP UNPIVOT (V FOR C IN (SAL, COMM))", "ORA-00933"},
+    {"ignore_nulls_inside", "SELECT FIRST_VALUE(COMM IGNORE NULLS) OVER (ORDER BY EMPNO) FROM ALVOR.EMP", "ORA-00907"},
+    {"ignore_nulls_after", "SELECT LAG(COMM) IGNORE NULLS OVER (ORDER BY EMPNO) FROM ALVOR.EMP", "ORA-00923"},
+};
+INSTANTIATE_TEST_SUITE_P(NotYetTaken, QueryForms, ::testing::ValuesIn(kNotYetTaken));
+
 }  // namespace
