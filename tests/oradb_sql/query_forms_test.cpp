@@ -211,12 +211,48 @@ const Case kRowLimits[] = {
 };
 INSTANTIATE_TEST_SUITE_P(RowLimits, QueryForms, ::testing::ValuesIn(kRowLimits));
 
+// GROUP BY ROLLUP, CUBE and GROUPING SETS: the rows of every grouping, the
+// expressions a grouping leaves out NULL (not inside aggregates), told by
+// GROUPING and GROUPING_ID.
+const Case kGroupingSets[] = {
+    {"rollup",
+     "SELECT DEPTNO, JOB, SUM(SAL) FROM ALVOR.EMP GROUP BY ROLLUP(DEPTNO, JOB) ORDER BY DEPTNO, JOB",
+     "10|CLERK|1300;10|MGR|2450;10|PRES|5000;10|NULL|8750;20|ANALYST|6000;20|CLERK|800;20|MGR|2975;20|NULL|9775;"
+     "30|CLERK|950;30|MGR|2850;30|SALES|4100;30|NULL|7900;NULL|NULL|26425"},
+    {"cube_with_grouping_and_grouping_id",
+     "SELECT JOB, GROUPING(DEPTNO), GROUPING(JOB), GROUPING_ID(DEPTNO, JOB), COUNT(*) FROM ALVOR.EMP "
+     "GROUP BY CUBE(DEPTNO, JOB) HAVING GROUPING(DEPTNO) = 1 ORDER BY 4, 1",
+     "ANALYST|1|0|2|2;CLERK|1|0|2|3;MGR|1|0|2|3;PRES|1|0|2|1;SALES|1|0|2|3;NULL|1|1|3|12"},
+    {"cube_rows", "SELECT COUNT(*), SUM(N) FROM (SELECT COUNT(*) N FROM ALVOR.EMP GROUP BY CUBE(DEPTNO, JOB))",
+     "18|48"},
+    {"grouping_sets",
+     "SELECT DEPTNO, JOB, COUNT(*) FROM ALVOR.EMP GROUP BY GROUPING SETS((DEPTNO), (JOB), ()) ORDER BY 1, 2",
+     "10|NULL|3;20|NULL|4;30|NULL|5;NULL|ANALYST|2;NULL|CLERK|3;NULL|MGR|3;NULL|PRES|1;NULL|SALES|3;NULL|NULL|12"},
+    {"partial_rollup_has_no_grand_total",
+     "SELECT DEPTNO, COUNT(*) FROM ALVOR.EMP GROUP BY DEPTNO, ROLLUP(JOB) HAVING GROUPING(JOB) = 1 ORDER BY 1",
+     "10|3;20|4;30|5"},
+    {"composite_columns_roll_up_together",
+     "SELECT DEPTNO, JOB, SUM(SAL) FROM ALVOR.EMP WHERE DEPTNO = 10 GROUP BY ROLLUP((DEPTNO, JOB)) ORDER BY 1, 2",
+     "10|CLERK|1300;10|MGR|2450;10|PRES|5000;NULL|NULL|8750"},
+    {"aggregate_of_a_rolled_up_column",
+     "SELECT DEPTNO, MAX(DEPTNO) FROM ALVOR.EMP GROUP BY ROLLUP(DEPTNO) ORDER BY 1", "10|10;20|20;30|30;NULL|30"},
+    {"grouped_expression",
+     "SELECT SAL * 0 + DEPTNO, COUNT(*) FROM ALVOR.EMP GROUP BY ROLLUP(SAL * 0 + DEPTNO) ORDER BY 1",
+     "10|3;20|4;30|5;NULL|12"},
+    {"grouping_of_a_column_not_grouped", "SELECT GROUPING(SAL) FROM ALVOR.EMP GROUP BY ROLLUP(DEPTNO)", "ORA-00979"},
+    {"column_not_grouped", "SELECT JOB, COUNT(*) FROM ALVOR.EMP GROUP BY ROLLUP(DEPTNO)", "ORA-00979"},
+    {"order_by_an_expression_not_selected",
+     "SELECT DEPTNO, COUNT(*) FROM ALVOR.EMP GROUP BY ROLLUP(DEPTNO) ORDER BY GROUPING(DEPTNO)", "ORA-00933"},
+    {"of_a_hierarchy_not_taken",
+     "SELECT LEVEL, COUNT(*) FROM ALVOR_RH.EQUIPE START WITH CODIGO_SUPERIOR IS NULL "
+     "CONNECT BY PRIOR CODIGO_FUNCIONARIO = CODIGO_SUPERIOR GROUP BY ROLLUP(LEVEL)",
+     "ORA-00933"},
+};
+INSTANTIATE_TEST_SUITE_P(GroupingSets, QueryForms, ::testing::ValuesIn(kGroupingSets));
+
 // Forms not taken yet are refused with an error at their place, never
 // answered otherwise.
 const Case kNotYetTaken[] = {
-    {"rollup", "SELECT DEPTNO, SUM(SAL) FROM ALVOR.EMP GROUP BY ROLLUP(DEPTNO)", "ORA-00904"},
-    {"cube", "SELECT DEPTNO, SUM(SAL) FROM ALVOR.EMP GROUP BY CUBE(DEPTNO)", "ORA-00904"},
-    {"grouping_sets", "SELECT DEPTNO, SUM(SAL) FROM ALVOR.EMP GROUP BY GROUPING SETS((DEPTNO), ())", "ORA-00933"},
     {"keep", "SELECT MIN(SAL) KEEP (DENSE_RANK FIRST ORDER BY COMM) FROM ALVOR.EMP", "ORA-00923"},
     {"pivot", "SELECT * FROM (SELECT DEPTNO, SAL FROM ALVOR.EMP) PIVOT (SUM(SAL) FOR DEPTNO IN (10, 20))", "ORA-00933"},
     {"unpivot", "SELECT * FROM ALVOR.EMP UNPIVOT (V FOR C IN (SAL, COMM))", "ORA-00933"},

@@ -297,6 +297,8 @@ private:
             owner.columns.push_back({item.outputName, item.expr->type});
         }
         if (c.having) bindValue(c.having, selectScope);
+        // Grouping sets of a hierarchical block's walked rows are not taken.
+        if (c.hierarchy && !c.groupingSets.empty()) raise(Ora::NotProperlyEnded, c.hierarchy->pos);
         checkGrouping(c);
         if (c.hierarchy) hierarchy(c, owner, scope);
     }
@@ -517,7 +519,7 @@ private:
     // a GROUP BY expression (ORA-00979), or with no GROUP BY at all, none
     // may appear (ORA-00937).
     void checkGrouping(SelectCore& c) {
-        bool hasAggregate = !c.groupBy.empty() || c.having;
+        bool hasAggregate = !c.groupBy.empty() || c.having || !c.groupingSets.empty();
         for (SelectItem& item : c.items) hasAggregate = hasAggregate || containsAggregate(*item.expr);
         c.grouped = hasAggregate;
         if (!hasAggregate) return;
@@ -525,9 +527,14 @@ private:
         if (c.having) checkGrouped(*c.having, c);
     }
 
-    void checkGrouped(Expr& e, const SelectCore& c) {
-        for (const ExprPtr& g : c.groupBy)
-            if (sameExpr(&e, g.get())) return;
+    void checkGrouped(Expr& e, SelectCore& c) {
+        std::vector<size_t> matches;
+        for (size_t k = 0; k < c.groupBy.size(); ++k)
+            if (sameExpr(&e, c.groupBy[k].get())) matches.push_back(k);
+        if (!matches.empty()) {
+            if (!c.groupingSets.empty()) c.groupRefs.emplace_back(&e, std::move(matches));
+            return;
+        }
         if (isAggregateCall(e) || e.kind == ExprKind::Subquery || e.kind == ExprKind::Exists ||
             e.kind == ExprKind::InSubquery)
             return;

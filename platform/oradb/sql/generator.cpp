@@ -2,6 +2,7 @@
 #include "generator.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -162,6 +163,10 @@ private:
 
     // ---- queries ----
     QString query(const QueryExpr& q) {
+        // The rows of grouping sets are a compound: it is sorted by its columns.
+        if (q.core && !q.core->groupingSets.empty())
+            for (const OrderItem& o : q.orderBy)
+                if (o.position < 0) raise(Ora::NotProperlyEnded, o.expr->pos);
         if (q.fetchFirst && (q.fetchPercent || q.fetchWithTies)) return rankedFetch(q);
         QString sql = withClause(q);
         sql += q.core ? core(*q.core)
@@ -251,7 +256,50 @@ private:
         return wrap ? "SELECT * FROM (" + query(q) + ")" : query(q);
     }
 
+    // A block grouped by ROLLUP, CUBE or GROUPING SETS: the rows of each
+    // grouping, one after the other.
     QString core(const SelectCore& c) {
+        if (c.groupingSets.empty()) return groupingBranch(c, nullptr);
+        const QStringList hidden = hiddenItems_;
+        QStringList branches;
+        for (const std::vector<size_t>& grouping : c.groupingSets) {
+            hiddenItems_ = hidden;
+            branches << groupingBranch(c, &grouping);
+        }
+        return "SELECT * FROM (" + branches.join(" UNION ALL ") + ")";
+    }
+
+    // What a GROUP BY expression reads in the grouping being written: NULL
+    // where it is not grouped by, outside an aggregate's arguments.
+    struct Grouping {
+        const SelectCore* block = nullptr;
+        const std::vector<size_t>* sets = nullptr;
+        int aggregateDepth = 0;
+    };
+    Grouping grouping_;
+
+    // Whether the grouping being written leaves out the GROUP BY expression `e`
+    // (nothing when `e` is none).
+    std::optional<bool> rolledUp(const Expr& e) const {
+        if (!grouping_.block || !grouping_.sets) return std::nullopt;
+        for (const auto& [node, indexes] : grouping_.block->groupRefs)
+            if (node == &e) {
+                for (size_t k : indexes)
+                    if (std::find(grouping_.sets->begin(), grouping_.sets->end(), k) != grouping_.sets->end())
+                        return false;
+                return true;
+            }
+        return std::nullopt;
+    }
+
+    QString groupingBranch(const SelectCore& c, const std::vector<size_t>* sets) {
+        const Grouping outer = std::exchange(grouping_, Grouping{&c, sets, 0});
+        QString sql = block(c, sets);
+        grouping_ = outer;
+        return sql;
+    }
+
+    QString block(const SelectCore& c, const std::vector<size_t>* sets) {
         const QStringList hidden = std::exchange(hiddenItems_, {});
         QStringList items;
         for (const SelectItem& item : c.items)
@@ -260,7 +308,11 @@ private:
         QString sql = QString("SELECT ") + (c.distinct ? "DISTINCT " : "") + items.join(", ");
         sql += " FROM " + fromList(c);
         if (c.where) sql += " WHERE " + expr(*c.where);
-        if (!c.groupBy.empty()) {
+        if (sets) {
+            QStringList groups;
+            for (size_t k : *sets) groups << groupTerm(*c.groupBy[k]);
+            if (!groups.isEmpty()) sql += " GROUP BY " + groups.join(", ");
+        } else if (!c.groupBy.empty()) {
             QStringList groups;
             for (const ExprPtr& g : c.groupBy) groups << groupTerm(*g);
             sql += " GROUP BY " + groups.join(", ");
@@ -315,6 +367,7 @@ private:
 
     // ---- expressions ----
     QString expr(const Expr& e) {
+        if (grouping_.aggregateDepth == 0 && rolledUp(e).value_or(false)) return "NULL";
         switch (e.kind) {
         case ExprKind::Literal: return constant(literal(*e.as<LiteralExpr>()));
         case ExprKind::Param: return constant(param(e.as<ParamExpr>()->name));
@@ -512,8 +565,28 @@ private:
         return sql + " END";
     }
 
+    // GROUPING(e): 1 in a row where e is rolled up, else 0; GROUPING_ID(e, ...)
+    // those bits as a number, the first argument's the highest.
+    std::optional<QString> groupingFunction(const FunctionExpr& f) {
+        if (!f.builtin || !f.builtin->name) return std::nullopt;
+        const QLatin1String name(f.builtin->name);
+        if (name != QLatin1String("GROUPING") && name != QLatin1String("GROUPING_ID")) return std::nullopt;
+        qint64 bits = 0;
+        for (const ExprPtr& a : f.args) bits = bits * 2 + (rolledUp(*a).value_or(false) ? 1 : 0);
+        return QString::number(bits);
+    }
+
     QString function(const FunctionExpr& f) {
         if (f.routine) return callText(f.routine->sqliteName, f.args);
+        if (auto g = groupingFunction(f)) return *g;
+        const bool aggregate = f.builtin && f.builtin->aggregate && !f.over;
+        if (aggregate) ++grouping_.aggregateDepth;
+        QString sql = functionCall(f);
+        if (aggregate) --grouping_.aggregateDepth;
+        return sql;
+    }
+
+    QString functionCall(const FunctionExpr& f) {
         const SqlType first = f.args.empty() ? SqlType::Unknown : f.args[0]->type;
         const EngineFunction engine = f.builtin ? engineFunction(*f.builtin, first) : f.engine;
         QString sql = QString::fromLatin1(engine.name()) + "(";

@@ -292,12 +292,107 @@ private:
         if (peek().isWord("GROUP")) {
             next();
             expectWord("BY");
-            core->groupBy = expressionList();
+            groupByClause(*core);
         }
         if (acceptWord("HAVING")) core->having = expression();
         if (peek().isWord("CONNECT") || peek().isWord("START") || peek().isWord("FOR"))
             raise(Ora::NotProperlyEnded, peek().pos);
         return core;
+    }
+
+    // GROUP BY element, ...: expressions, ROLLUP(...), CUBE(...) and GROUPING
+    // SETS(...); the groupings are the product of the elements' groupings.
+    using Groupings = std::vector<std::vector<size_t>>;
+    static constexpr size_t kMaxGroupings = 4096;
+
+    void groupByClause(SelectCore& core) {
+        bool sets = false;
+        Groupings product{{}};
+        commaList([&] {
+            const SourcePos pos = peek().pos;
+            const Groupings element = groupingElement(core, sets, false);
+            Groupings next;
+            for (const auto& left : product)
+                for (const auto& right : element) {
+                    auto both = left;
+                    both.insert(both.end(), right.begin(), right.end());
+                    next.push_back(std::move(both));
+                    if (next.size() > kMaxGroupings) raise(Ora::InvalidStatement, pos, "too many groupings");
+                }
+            product = std::move(next);
+        });
+        if (sets) core.groupingSets = std::move(product);
+    }
+
+    Groupings groupingElement(SelectCore& core, bool& sets, bool inSets) {
+        const bool rollup = peek().isWord("ROLLUP") && peek(1).isSymbol("(");
+        const bool cube = peek().isWord("CUBE") && peek(1).isSymbol("(");
+        if (rollup || cube) {
+            sets = true;
+            const SourcePos pos = next().pos;
+            next();
+            std::vector<std::vector<size_t>> items;
+            commaList([&] { items.push_back(composite(core, false)); });
+            expectSymbol(")");
+            Groupings out;
+            if (rollup) {
+                for (size_t n = items.size() + 1; n-- > 0;) {
+                    std::vector<size_t> g;
+                    for (size_t k = 0; k < n; ++k) g.insert(g.end(), items[k].begin(), items[k].end());
+                    out.push_back(std::move(g));
+                }
+            } else {
+                if (items.size() > 12) raise(Ora::InvalidStatement, pos, "too many groupings");
+                for (size_t mask = (size_t(1) << items.size()); mask-- > 0;) {
+                    std::vector<size_t> g;
+                    for (size_t k = 0; k < items.size(); ++k)
+                        if (mask & (size_t(1) << (items.size() - 1 - k)))
+                            g.insert(g.end(), items[k].begin(), items[k].end());
+                    out.push_back(std::move(g));
+                }
+            }
+            return out;
+        }
+        if (!inSets && peek().isWord("GROUPING") && peek(1).isWord("SETS")) {
+            sets = true;
+            next();
+            next();
+            expectSymbol("(");
+            Groupings out;
+            commaList([&] {
+                const Groupings item = groupingElement(core, sets, true);
+                out.insert(out.end(), item.begin(), item.end());
+            });
+            expectSymbol(")");
+            return out;
+        }
+        return {composite(core, true)};
+    }
+
+    // An expression, or (expression, ...) grouped together, or () where
+    // `emptyAllowed`.
+    std::vector<size_t> composite(SelectCore& core, bool emptyAllowed) {
+        if (peek().isSymbol("(")) {
+            const size_t at = i_;
+            const size_t count = core.groupBy.size();
+            next();
+            std::vector<size_t> g;
+            if (emptyAllowed && acceptSymbol(")")) return g;
+            if (!startsQuery()) {
+                commaList([&] {
+                    g.push_back(core.groupBy.size());
+                    core.groupBy.push_back(expression());
+                });
+                if (acceptSymbol(")") && (peek().isSymbol(",") || peek().isSymbol(")") || peek().kind == TokenKind::End ||
+                                          peek().isWord("HAVING") || peek().isWord("ORDER") || peek().isWord("UNION") ||
+                                          peek().isWord("INTERSECT") || peek().isWord("MINUS")))
+                    return g;
+            }
+            i_ = at;  // a parenthesised expression that goes on
+            core.groupBy.resize(count);
+        }
+        core.groupBy.push_back(expression());
+        return {core.groupBy.size() - 1};
     }
 
     // [START WITH cond] CONNECT BY [NOCYCLE] cond, the two clauses in either order.

@@ -303,8 +303,16 @@ struct SelectCore {
     std::vector<std::unique_ptr<TableRef>> from;
     ExprPtr where;
     std::vector<ExprPtr> groupBy;
+    // GROUP BY ROLLUP, CUBE or GROUPING SETS: the groupings, each the
+    // indexes into groupBy of the expressions it groups by; the block's rows
+    // are those of every grouping, in which the expressions it does not
+    // group by are NULL.
+    std::vector<std::vector<size_t>> groupingSets;
     ExprPtr having;
     bool grouped = false;  // bound: GROUP BY or an aggregate in select/having
+    // Bound, with grouping sets: the expressions of the select list and
+    // HAVING that are GROUP BY expressions, with the indexes they match.
+    std::vector<std::pair<const Expr*, std::vector<size_t>>> groupRefs;
     RownumLimit rownum;
     std::unique_ptr<Hierarchy> hierarchy;
 };
