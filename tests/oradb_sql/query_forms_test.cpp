@@ -86,6 +86,23 @@ TEST(QueryFormsChains, HundredThousandOrTermsTranslateAndAnswer) {
     EXPECT_EQ(out.text.toStdString(), "2");
 }
 
+// Past the number of literals from which each is passed through a call, the
+// places that take no call keep theirs: a window frame's offset, ORDER BY and
+// GROUP BY positions, row limits.
+TEST(QueryFormsChains, ManyLiteralsKeepFramesPositionsAndLimits) {
+    FormsFixture db;
+    QString in;
+    for (int k = 1; k <= 2500; ++k) in += (k > 1 ? ", " : "") + QString::number(k);
+    const QString sql =
+        "SELECT DEPTNO, 7, SUM(SUM(SAL)) OVER (ORDER BY DEPTNO ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) "
+        "FROM ALVOR.EMP WHERE EMPNO IN (" +
+        in + ") GROUP BY DEPTNO, 7 ORDER BY 1 DESC OFFSET 1 ROWS FETCH FIRST 1 ROWS ONLY";
+    const Outcome out = db.run(sql);
+    EXPECT_EQ(out.text.toStdString(), "20|7|18525");
+    ASSERT_TRUE(out.translation);
+    EXPECT_TRUE(out.translation->statements[0].sql.contains("coalesce(2500, NULL)"));
+}
+
 class QueryForms : public ::testing::TestWithParam<Case> {};
 
 TEST_P(QueryForms, GiveOracleAnswer) {
