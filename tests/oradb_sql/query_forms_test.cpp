@@ -224,6 +224,8 @@ const Case kRowLimits[] = {
      "10;10;10;10"},
     {"grouped_with_ties",
      "SELECT DEPTNO, COUNT(*) FROM ALVOR.EMP GROUP BY DEPTNO ORDER BY COUNT(*) FETCH FIRST 1 ROWS WITH TIES", "10|3"},
+    {"with_ties_of_two_columns_named_alike",
+     "SELECT E.DEPTNO, D.DEPTNO FROM ALVOR.EMP E, ALVOR.DEPT D ORDER BY 1 FETCH FIRST 1 ROWS WITH TIES", "ORA-00918"},
     {"with_needs_ties", "SELECT SAL FROM ALVOR.EMP ORDER BY SAL FETCH FIRST 2 ROWS WITH", "ORA-00905"},
 };
 INSTANTIATE_TEST_SUITE_P(RowLimits, QueryForms, ::testing::ValuesIn(kRowLimits));

@@ -225,8 +225,12 @@ private:
                     ? "max(0, CAST(" + call(Runtime::Ceil, "\"ORA$COUNT\" * " + count + " / 100.0") + " AS INTEGER))"
                     : "max(0, CAST(" + count + " AS INTEGER))";
         const QString last = QString(q.fetchWithTies && !keys.isEmpty() ? "\"ORA$RANK\"" : "\"ORA$ROW\"");
+        // The rows are read back by their names, which must tell them apart.
         QStringList columns;
-        for (const OutputColumn& c : q.columns) columns << quoteIdent(c.name);
+        for (const OutputColumn& c : q.columns) {
+            if (columns.contains(quoteIdent(c.name))) raise(Ora::ColumnAmbiguous, q.pos);
+            columns << quoteIdent(c.name);
+        }
         return withClause(q) + "SELECT " + columns.join(", ") + " FROM (SELECT *, row_number() OVER (" + order +
                ") AS \"ORA$ROW\", rank() OVER (" + order + ") AS \"ORA$RANK\", count(*) OVER () AS \"ORA$COUNT\" FROM (" +
                body + ")) WHERE \"ORA$ROW\" > " + offset + " AND " + last + " <= " + offset + " + " + count +
