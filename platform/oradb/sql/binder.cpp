@@ -430,13 +430,25 @@ private:
             }
             bool matched = false;
             const bool all = item.starQualifier.isEmpty();
+            // each merged column once, read as its unqualified name reads it: from the last join merging it
+            QSet<QString> listed;
             if (all)
                 for (TableRef* src : scope.sources)
-                    for (const TableRef::MergedColumn& m : src->merged) {
+                    for (const TableRef::MergedColumn& first : src->merged) {
+                        if (listed.contains(first.name)) continue;
+                        listed.insert(first.name);
+                        TableRef* last = src;
+                        const TableRef::MergedColumn* m = &first;
+                        for (TableRef* other : scope.sources)
+                            for (const TableRef::MergedColumn& later : other->merged)
+                                if (later.name == first.name) {
+                                    last = other;
+                                    m = &later;
+                                }
                         SelectItem one;
                         one.pos = item.pos;
-                        one.expr = mergedValue(*src, m, item.pos);
-                        one.alias = m.name;
+                        one.expr = mergedValue(*last, *m, item.pos);
+                        one.alias = m->name;
                         one.aliasGiven = true;
                         expanded.push_back(std::move(one));
                     }
@@ -723,6 +735,8 @@ private:
     }
 
     void bindColumn(ExprPtr& e, const Scope& scope) {
+        // SELECT * and USING joins write their columns already bound
+        if (e->as<ColumnExpr>()->binding != ColumnBinding::Unbound) return;
         if (bindMergedColumn(e, scope)) return;
         auto* c = e->as<ColumnExpr>();
         if (resolveColumn(*c, scope)) return;
