@@ -315,7 +315,8 @@ private:
         if (sets) {
             QStringList groups;
             for (size_t k : *sets) groups << groupTerm(*c.groupBy[k]);
-            if (!groups.isEmpty()) sql += " GROUP BY " + groups.join(", ");
+            // the grouping of all rows is one row, aggregated or not
+            sql += " GROUP BY " + (groups.isEmpty() ? QString("coalesce(NULL, NULL)") : groups.join(", "));
         } else if (!c.groupBy.empty()) {
             QStringList groups;
             for (const ExprPtr& g : c.groupBy) groups << groupTerm(*g);

@@ -366,6 +366,8 @@ private:
             expectSymbol(")");
             return out;
         }
+        const bool empty = peek().isSymbol("(") && peek(1).isSymbol(")");
+        if (empty) sets = true;  // GROUP BY (): the one grouping of all rows
         return {composite(core, true)};
     }
 
