@@ -665,10 +665,6 @@ const Case kRefused[] = {
      "SELECT LAG(VALOR_FRETE) IGNORE NULLS OVER (ORDER BY DATA) FROM ALVOR_VEN.ROMANEIO",
      {},
      "ORA-00923"},
-    {"nulls_first_in_a_window",
-     "SELECT ROW_NUMBER() OVER (ORDER BY DATA NULLS FIRST) FROM ALVOR_VEN.ROMANEIO",
-     {},
-     "ORA-00907"},
     {"extract_of_another_field", "SELECT EXTRACT(TIMEZONE_HOUR FROM SYSDATE) FROM DUAL", {}, "ORA-00907"},
     {"interval_literal", "SELECT SYSDATE + INTERVAL '1' DAY FROM DUAL", {}, "ORA-00923"},
 };
@@ -735,7 +731,7 @@ const Case kQueryForms[] = {
      "SELECT COUNT(*) FROM (SELECT 1 FROM ALVOR_VEN.ROMANEIO FETCH FIRST 2 ROWS ONLY)",
      {},
      "2"},
-    {"fetch_with_ties_refused", "SELECT 1 FROM DUAL FETCH FIRST 1 ROWS WITH TIES", {}, "ORA-00905"},
+    {"fetch_with_ties_without_order", "SELECT 1 FROM DUAL FETCH FIRST 1 ROWS WITH TIES", {}, "1"},
     {"with_named_query",
      "WITH R AS (SELECT SEQUENCIAL_ROMANEIO S, CODIGO_EMPRESA E FROM ALVOR_VEN.ROMANEIO) SELECT E, COUNT(*) FROM R "
      "GROUP BY E ORDER BY E",

@@ -315,6 +315,7 @@ private:
                 bindCondition(ref->on,
                               clauseScope(scope, c.hierarchy ? HierarchyClause::Joins : HierarchyClause::None));
             }
+        mergeJoinColumns(c);
         if (c.where) bindCondition(c.where, scope);
         for (ExprPtr& g : c.groupBy) bindValue(g, scope);
 
@@ -327,8 +328,128 @@ private:
             owner.columns.push_back({item.outputName, item.expr->type});
         }
         if (c.having) bindValue(c.having, selectScope);
+        // Grouping sets of a hierarchical block's walked rows are not taken.
+        if (c.hierarchy && !c.groupingSets.empty()) raise(Ora::NotProperlyEnded, c.hierarchy->pos);
         checkGrouping(c);
         if (c.hierarchy) hierarchy(c, owner, scope);
+    }
+
+    // ---- JOIN ... USING and NATURAL JOIN ----
+    // The left side of a join is the sources joined since the last comma.
+    void mergeJoinColumns(SelectCore& c) {
+        size_t groupStart = 0;
+        for (size_t k = 0; k < c.from.size(); ++k) {
+            TableRef& ref = *c.from[k];
+            if (ref.join == JoinKind::First || ref.join == JoinKind::Comma) groupStart = k;
+            if (!ref.natural && ref.usingColumns.empty()) continue;
+            std::vector<TableRef*> left;
+            for (size_t j = groupStart; j < k; ++j) left.push_back(c.from[j].get());
+            std::vector<std::pair<QString, SourcePos>> names = ref.usingColumns;
+            if (ref.natural) {
+                QSet<QString> seen;
+                for (TableRef* l : left)
+                    for (const OutputColumn& col : l->columns)
+                        if (!seen.contains(col.name) && hasColumn(ref, col.name)) {
+                            seen.insert(col.name);
+                            names.emplace_back(col.name, ref.pos);
+                        }
+            }
+            std::vector<ExprPtr> equalities;
+            for (const auto& [name, pos] : names) {
+                for (const TableRef::MergedColumn& m : ref.merged)
+                    if (m.name == name) raise(Ora::ColumnAmbiguous, pos);
+                TableRef* from = leftSideOf(name, left, pos);
+                if (!from || !hasColumn(ref, name)) invalidIdentifier({name}, pos);
+                TableRef::MergedColumn m{name, from, columnType(*from, name)};
+                auto eq = std::make_unique<BinaryExpr>(pos, BinaryOp::Eq, boundColumn(*from, name, pos),
+                                                       boundColumn(ref, name, pos));
+                equalities.push_back(std::move(eq));
+                ref.merged.push_back(std::move(m));
+            }
+            // A NATURAL join of sources with no column in common is their cross product.
+            if (equalities.empty()) {
+                ref.on = std::make_unique<BinaryExpr>(
+                    ref.pos, BinaryOp::Eq, std::make_unique<LiteralExpr>(ref.pos, LiteralExpr::Value::Number, "1"),
+                    std::make_unique<LiteralExpr>(ref.pos, LiteralExpr::Value::Number, "1"));
+                continue;
+            }
+            std::vector<ChainLink> links;
+            for (size_t j = 1; j < equalities.size(); ++j) links.push_back({BinaryOp::And, equalities[j]->pos});
+            int height = 0;
+            ref.on = leftToRight(std::move(equalities), links, height);
+        }
+    }
+
+    static bool hasColumn(const TableRef& ref, const QString& name) {
+        for (const OutputColumn& col : ref.columns)
+            if (col.name == name) return true;
+        return false;
+    }
+    static SqlType columnType(const TableRef& ref, const QString& name) {
+        for (const OutputColumn& col : ref.columns)
+            if (col.name == name) return col.type;
+        return SqlType::Unknown;
+    }
+
+    // Which source of a join's left side gives `name`: the one a merged
+    // column of an earlier join reads, or the one source that has it.
+    static TableRef* leftSideOf(const QString& name, const std::vector<TableRef*>& left, SourcePos pos) {
+        for (auto it = left.rbegin(); it != left.rend(); ++it)
+            for (const TableRef::MergedColumn& m : (*it)->merged)
+                if (m.name == name) return m.left;
+        TableRef* found = nullptr;
+        for (TableRef* l : left)
+            if (hasColumn(*l, name)) {
+                if (found) raise(Ora::ColumnAmbiguous, pos);
+                found = l;
+            }
+        return found;
+    }
+
+    static ExprPtr boundColumn(TableRef& src, const QString& name, SourcePos pos) {
+        auto col = std::make_unique<ColumnExpr>(pos, QStringList{name}, std::vector<bool>{true});
+        col->binding = ColumnBinding::TableColumn;
+        col->source = &src;
+        col->column = name;
+        col->type = columnType(src, name);
+        return col;
+    }
+
+    // The value an unqualified name of a merged column stands for.
+    static ExprPtr mergedValue(TableRef& right, const TableRef::MergedColumn& m, SourcePos pos) {
+        if (right.join == JoinKind::Right) return boundColumn(right, m.name, pos);
+        if (right.join != JoinKind::Full) return boundColumn(*m.left, m.name, pos);
+        auto f = std::make_unique<FunctionExpr>(pos, QStringList{"COALESCE"});
+        f->builtin = &builtin(Builtin::Coalesce);
+        f->args.push_back(boundColumn(*m.left, m.name, pos));
+        f->args.push_back(boundColumn(right, m.name, pos));
+        f->type = m.type;
+        return f;
+    }
+
+    // An unqualified name of a column a join merged, in this scope or an outer one.
+    static bool bindMergedColumn(ExprPtr& e, const Scope& scope) {
+        const auto* c = e->as<ColumnExpr>();
+        if (c->parts.size() != 1) return false;
+        for (const Scope* s = &scope; s; s = s->parent) {
+            for (auto it = s->sources.rbegin(); it != s->sources.rend(); ++it)
+                for (const TableRef::MergedColumn& m : (*it)->merged)
+                    if (m.name == c->parts[0]) {
+                        e = mergedValue(**it, m, c->pos);
+                        return true;
+                    }
+            for (TableRef* src : s->sources)
+                if (hasColumn(*src, c->parts[0])) return false;  // a column of this scope's sources
+        }
+        return false;
+    }
+
+    // A merged column named with a qualifier.
+    static void checkNotMerged(const TableRef& src, const QString& name, const Scope& scope, SourcePos pos) {
+        for (TableRef* other : scope.sources)
+            for (const TableRef::MergedColumn& m : other->merged)
+                if (m.name == name && (other == &src || m.left == &src))
+                    raise(other->natural ? Ora::NaturalColumnQualified : Ora::UsingColumnQualified, pos);
     }
 
     void expandStars(SelectCore& c, Scope& scope) {
@@ -339,10 +460,40 @@ private:
                 continue;
             }
             bool matched = false;
+            const bool all = item.starQualifier.isEmpty();
+            // each merged column once, read as its unqualified name reads it: from the last join merging it
+            QSet<QString> listed;
+            if (all)
+                for (TableRef* src : scope.sources)
+                    for (const TableRef::MergedColumn& first : src->merged) {
+                        if (listed.contains(first.name)) continue;
+                        listed.insert(first.name);
+                        TableRef* last = src;
+                        const TableRef::MergedColumn* m = &first;
+                        for (TableRef* other : scope.sources)
+                            for (const TableRef::MergedColumn& later : other->merged)
+                                if (later.name == first.name) {
+                                    last = other;
+                                    m = &later;
+                                }
+                        SelectItem one;
+                        one.pos = item.pos;
+                        one.expr = mergedValue(*last, *m, item.pos);
+                        one.alias = m->name;
+                        one.aliasGiven = true;
+                        expanded.push_back(std::move(one));
+                    }
+            auto mergedHere = [&](const TableRef* src, const QString& name) {
+                for (TableRef* other : scope.sources)
+                    for (const TableRef::MergedColumn& m : other->merged)
+                        if (m.name == name && (other == src || m.left == src)) return true;
+                return false;
+            };
             for (TableRef* src : scope.sources) {
-                if (!item.starQualifier.isEmpty() && !refersTo(*src, item.starQualifier)) continue;
+                if (!all && !refersTo(*src, item.starQualifier)) continue;
                 matched = true;
                 for (const OutputColumn& col : src->columns) {
+                    if (all && mergedHere(src, col.name)) continue;
                     SelectItem one;
                     one.pos = item.pos;
                     auto ref = std::make_unique<ColumnExpr>(item.pos, QStringList{col.name}, std::vector<bool>{true});
@@ -411,7 +562,7 @@ private:
     // a GROUP BY expression (ORA-00979), or with no GROUP BY at all, none
     // may appear (ORA-00937).
     void checkGrouping(SelectCore& c) {
-        bool hasAggregate = !c.groupBy.empty() || c.having;
+        bool hasAggregate = !c.groupBy.empty() || c.having || !c.groupingSets.empty();
         for (SelectItem& item : c.items) hasAggregate = hasAggregate || containsAggregate(*item.expr);
         c.grouped = hasAggregate;
         if (!hasAggregate) return;
@@ -419,9 +570,14 @@ private:
         if (c.having) checkGrouped(*c.having, c);
     }
 
-    void checkGrouped(Expr& e, const SelectCore& c) {
-        for (const ExprPtr& g : c.groupBy)
-            if (sameExpr(&e, g.get())) return;
+    void checkGrouped(Expr& e, SelectCore& c) {
+        std::vector<size_t> matches;
+        for (size_t k = 0; k < c.groupBy.size(); ++k)
+            if (sameExpr(&e, c.groupBy[k].get())) matches.push_back(k);
+        if (!matches.empty()) {
+            if (!c.groupingSets.empty()) c.groupRefs.emplace_back(&e, std::move(matches));
+            return;
+        }
         if (isAggregateCall(e) || e.kind == ExprKind::Subquery || e.kind == ExprKind::Exists ||
             e.kind == ExprKind::InSubquery)
             return;
@@ -616,6 +772,9 @@ private:
     }
 
     void bindColumn(ExprPtr& e, const Scope& scope) {
+        // SELECT * and USING joins write their columns already bound
+        if (e->as<ColumnExpr>()->binding != ColumnBinding::Unbound) return;
+        if (bindMergedColumn(e, scope)) return;
         auto* c = e->as<ColumnExpr>();
         if (resolveColumn(*c, scope)) return;
         // A package function called without parentheses.
@@ -657,6 +816,7 @@ private:
                 if (!refersTo(*src, qualifier)) continue;
                 for (const OutputColumn& col : src->columns)
                     if (col.name == p.last()) {
+                        checkNotMerged(*src, col.name, *s, c.pos);
                         c.binding = ColumnBinding::TableColumn;
                         c.source = src;
                         c.column = col.name;

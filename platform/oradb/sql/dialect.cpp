@@ -85,6 +85,9 @@ const FunctionSpec kBuiltins[] = {
     {.name = "MAX", .minArgs = 1, .maxArgs = 1, .aggregate = true, .result = typeOfArg(0), .argTypes = {A::Any}, .sqlite = "max"},
     {.name = "MIN", .minArgs = 1, .maxArgs = 1, .aggregate = true, .result = typeOfArg(0), .argTypes = {A::Any}, .sqlite = "min"},
     {.name = "LISTAGG", .minArgs = 1, .maxArgs = 2, .aggregate = true, .result = fixedType(V), .argTypes = {A::Text}, .sqlite = R::Listagg, .forms = WithinGroup},
+    // the grouping a row of GROUP BY ROLLUP, CUBE or GROUPING SETS belongs to; the generator writes their values
+    {.name = "GROUPING", .minArgs = 1, .maxArgs = 1, .result = fixedType(N), .argTypes = {A::Any}, .sqlite = "grouping"},
+    {.name = "GROUPING_ID", .minArgs = 1, .maxArgs = 64, .result = fixedType(N), .argTypes = {A::Any}, .sqlite = "grouping_id"},
     // analytic only (OVER required)
     {.name = "ROW_NUMBER", .minArgs = 0, .maxArgs = 0, .result = fixedType(N), .argTypes = {A::Any}, .sqlite = "row_number", .window = W::RequiredOrdered},
     {.name = "RANK", .minArgs = 0, .maxArgs = 0, .result = fixedType(N), .argTypes = {A::Any}, .sqlite = "rank", .window = W::RequiredOrdered},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "column_checks.h"
 #include "dialect.h"
@@ -89,14 +90,35 @@ const char* const kRowidsKept = "ora_rowids_kept";
 
 class Generator {
 public:
+    // The engine keeps every constant of a condition in one list, searched
+    // whole for a duplicate each time it meets another: a statement with
+    // tens of thousands of literals (a long OR chain) would take time
+    // quadratic in its length to prepare. A constant passed through a
+    // function call is evaluated in place once instead, so a statement with
+    // that many literals is written again with each of them so passed.
     GeneratedSql run(const Statement& s) {
         GeneratedSql out;
         out.sql = statement(s);
+        if (constants_ > kMaxListedConstants) {
+            params_.clear();
+            passConstants_ = true;
+            out.sql = statement(s);
+        }
         out.params = params_;
         return out;
     }
 
 private:
+    static constexpr int kMaxListedConstants = 2000;
+    int constants_ = 0;
+    bool passConstants_ = false;
+    bool constantContext_ = false;  // a window frame's offset, which the engine wants as written
+
+    QString constant(const QString& sql) {
+        ++constants_;
+        return passConstants_ && !constantContext_ ? "coalesce(" + sql + ", NULL)" : sql;
+    }
+
     QString statement(const Statement& s) {
         switch (s.type) {
         case StatementType::Select: return query(*static_cast<const SelectStatement&>(s).query);
@@ -176,6 +198,11 @@ private:
 
     // ---- queries ----
     QString query(const QueryExpr& q) {
+        // The rows of grouping sets are a compound: it is sorted by its columns.
+        if (q.core && !q.core->groupingSets.empty())
+            for (const OrderItem& o : q.orderBy)
+                if (o.position < 0) raise(Ora::NotProperlyEnded, o.expr->pos);
+        if (q.fetchFirst && (q.fetchPercent || q.fetchWithTies)) return rankedFetch(q);
         QString sql = withClause(q);
         sql += q.core ? core(*q.core)
                       : compoundMember(*q.left, false) + ' ' + setOperator(q.op) + ' ' + compoundMember(*q.right, true);
@@ -200,6 +227,52 @@ private:
         return sql;
     }
 
+    // FETCH FIRST n PERCENT and WITH TIES count the rows in the query's
+    // order: the query's rows, numbered and ranked by its ORDER BY keys
+    // (those that are not select-list items carried as hidden columns),
+    // keep those numbered past the offset whose number (with ties, whose
+    // rank) is within offset + n; with PERCENT n is that share of all the
+    // rows, rounded up. Without ORDER BY there are no ties.
+    QString rankedFetch(const QueryExpr& q) {
+        QStringList keys;
+        QStringList hidden;
+        for (const OrderItem& o : q.orderBy) {
+            QString key;
+            if (o.position >= 0) {
+                key = quoteIdent(q.columns[o.position].name);
+            } else {
+                key = quoteIdent(QString("ORA$KEY%1").arg(hidden.size() + 1));
+                hidden << expr(*o.expr) + " AS " + key;
+            }
+            keys << key + orderSuffix(o.descending, o.nullsFirst);
+        }
+        QString body;
+        if (q.core) {
+            hiddenItems_ = hidden;
+            body = core(*q.core);
+        } else {
+            body = compoundMember(*q.left, false) + ' ' + setOperator(q.op) + ' ' + compoundMember(*q.right, true);
+        }
+        const QString order = keys.isEmpty() ? QString() : "ORDER BY " + keys.join(", ");
+        const QString offset = q.offset ? rowCount(*q.offset) : QString("0");
+        QString count = "coalesce(CAST(" + expr(*q.fetchFirst) + " AS REAL), 0)";
+        count = q.fetchPercent
+                    ? "max(0, CAST(" + call(Runtime::Ceil, "\"ORA$COUNT\" * " + count + " / 100.0") + " AS INTEGER))"
+                    : "max(0, CAST(" + count + " AS INTEGER))";
+        const QString last = QString(q.fetchWithTies && !keys.isEmpty() ? "\"ORA$RANK\"" : "\"ORA$ROW\"");
+        // The rows are read back by their names, which must tell them apart.
+        QStringList columns;
+        for (const OutputColumn& c : q.columns) {
+            if (columns.contains(quoteIdent(c.name))) raise(Ora::ColumnAmbiguous, q.pos);
+            columns << quoteIdent(c.name);
+        }
+        return withClause(q) + "SELECT " + columns.join(", ") + " FROM (SELECT *, row_number() OVER (" + order +
+               ") AS \"ORA$ROW\", rank() OVER (" + order + ") AS \"ORA$RANK\", count(*) OVER () AS \"ORA$COUNT\" FROM (" +
+               body + ")) WHERE \"ORA$ROW\" > " + offset + " AND " + last + " <= " + offset + " + " + count +
+               " ORDER BY \"ORA$ROW\"";
+    }
+    QStringList hiddenItems_;  // taken by the next query block written
+
     // Oracle takes a fractional count as its whole part, and a negative or
     // NULL one as no rows.
     QString rowCount(const Expr& count) { return "max(0, coalesce(CAST(" + expr(count) + " AS INTEGER), 0))"; }
@@ -222,14 +295,64 @@ private:
         return wrap ? "SELECT * FROM (" + query(q) + ")" : query(q);
     }
 
+    // A block grouped by ROLLUP, CUBE or GROUPING SETS: the rows of each
+    // grouping, one after the other.
     QString core(const SelectCore& c) {
+        if (c.groupingSets.empty()) return groupingBranch(c, nullptr);
+        const QStringList hidden = hiddenItems_;
+        QStringList branches;
+        for (const std::vector<size_t>& grouping : c.groupingSets) {
+            hiddenItems_ = hidden;
+            branches << groupingBranch(c, &grouping);
+        }
+        return "SELECT * FROM (" + branches.join(" UNION ALL ") + ")";
+    }
+
+    // What a GROUP BY expression reads in the grouping being written: NULL
+    // where it is not grouped by, outside an aggregate's arguments.
+    struct Grouping {
+        const SelectCore* block = nullptr;
+        const std::vector<size_t>* sets = nullptr;
+        int aggregateDepth = 0;
+    };
+    Grouping grouping_;
+
+    // Whether the grouping being written leaves out the GROUP BY expression `e`
+    // (nothing when `e` is none).
+    std::optional<bool> rolledUp(const Expr& e) const {
+        if (!grouping_.block || !grouping_.sets) return std::nullopt;
+        for (const auto& [node, indexes] : grouping_.block->groupRefs)
+            if (node == &e) {
+                for (size_t k : indexes)
+                    if (std::find(grouping_.sets->begin(), grouping_.sets->end(), k) != grouping_.sets->end())
+                        return false;
+                return true;
+            }
+        return std::nullopt;
+    }
+
+    QString groupingBranch(const SelectCore& c, const std::vector<size_t>* sets) {
+        const Grouping outer = std::exchange(grouping_, Grouping{&c, sets, 0});
+        QString sql = block(c, sets);
+        grouping_ = outer;
+        return sql;
+    }
+
+    QString block(const SelectCore& c, const std::vector<size_t>* sets) {
+        const QStringList hidden = std::exchange(hiddenItems_, {});
         QStringList items;
         for (const SelectItem& item : c.items)
             items << (item.star ? QString("*") : expr(*item.expr) + " AS " + quoteIdent(item.outputName));
+        items << hidden;
         QString sql = QString("SELECT ") + (c.distinct ? "DISTINCT " : "") + items.join(", ");
         sql += " FROM " + fromList(c);
         if (c.where) sql += " WHERE " + expr(*c.where);
-        if (!c.groupBy.empty()) {
+        if (sets) {
+            QStringList groups;
+            for (size_t k : *sets) groups << groupTerm(*c.groupBy[k]);
+            // the grouping of all rows is one row, aggregated or not
+            sql += " GROUP BY " + (groups.isEmpty() ? QString("coalesce(NULL, NULL)") : groups.join(", "));
+        } else if (!c.groupBy.empty()) {
             QStringList groups;
             for (const ExprPtr& g : c.groupBy) groups << groupTerm(*g);
             sql += " GROUP BY " + groups.join(", ");
@@ -284,9 +407,10 @@ private:
 
     // ---- expressions ----
     QString expr(const Expr& e) {
+        if (grouping_.aggregateDepth == 0 && rolledUp(e).value_or(false)) return "NULL";
         switch (e.kind) {
-        case ExprKind::Literal: return literal(*e.as<LiteralExpr>());
-        case ExprKind::Param: return param(e.as<ParamExpr>()->name);
+        case ExprKind::Literal: return constant(literal(*e.as<LiteralExpr>()));
+        case ExprKind::Param: return constant(param(e.as<ParamExpr>()->name));
         case ExprKind::Column: return column(*e.as<ColumnExpr>());
         case ExprKind::Unary: return unary(*e.as<UnaryExpr>());
         case ExprKind::Binary: return movedDate(*e.as<BinaryExpr>());
@@ -535,8 +659,28 @@ private:
         return sql + " END";
     }
 
+    // GROUPING(e): 1 in a row where e is rolled up, else 0; GROUPING_ID(e, ...)
+    // those bits as a number, the first argument's the highest.
+    std::optional<QString> groupingFunction(const FunctionExpr& f) {
+        if (!f.builtin || !f.builtin->name) return std::nullopt;
+        const QLatin1String name(f.builtin->name);
+        if (name != QLatin1String("GROUPING") && name != QLatin1String("GROUPING_ID")) return std::nullopt;
+        qint64 bits = 0;
+        for (const ExprPtr& a : f.args) bits = bits * 2 + (rolledUp(*a).value_or(false) ? 1 : 0);
+        return QString::number(bits);
+    }
+
     QString function(const FunctionExpr& f) {
         if (f.routine) return callText(f.routine->sqliteName, f.args);
+        if (auto g = groupingFunction(f)) return *g;
+        const bool aggregate = f.builtin && f.builtin->aggregate && !f.over;
+        if (aggregate) ++grouping_.aggregateDepth;
+        QString sql = functionCall(f);
+        if (aggregate) --grouping_.aggregateDepth;
+        return sql;
+    }
+
+    QString functionCall(const FunctionExpr& f) {
         const SqlType first = f.args.empty() ? SqlType::Unknown : f.args[0]->type;
         const EngineFunction engine = f.builtin ? engineFunction(*f.builtin, first) : f.engine;
         QString sql = QString::fromLatin1(engine.name()) + "(";
@@ -589,7 +733,9 @@ private:
         }
         if (!w.orderBy.empty()) {
             QStringList o;
-            for (const auto& [e, desc] : w.orderBy) o << expr(*e) + orderSuffix(desc, std::nullopt);
+            for (size_t k = 0; k < w.orderBy.size(); ++k)
+                o << expr(*w.orderBy[k].first) +
+                         orderSuffix(w.orderBy[k].second, k < w.nullsFirst.size() ? w.nullsFirst[k] : std::nullopt);
             parts << "ORDER BY " + o.join(", ");
         }
         if (w.frame)
@@ -599,6 +745,13 @@ private:
     }
 
     QString frameBound(const FrameBound& b) {
+        const bool outer = constantContext_;
+        constantContext_ = true;
+        QString sql = frameBoundText(b);
+        constantContext_ = outer;
+        return sql;
+    }
+    QString frameBoundText(const FrameBound& b) {
         switch (b.kind) {
         case FrameBound::Kind::UnboundedPreceding: return "UNBOUNDED PRECEDING";
         case FrameBound::Kind::Preceding: return expr(*b.offset) + " PRECEDING";

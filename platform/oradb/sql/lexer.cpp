@@ -66,7 +66,9 @@ private:
 
     void readToken(Token& t) {
         const QChar c = peek();
-        if (isWordStart(c)) {
+        if ((c == 'q' || c == 'Q') && peek(1) == '\'') {
+            readAlternativeQuoted(t);
+        } else if (isWordStart(c)) {
             while (isWordPart(peek())) advance();
             t.kind = TokenKind::Word;
             t.text = s_.mid(t.offset, i_ - t.offset).toUpper();
@@ -111,6 +113,26 @@ private:
         }
         t.kind = kind;
         t.text = text;
+    }
+
+    // q'<text>': the text runs to the delimiter after the first quote, or
+    // its closing bracket for [ { < (, followed by a quote; quotes inside
+    // stand for themselves.
+    void readAlternativeQuoted(Token& t) {
+        advance(2);
+        const QChar open = peek();
+        if (i_ >= s_.size()) raise(Ora::UnterminatedString, t.pos);
+        if (open.isSpace()) raise(Ora::InvalidCharacter, pos_);
+        const QString pairs = "[]{}<>()";
+        const int k = pairs.indexOf(open);
+        const QChar close = k >= 0 && k % 2 == 0 ? pairs[k + 1] : open;
+        advance();
+        const int start = i_;
+        while (i_ < s_.size() && !(peek() == close && peek(1) == '\'')) advance();
+        if (i_ >= s_.size()) raise(Ora::UnterminatedString, t.pos);
+        t.kind = TokenKind::String;
+        t.text = s_.mid(start, i_ - start);
+        advance(2);
     }
 
     void readNumber(Token& t) {

@@ -9,6 +9,7 @@
 #include "dialect.h"
 #include "format_models.h"
 #include "lexer.h"
+#include "tree_copy.h"
 #include "tree_walk.h"
 
 namespace alvor::oradb::sql {
@@ -21,7 +22,8 @@ const QSet<QString> kReserved = {
     "OR",       "NOT",    "IN",        "IS",    "NULL",   "LIKE",  "BETWEEN", "EXISTS", "CASE",      "WHEN",  "THEN",
     "ELSE",     "END",    "AS",        "ON",    "JOIN",   "LEFT",  "RIGHT",   "FULL",   "INNER",     "OUTER", "CROSS",
     "DISTINCT", "UNIQUE", "ALL",       "INTO",  "VALUES", "SET",   "CONNECT", "START",  "WITH",      "PRIOR", "FOR",
-    "ESCAPE",   "OVER",   "PARTITION", "ASC",   "DESC",   "NULLS", "OFFSET",  "FETCH"};
+    "ESCAPE",   "OVER",   "PARTITION", "ASC",   "DESC",   "NULLS", "OFFSET",  "FETCH",
+    "NATURAL",  "USING"};
 
 // How deep expressions and queries may nest: the tree is walked
 // recursively, so its height stays bounded whatever the input.
@@ -204,8 +206,14 @@ private:
             q->fetchFirst = peek().isWord("ROW") || peek().isWord("ROWS")
                                 ? std::make_unique<LiteralExpr>(peek().pos, LiteralExpr::Value::Number, "1")
                                 : expression();
+            q->fetchPercent = acceptWord("PERCENT");
             rowsWord();
-            expectWord("ONLY");
+            if (acceptWord("WITH")) {
+                if (!acceptWord("TIES")) raise(Ora::MissingKeyword, peek().pos);
+                q->fetchWithTies = true;
+            } else {
+                expectWord("ONLY");
+            }
         }
         if (!with.empty()) {
             if (!q->with.empty()) raise(Ora::NotProperlyEnded, with.front()->pos);
@@ -286,12 +294,109 @@ private:
         if (peek().isWord("GROUP")) {
             next();
             expectWord("BY");
-            core->groupBy = expressionList();
+            groupByClause(*core);
         }
         if (acceptWord("HAVING")) core->having = expression();
         if (peek().isWord("CONNECT") || peek().isWord("START") || peek().isWord("FOR"))
             raise(Ora::NotProperlyEnded, peek().pos);
         return core;
+    }
+
+    // GROUP BY element, ...: expressions, ROLLUP(...), CUBE(...) and GROUPING
+    // SETS(...); the groupings are the product of the elements' groupings.
+    using Groupings = std::vector<std::vector<size_t>>;
+    static constexpr size_t kMaxGroupings = 4096;
+
+    void groupByClause(SelectCore& core) {
+        bool sets = false;
+        Groupings product{{}};
+        commaList([&] {
+            const SourcePos pos = peek().pos;
+            const Groupings element = groupingElement(core, sets, false);
+            Groupings next;
+            for (const auto& left : product)
+                for (const auto& right : element) {
+                    auto both = left;
+                    both.insert(both.end(), right.begin(), right.end());
+                    next.push_back(std::move(both));
+                    if (next.size() > kMaxGroupings) raise(Ora::InvalidStatement, pos, "too many groupings");
+                }
+            product = std::move(next);
+        });
+        if (sets) core.groupingSets = std::move(product);
+    }
+
+    Groupings groupingElement(SelectCore& core, bool& sets, bool inSets) {
+        const bool rollup = peek().isWord("ROLLUP") && peek(1).isSymbol("(");
+        const bool cube = peek().isWord("CUBE") && peek(1).isSymbol("(");
+        if (rollup || cube) {
+            sets = true;
+            const SourcePos pos = next().pos;
+            next();
+            std::vector<std::vector<size_t>> items;
+            commaList([&] { items.push_back(composite(core, false)); });
+            expectSymbol(")");
+            Groupings out;
+            if (rollup) {
+                for (size_t n = items.size() + 1; n-- > 0;) {
+                    std::vector<size_t> g;
+                    for (size_t k = 0; k < n; ++k) g.insert(g.end(), items[k].begin(), items[k].end());
+                    out.push_back(std::move(g));
+                }
+            } else {
+                if (items.size() > 12) raise(Ora::InvalidStatement, pos, "too many groupings");
+                for (size_t mask = (size_t(1) << items.size()); mask-- > 0;) {
+                    std::vector<size_t> g;
+                    for (size_t k = 0; k < items.size(); ++k)
+                        if (mask & (size_t(1) << (items.size() - 1 - k)))
+                            g.insert(g.end(), items[k].begin(), items[k].end());
+                    out.push_back(std::move(g));
+                }
+            }
+            return out;
+        }
+        if (!inSets && peek().isWord("GROUPING") && peek(1).isWord("SETS")) {
+            sets = true;
+            next();
+            next();
+            expectSymbol("(");
+            Groupings out;
+            commaList([&] {
+                const Groupings item = groupingElement(core, sets, true);
+                out.insert(out.end(), item.begin(), item.end());
+            });
+            expectSymbol(")");
+            return out;
+        }
+        const bool empty = peek().isSymbol("(") && peek(1).isSymbol(")");
+        if (empty) sets = true;  // GROUP BY (): the one grouping of all rows
+        return {composite(core, true)};
+    }
+
+    // An expression, or (expression, ...) grouped together, or () where
+    // `emptyAllowed`.
+    std::vector<size_t> composite(SelectCore& core, bool emptyAllowed) {
+        if (peek().isSymbol("(")) {
+            const size_t at = i_;
+            const size_t count = core.groupBy.size();
+            next();
+            std::vector<size_t> g;
+            if (emptyAllowed && acceptSymbol(")")) return g;
+            if (!startsQuery()) {
+                commaList([&] {
+                    g.push_back(core.groupBy.size());
+                    core.groupBy.push_back(expression());
+                });
+                if (acceptSymbol(")") && (peek().isSymbol(",") || peek().isSymbol(")") || peek().kind == TokenKind::End ||
+                                          peek().isWord("HAVING") || peek().isWord("ORDER") || peek().isWord("UNION") ||
+                                          peek().isWord("INTERSECT") || peek().isWord("MINUS")))
+                    return g;
+            }
+            i_ = at;  // a parenthesised expression that goes on
+            core.groupBy.resize(count);
+        }
+        core.groupBy.push_back(expression());
+        return {core.groupBy.size() - 1};
     }
 
     // [START WITH cond] CONNECT BY [NOCYCLE] cond, the two clauses in either order.
@@ -349,6 +454,8 @@ private:
                 continue;
             }
             JoinKind join;
+            const bool natural = acceptWord("NATURAL");
+            if (natural && peek().isWord("CROSS")) raise(Ora::MissingKeyword, peek().pos);
             if (acceptWord("JOIN")) {
                 join = JoinKind::Inner;
             } else if (acceptWord("INNER")) {
@@ -364,12 +471,23 @@ private:
                 expectWord("JOIN");
                 join = JoinKind::Cross;
             } else {
+                if (natural) raise(Ora::MissingKeyword, peek().pos);
                 return;
             }
             auto ref = tableRef(join);
-            if (join != JoinKind::Cross) {
-                expectWord("ON");
-                ref->on = expression();
+            ref->natural = natural;
+            if (join != JoinKind::Cross && !natural) {
+                if (acceptWord("USING")) {
+                    expectSymbol("(");
+                    commaList([&] {
+                        const SourcePos pos = peek().pos;
+                        ref->usingColumns.emplace_back(name(), pos);
+                    });
+                    expectSymbol(")");
+                } else {
+                    expectWord("ON");
+                    ref->on = expression();
+                }
             }
             core.from.push_back(std::move(ref));
         }
@@ -640,7 +758,25 @@ private:
             expectSymbol(")");
         }
         if (acceptWord("OVER")) f->over = windowSpec();
+        if (parts.size() == 1 && parts[0] == "RATIO_TO_REPORT" && !quoted[0]) return ratioToReport(std::move(f));
         return f;
+    }
+
+    // RATIO_TO_REPORT(x) OVER (PARTITION BY ...): x over the sum of x in its
+    // partition; NULL where x or the sum is NULL, or the sum is zero.
+    ExprPtr ratioToReport(std::unique_ptr<FunctionExpr> f) {
+        if (f->starArg || f->args.empty()) raise(Ora::NotEnoughArguments, f->pos);
+        if (f->args.size() > 1) raise(Ora::TooManyArguments, f->pos);
+        if (!f->over) raise(Ora::MissingWindowSpecification, f->pos);
+        if (!f->over->orderBy.empty()) raise(Ora::WindowOrderByNotAllowed, f->over->orderBy[0].first->pos);
+        if (f->distinct || !f->withinGroup.empty() || f->overflow) raise(Ora::MissingRightParenthesis, f->pos);
+        auto sum = std::make_unique<FunctionExpr>(f->pos, QStringList{"SUM"});
+        sum->args.push_back(copyExpr(*f->args[0]));
+        sum->over = std::move(f->over);
+        auto nonZero = std::make_unique<FunctionExpr>(f->pos, QStringList{"NULLIF"});
+        nonZero->args.push_back(std::move(sum));
+        nonZero->args.push_back(std::make_unique<LiteralExpr>(f->pos, LiteralExpr::Value::Number, "0"));
+        return std::make_unique<BinaryExpr>(f->pos, BinaryOp::Div, std::move(f->args[0]), std::move(nonZero));
     }
 
     // ON OVERFLOW ERROR | ON OVERFLOW TRUNCATE ['indicator'] [WITH | WITHOUT COUNT]
@@ -670,7 +806,11 @@ private:
         }
         if (acceptWord("ORDER")) {
             expectWord("BY");
-            w->orderBy = sortKeys();
+            commaList([&] {
+                OrderItem key = orderItem();
+                w->orderBy.emplace_back(std::move(key.expr), key.descending);
+                w->nullsFirst.push_back(key.nullsFirst);
+            });
             if (peek().isWord("ROWS") || peek().isWord("RANGE")) w->frame = windowFrame();
         }
         expectSymbol(")");

@@ -191,6 +191,7 @@ struct WindowFrame {
 struct WindowSpec {
     std::vector<ExprPtr> partitionBy;
     std::vector<std::pair<ExprPtr, bool>> orderBy;  // expression, descending
+    std::vector<std::optional<bool>> nullsFirst;    // per ORDER BY key: NULLS FIRST | LAST as written
     std::optional<WindowFrame> frame;
 };
 
@@ -253,7 +254,20 @@ struct TableRef {
     QStringList nameParts;                // table: [schema.]name as written (normalised)
     std::unique_ptr<QueryExpr> subquery;  // inline view
     QString alias;                        // as written (normalised); empty when none
+    // JOIN ... USING (column, ...), or NATURAL JOIN: the columns both sides
+    // have, named once, equal on the two sides.
+    std::vector<std::pair<QString, SourcePos>> usingColumns;
+    bool natural = false;
     // Bound:
+    // The columns a USING or NATURAL join merges: an unqualified name reads
+    // `left`'s value, a RIGHT join's this side's, a FULL join's whichever
+    // is not NULL; the join's ON compares the two sides.
+    struct MergedColumn {
+        QString name;
+        TableRef* left = nullptr;
+        SqlType type = SqlType::Unknown;
+    };
+    std::vector<MergedColumn> merged;
     bool isDual = false;
     const CatalogTable* table = nullptr;
     const CommonTable* common = nullptr;  // a query named in WITH
@@ -290,8 +304,16 @@ struct SelectCore {
     std::vector<std::unique_ptr<TableRef>> from;
     ExprPtr where;
     std::vector<ExprPtr> groupBy;
+    // GROUP BY ROLLUP, CUBE or GROUPING SETS: the groupings, each the
+    // indexes into groupBy of the expressions it groups by; the block's rows
+    // are those of every grouping, in which the expressions it does not
+    // group by are NULL.
+    std::vector<std::vector<size_t>> groupingSets;
     ExprPtr having;
     bool grouped = false;  // bound: GROUP BY or an aggregate in select/having
+    // Bound, with grouping sets: the expressions of the select list and
+    // HAVING that are GROUP BY expressions, with the indexes they match.
+    std::vector<std::pair<const Expr*, std::vector<size_t>>> groupRefs;
     RownumLimit rownum;
     std::unique_ptr<Hierarchy> hierarchy;
 };
@@ -335,6 +357,8 @@ struct QueryExpr {
     std::vector<OrderItem> orderBy;
     ExprPtr offset;                     // OFFSET n ROWS
     ExprPtr fetchFirst;                 // FETCH FIRST n ROWS ONLY
+    bool fetchPercent = false;          // FETCH FIRST n PERCENT ROWS: n percent of the rows, rounded up
+    bool fetchWithTies = false;         // ... WITH TIES: and the rows that sort equal to the last one
     RownumLimit rownum;                 // the first rows in the order of ORDER BY: a walk CONNECT BY ROWNUM ends
     std::vector<OutputColumn> columns;  // bound
 };

@@ -139,6 +139,7 @@ private:
             copy->over = std::make_unique<WindowSpec>();
             copy->over->partitionBy = list(f.over->partitionBy);
             copy->over->orderBy = sortKeys(f.over->orderBy);
+            copy->over->nullsFirst = f.over->nullsFirst;
             if (const auto& frame = f.over->frame) {
                 copy->over->frame.emplace();
                 copy->over->frame->rows = frame->rows;
@@ -179,6 +180,8 @@ private:
         copy->orderBy = orderItems(q.orderBy);
         copy->offset = optional(q.offset);
         copy->fetchFirst = optional(q.fetchFirst);
+        copy->fetchPercent = q.fetchPercent;
+        copy->fetchWithTies = q.fetchWithTies;
         copy->rownum = rownum(q.rownum);
         copy->columns = q.columns;
         return copy;
