@@ -400,7 +400,7 @@ const ColumnSize kTextLengths[] = {
 };
 
 // Amounts in cents, quantities in grams; the values kept as given (N_VALUE,
-// NUMERO) take any number.
+// NUMERO) and the list keys a caller chooses (CHAVE) take any number.
 const ColumnSize kNumberSizes[] = {
     {"VALOR", 15, 2},
     {"VALOR_FRETE", 15, 2},
@@ -417,6 +417,7 @@ const ColumnSize kNumberSizes[] = {
     {"QUANTIDADE_FATURAR", 15, 3},
     {"N_VALUE", 0},
     {"NUMERO", 0},
+    {"CHAVE", 0},
 };
 
 const ColumnSize* sizeOf(const ColumnDef& column) {

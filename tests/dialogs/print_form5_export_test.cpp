@@ -255,10 +255,10 @@ TEST_F(PrintForm5ExportTest, ExcelAsksBeforeReplacingAndFailuresReachTheHandlerW
     EXPECT_EQ(boxes().size(), 2u);
     EXPECT_EQ(readWorkbook(target).sheets[0].at(1, 2).value, QString::fromUtf8("Açougue Central"));
 
-    // Longer than a cell holds: ten pieces of 4,000 characters.
-    auto tooLong = sample("SELECT " + QStringList(10, "RPAD('x', 4000, 'x')").join(" || ") + " TEXTO FROM DUAL");
+    // A row that fails while the rows are read: the third divides by zero.
+    auto failing = sample("SELECT LEVEL N, 6 / (3 - LEVEL) QUOCIENTE FROM DUAL CONNECT BY LEVEL <= 4");
     messages.service().queueAnswer(MessageButton::Yes);
-    EXPECT_THROW(form.exportar_excel(*tooLong, target, 0), std::runtime_error);
+    EXPECT_THROW(form.exportar_excel(*failing, target, 0), std::runtime_error);
     EXPECT_EQ(alvor::forms::ScreenCursor::current(), Qt::ArrowCursor);
     EXPECT_EQ(readWorkbook(target).sheets[0].at(1, 2).value, QString::fromUtf8("Açougue Central"));
     EXPECT_EQ(filesBeside(), QStringList{"lista.xlsx"});

@@ -156,8 +156,12 @@ TEST_F(AlvorSqlTest, DescribeOfAnUnknownTableFails) {
     const ProgramRun run = sql({"DESCRIBE ALVOR_VEN.NADA"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.trimmed(), "ORA-04043: object ALVOR_VEN.NADA does not exist");
-    const ProgramRun help = runAlvor({"sql", "--help"});
+    alvor_program::RunOptions english;
+    english.setEnv = {{"LANG", "en_US.UTF-8"}};
+    const ProgramRun help = runAlvor({"sql", "--help"}, english);
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("The run is one transaction")) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("-f FILE              statements from FILE ('-': standard input)"));
+    const ProgramRun ajuda = runAlvor({"sql", "--help"});
+    EXPECT_TRUE(ajuda.out.contains(QString::fromUtf8("A execução é uma transação"))) << ajuda.out.toStdString();
 }

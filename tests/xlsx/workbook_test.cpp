@@ -97,11 +97,11 @@ TEST_F(QueryWorkbookTest, AnExistingFileIsReplacedOnlyByACompleteWorkbook) {
     };
     auto closed = std::make_unique<alvor::data::Query>("Data_Base");
     closed->setSql(kSampleSql);
-    // Longer than a cell holds: ten pieces of 4,000 characters.
-    auto tooLong = sample("SELECT " + QStringList(10, "RPAD('x', 4000, 'x')").join(" || ") + " TEXTO FROM DUAL");
+    // A row that fails while the rows are read: the third divides by zero.
+    auto failing = sample("SELECT LEVEL N, 6 / (3 - LEVEL) QUOCIENTE FROM DUAL CONNECT BY LEVEL <= 4");
     const Failure failures[] = {
         {"closed query", [&] { alvor::xlsx::writeQueryWorkbook(*closed, target); }},
-        {"text longer than a cell holds", [&] { alvor::xlsx::writeQueryWorkbook(*tooLong, target); }},
+        {"a row that fails", [&] { alvor::xlsx::writeQueryWorkbook(*failing, target); }},
         {"sheet name refused", [&] { alvor::xlsx::writeQueryWorkbook(*sample(), target, "Plan[1]"); }},
     };
     for (const Failure& f : failures) {
