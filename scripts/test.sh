@@ -4,7 +4,13 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${ALVOR_TEST_BUILD:-build-asan}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DALVOR_SANITIZE=ON -DALVOR_TESTS=ON >/dev/null
+# A compiler cache, where the machine has one, makes a rebuild of a fresh
+# clone quick; without one the build is the same.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DALVOR_SANITIZE=ON -DALVOR_TESTS=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" -j2
 # The printer tests print on a CUPS queue that writes PDF files.
 bash scripts/cups_queue.sh
