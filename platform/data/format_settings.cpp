@@ -150,6 +150,15 @@ QString floatToStr(double value, const FormatSettings& settings) {
 double withoutBinaryNoise(double value) {
     if (!std::isfinite(value)) return value;
     const double tolerance = 1e-13 * std::max(1.0, std::fabs(value));
+    // Cents below a billion, without building the decimal figure: value*100
+    // is then within a hundredth of its whole number n, so n is the figure
+    // rounded to two places and n/100 (one correctly rounded division) the
+    // double nearest to it; whatever is not within the tolerance of it takes
+    // the general path below, which would refuse it too.
+    if (std::fabs(value) < 1e9) {
+        const double cents = std::round(value * 100) / 100;
+        if (std::fabs(cents - value) <= tolerance) return cents == 0 ? 0.0 : cents;  // never -0
+    }
     const DecimalDigits figure = decimalDigits(value);
     const auto closeAt = [&](int places) -> std::optional<double> {
         const double rounded = roundedToPlaces(figure, places).toDouble();

@@ -80,7 +80,8 @@ int dateChars(alvor::data::DateTime value) {
 // and widths.
 class SheetWriter {
 public:
-    SheetWriter(Worksheet& sheet, const QStringList& header) : sheet_(sheet), widths_(header.size(), 0) {
+    SheetWriter(Worksheet& sheet, const QStringList& header) :
+        sheet_(sheet), widths_(header.size(), 0), largest_(header.size()) {
         for (int column = 0; column < header.size(); ++column) {
             sheet_.writeText(0, column, header[column], true);
             widths_[column] = int(header[column].size()) + kFilterButtonChars;
@@ -89,15 +90,31 @@ public:
     }
     Worksheet& sheet() { return sheet_; }
     void widen(int column, int chars) { widths_[column] = std::max(widths_[column], chars); }
-    void finish(int lastRow) {
+    // A number's width grows with its magnitude (and a minus sign), so the
+    // column keeps only its largest value of each sign until the end.
+    void widenNumber(int column, double value) {
+        Largest& largest = largest_[column];
+        if (value < 0) largest.negative = std::max(largest.negative, -value);
+        else largest.positive = std::max(largest.positive, value);
+    }
+    void finish(int lastRow, const std::vector<NumberStyle>& styles) {
+        for (size_t column = 0; column < largest_.size(); ++column) {
+            const Largest& largest = largest_[column];
+            if (largest.positive >= 0) widen(int(column), numberChars(largest.positive, styles[column]));
+            if (largest.negative >= 0) widen(int(column), numberChars(-largest.negative, styles[column]));
+        }
         if (!widths_.empty()) sheet_.setAutofilter(0, lastRow, int(widths_.size()) - 1);
         for (size_t column = 0; column < widths_.size(); ++column)
             sheet_.setColumnWidth(int(column), std::clamp(widths_[column] + 1.0, kMinWidth, kMaxWidth));
     }
 
 private:
+    struct Largest {
+        double positive = -1, negative = -1;  // magnitudes; -1 when none
+    };
     Worksheet& sheet_;
     std::vector<int> widths_;
+    std::vector<Largest> largest_;
 };
 
 QString nthSheetName(const QString& name, int n) { return n == 1 ? name : QString("%1 (%2)").arg(name).arg(n); }
@@ -106,6 +123,7 @@ qint64 writeSurveyed(alvor::data::Query& query, const Survey& found, Workbook& b
                      const SheetLayout& layout) {
     const int columns = query.fieldCount();
     std::vector<FieldType> types(columns);
+    const std::vector<NumberStyle>& styles = found.styles;
     QStringList header;
     for (int column = 0; column < columns; ++column) {
         alvor::data::Field field = query.field(column);
@@ -119,7 +137,7 @@ qint64 writeSurveyed(alvor::data::Query& query, const Survey& found, Workbook& b
     qint64 records = 0;
     for (query.first(); !query.eof(); query.next()) {
         if (++row == rowsPerSheet) {
-            current->finish(row - 1);
+            current->finish(row - 1, styles);
             current = std::make_unique<SheetWriter>(book.addWorksheet(nthSheetName(sheetName, ++sheets)), header);
             row = 1;
         }
@@ -130,14 +148,14 @@ qint64 writeSurveyed(alvor::data::Query& query, const Survey& found, Workbook& b
             switch (types[column]) {
             case FieldType::Float: {
                 const double number = alvor::data::withoutBinaryNoise(value.toDouble());
-                sheet.writeNumber(row, column, number, found.styles[column]);
-                current->widen(column, numberChars(number, found.styles[column]));
+                sheet.writeNumber(row, column, number, styles[column]);
+                current->widenNumber(column, number);
                 break;
             }
             case FieldType::Integer: {
                 const double number = double(value.toInt64());
                 sheet.writeNumber(row, column, number, NumberStyle::Whole);
-                current->widen(column, numberChars(number, NumberStyle::Whole));
+                current->widenNumber(column, number);
                 break;
             }
             case FieldType::Date: {
@@ -157,7 +175,7 @@ qint64 writeSurveyed(alvor::data::Query& query, const Survey& found, Workbook& b
         ++records;
         if (layout.rowWritten) layout.rowWritten(records);
     }
-    current->finish(row);
+    current->finish(row, styles);
     return records;
 }
 

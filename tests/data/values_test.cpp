@@ -167,8 +167,17 @@ TEST(FloatTextTest, BinaryNoiseLeavesAFigureButNothingElse) {
         {-0.0000001, -0.0000001},
         {123456789.125, 123456789.125},
         {1e20, 1e20},
+        {0.07 * 3, 0.21},                    // 0.21000000000000002
+        {2.675, 2.675},                      // a half cent stays
+        {-0.015, -0.015},
+        {999999999.99, 999999999.99},
+        {(0.1 + 0.2) * 1e10, 3e9},           // 3000000000.0000005
+        {-1e-15, 0.0},
     };
     for (const auto& [value, expected] : cases) EXPECT_EQ(withoutBinaryNoise(value), expected) << value;
+    // Noise around zero leaves a zero without a sign.
+    EXPECT_FALSE(std::signbit(withoutBinaryNoise(-1e-15)));
+    EXPECT_FALSE(std::signbit(withoutBinaryNoise(-0.0)));
 }
 
 TEST(DecimalDigitsTest, RoundsAndTruncatesTheFigureAtAnyPlace) {
