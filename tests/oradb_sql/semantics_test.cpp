@@ -661,10 +661,10 @@ const Case kRefused[] = {
      {},
      "ORA-00904: \"SOUNDEX\": invalid identifier (line 1, column 8)"},
     {"unknown_pseudo_column", "SELECT SYSTIMESTAMP FROM DUAL", {}, "ORA-00904"},
-    {"ignore_nulls",
-     "SELECT LAG(VALOR_FRETE) IGNORE NULLS OVER (ORDER BY DATA) FROM ALVOR_VEN.ROMANEIO",
+    {"ignore_nulls_of_an_aggregate",
+     "SELECT MAX(VALOR_FRETE IGNORE NULLS) OVER (ORDER BY DATA) FROM ALVOR_VEN.ROMANEIO",
      {},
-     "ORA-00923"},
+     "ORA-00907"},
     {"extract_of_another_field", "SELECT EXTRACT(TIMEZONE_HOUR FROM SYSDATE) FROM DUAL", {}, "ORA-00907"},
     {"interval_literal", "SELECT SYSDATE + INTERVAL '1' DAY FROM DUAL", {}, "ORA-00923"},
 };

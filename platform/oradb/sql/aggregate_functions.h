@@ -21,4 +21,20 @@ void averageResult(sqlite3_context* ctx);
 void singleRowStep(sqlite3_context* ctx, int n, sqlite3_value** v);
 void singleRowFinal(sqlite3_context* ctx);
 
+// Aggregates that look at every row of their group or window frame, which
+// they keep (a frame moving on drops its oldest row):
+// ora_nth_non_null(x, n, fromEnd): the n-th x that is not NULL, counted from
+// the frame's first row or (fromEnd 1) from its last, as it is stored;
+// ora_keep(x, aggregate, last, directions, key...): the KeepAggregate of x over
+// the rows that sort first (last 0) or last (last 1) by the keys; two
+// characters of directions per key, 'A' or 'D' and 'F' or 'L' for NULLs
+// first or last.
+enum class KeepAggregate { Min, Max, Count, Sum, Avg };
+void keepRow(sqlite3_context* ctx, int n, sqlite3_value** v);
+void dropRow(sqlite3_context* ctx, int n, sqlite3_value** v);
+void nthNonNullValue(sqlite3_context* ctx);
+void nthNonNullFinal(sqlite3_context* ctx);
+void keepValue(sqlite3_context* ctx);
+void keepFinal(sqlite3_context* ctx);
+
 }  // namespace alvor::oradb::sql

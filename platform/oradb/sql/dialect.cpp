@@ -85,6 +85,10 @@ const FunctionSpec kBuiltins[] = {
     {.name = "MAX", .minArgs = 1, .maxArgs = 1, .aggregate = true, .result = typeOfArg(0), .argTypes = {A::Any}, .sqlite = "max"},
     {.name = "MIN", .minArgs = 1, .maxArgs = 1, .aggregate = true, .result = typeOfArg(0), .argTypes = {A::Any}, .sqlite = "min"},
     {.name = "LISTAGG", .minArgs = 1, .maxArgs = 2, .aggregate = true, .result = fixedType(V), .argTypes = {A::Text}, .sqlite = R::Listagg, .forms = WithinGroup},
+    // AGG(x) KEEP (DENSE_RANK FIRST | LAST ORDER BY keys): (x, aggregate, last, directions, keys...), made by the parser
+    {.builtin = B::KeepValue, .minArgs = 5, .maxArgs = -1, .aggregate = true, .result = typeOfArg(0), .argTypes = {A::Any}, .sqlite = R::Keep},
+    {.builtin = B::KeepNumber, .minArgs = 5, .maxArgs = -1, .aggregate = true, .result = fixedType(N), .argTypes = {A::Number, A::Any}, .sqlite = R::Keep},
+    {.builtin = B::KeepCount, .minArgs = 5, .maxArgs = -1, .aggregate = true, .result = fixedType(N), .argTypes = {A::Any}, .sqlite = R::Keep},
     // the grouping a row of GROUP BY ROLLUP, CUBE or GROUPING SETS belongs to; the generator writes their values
     {.name = "GROUPING", .minArgs = 1, .maxArgs = 1, .result = fixedType(N), .argTypes = {A::Any}, .sqlite = "grouping"},
     {.name = "GROUPING_ID", .minArgs = 1, .maxArgs = 64, .result = fixedType(N), .argTypes = {A::Any}, .sqlite = "grouping_id"},
@@ -97,6 +101,8 @@ const FunctionSpec kBuiltins[] = {
     {.name = "LEAD", .minArgs = 1, .maxArgs = 3, .result = typeOfArg(0), .argTypes = {A::Any, A::Number, A::SameAsResult}, .sqlite = "lead", .window = W::RequiredOrdered},
     {.name = "FIRST_VALUE", .minArgs = 1, .maxArgs = 1, .result = typeOfArg(0), .argTypes = {A::Any}, .sqlite = "first_value", .window = W::Required},
     {.name = "LAST_VALUE", .minArgs = 1, .maxArgs = 1, .result = typeOfArg(0), .argTypes = {A::Any}, .sqlite = "last_value", .window = W::Required},
+    // FIRST_VALUE, LAST_VALUE, LAG and LEAD with IGNORE NULLS: (x, n, from the end), made by the parser
+    {.builtin = B::NthNonNull, .minArgs = 3, .maxArgs = 3, .result = typeOfArg(0), .argTypes = {A::Any, A::Number}, .sqlite = R::NthNonNull, .window = W::Required},
 };
 // clang-format on
 

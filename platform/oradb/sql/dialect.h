@@ -33,6 +33,10 @@ enum class Builtin {
     CastAsVarchar2,
     CastAsChar,
     CastAsDate,
+    NthNonNull,
+    KeepValue,
+    KeepNumber,
+    KeepCount,
     SysConnectByPath,
 };
 

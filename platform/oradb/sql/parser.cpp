@@ -2,10 +2,12 @@
 #include "parser.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <optional>
 
+#include "aggregate_functions.h"
 #include "dialect.h"
 #include "format_models.h"
 #include "lexer.h"
@@ -387,9 +389,10 @@ private:
                     g.push_back(core.groupBy.size());
                     core.groupBy.push_back(expression());
                 });
-                if (acceptSymbol(")") && (peek().isSymbol(",") || peek().isSymbol(")") || peek().kind == TokenKind::End ||
-                                          peek().isWord("HAVING") || peek().isWord("ORDER") || peek().isWord("UNION") ||
-                                          peek().isWord("INTERSECT") || peek().isWord("MINUS")))
+                if (acceptSymbol(")") &&
+                    (peek().isSymbol(",") || peek().isSymbol(")") || peek().kind == TokenKind::End ||
+                     peek().isWord("HAVING") || peek().isWord("ORDER") || peek().isWord("UNION") ||
+                     peek().isWord("INTERSECT") || peek().isWord("MINUS")))
                     return g;
             }
             i_ = at;  // a parenthesised expression that goes on
@@ -748,7 +751,15 @@ private:
             f->args = expressionList();
             if (peek().isWord("ON") && peek(1).isWord("OVERFLOW")) f->overflow = overflowClause();
         }
+        const bool single = parts.size() == 1 && !quoted[0];
+        const bool takesNullsOption = single && (parts[0] == "FIRST_VALUE" || parts[0] == "LAST_VALUE");
+        const bool offsetFunction = single && (parts[0] == "LAG" || parts[0] == "LEAD");
+        std::optional<bool> ignoreNulls;
+        if (takesNullsOption) ignoreNulls = nullsOption();
         expectSymbol(")");
+        if ((takesNullsOption || offsetFunction) && !ignoreNulls) ignoreNulls = nullsOption();
+        std::optional<Keep> keep;
+        if (peek().isWord("KEEP") && peek(1).isSymbol("(")) keep = keepClause();
         if (acceptWord("WITHIN")) {
             expectWord("GROUP");
             expectSymbol("(");
@@ -758,8 +769,114 @@ private:
             expectSymbol(")");
         }
         if (acceptWord("OVER")) f->over = windowSpec();
+        if (keep) return keepCall(std::move(f), std::move(*keep));
+        if (ignoreNulls.value_or(false)) return ignoringNulls(std::move(f), offsetFunction);
         if (parts.size() == 1 && parts[0] == "RATIO_TO_REPORT" && !quoted[0]) return ratioToReport(std::move(f));
         return f;
+    }
+
+    // IGNORE NULLS (true) or RESPECT NULLS (false), when written here.
+    std::optional<bool> nullsOption() {
+        if (!(peek().isWord("IGNORE") || peek().isWord("RESPECT")) || !peek(1).isWord("NULLS")) return std::nullopt;
+        const bool ignore = next().isWord("IGNORE");
+        next();
+        return ignore;
+    }
+
+    static ExprPtr numberLiteral(SourcePos pos, int n) {
+        return std::make_unique<LiteralExpr>(pos, LiteralExpr::Value::Number, QString::number(n));
+    }
+
+    // NVL(e, value): e's type is kept, value converted to it.
+    static ExprPtr nvl(ExprPtr e, ExprPtr value) {
+        auto call = std::make_unique<FunctionExpr>(e->pos, QStringList{"NVL"});
+        call->builtin = &builtin(Builtin::Coalesce);
+        call->args.push_back(std::move(e));
+        call->args.push_back(std::move(value));
+        return call;
+    }
+
+    // FIRST_VALUE | LAST_VALUE (x IGNORE NULLS) OVER (...): the first or last
+    // x of the frame that is not NULL. LAG | LEAD (x [, n [, default]])
+    // IGNORE NULLS OVER (... ORDER BY ...): the n-th such x before or after
+    // the row in its partition, else the default.
+    ExprPtr ignoringNulls(std::unique_ptr<FunctionExpr> f, bool offsetFunction) {
+        const QString name = f->name[0];
+        if (f->starArg || f->args.empty()) raise(Ora::NotEnoughArguments, f->pos);
+        if (f->args.size() > (offsetFunction ? 3u : 1u)) raise(Ora::TooManyArguments, f->pos);
+        if (f->distinct || !f->withinGroup.empty() || f->overflow) raise(Ora::MissingRightParenthesis, f->pos);
+        if (!f->over) raise(Ora::MissingWindowSpecification, f->pos);
+        auto call = std::make_unique<FunctionExpr>(f->pos, f->name);
+        call->builtin = &builtin(Builtin::NthNonNull);
+        call->args.push_back(std::move(f->args[0]));
+        call->args.push_back(f->args.size() > 1 ? std::move(f->args[1]) : numberLiteral(f->pos, 1));
+        call->args.push_back(numberLiteral(f->pos, name == "LAST_VALUE" || name == "LAG" ? 1 : 0));
+        call->over = std::move(f->over);
+        if (!offsetFunction) return call;
+        WindowSpec& w = *call->over;
+        if (w.orderBy.empty()) raise(Ora::MissingWindowOrderBy, f->pos);
+        if (w.frame) raise(Ora::MissingRightParenthesis, w.frame->start.pos);
+        WindowFrame frame;
+        const bool lag = name == "LAG";
+        frame.start.kind = lag ? FrameBound::Kind::UnboundedPreceding : FrameBound::Kind::Following;
+        frame.end.kind = lag ? FrameBound::Kind::Preceding : FrameBound::Kind::UnboundedFollowing;
+        (lag ? frame.end : frame.start).offset = numberLiteral(f->pos, 1);
+        frame.start.pos = frame.end.pos = f->pos;
+        w.frame = std::move(frame);
+        if (f->args.size() > 2) return nvl(std::move(call), std::move(f->args[2]));
+        return call;
+    }
+
+    // KEEP (DENSE_RANK FIRST | LAST ORDER BY key [ASC | DESC] [NULLS FIRST | LAST], ...)
+    struct Keep {
+        SourcePos pos;
+        bool last = false;
+        std::vector<OrderItem> keys;
+    };
+    Keep keepClause() {
+        Keep keep;
+        keep.pos = next().pos;
+        expectSymbol("(");
+        expectWord("DENSE_RANK");
+        if (acceptWord("LAST")) keep.last = true;
+        else expectWord("FIRST");
+        expectWord("ORDER");
+        expectWord("BY");
+        commaList([&] { keep.keys.push_back(orderItem()); });
+        expectSymbol(")");
+        return keep;
+    }
+
+    // MIN | MAX | SUM | AVG | COUNT (x) KEEP (...) [OVER (PARTITION BY ...)]:
+    // the aggregate of x over the rows of the group (or partition) that rank
+    // first or last by the keys.
+    ExprPtr keepCall(std::unique_ptr<FunctionExpr> f, Keep keep) {
+        static const QHash<QString, std::pair<KeepAggregate, Builtin>> kAggregates = {
+            {"MIN", {KeepAggregate::Min, Builtin::KeepValue}},     {"MAX", {KeepAggregate::Max, Builtin::KeepValue}},
+            {"SUM", {KeepAggregate::Sum, Builtin::KeepNumber}},    {"AVG", {KeepAggregate::Avg, Builtin::KeepNumber}},
+            {"COUNT", {KeepAggregate::Count, Builtin::KeepCount}},
+        };
+        const auto found = f->name.size() == 1 ? kAggregates.constFind(f->name[0]) : kAggregates.constEnd();
+        if (found == kAggregates.constEnd()) raise(Ora::NotProperlyEnded, keep.pos);
+        const auto [aggregate, signature] = *found;
+        if (f->starArg && aggregate != KeepAggregate::Count) raise(Ora::MissingExpression, f->pos);
+        if (!f->starArg && f->args.empty()) raise(Ora::NotEnoughArguments, f->pos);
+        if (f->args.size() > 1) raise(Ora::TooManyArguments, f->pos);
+        if (f->distinct || !f->withinGroup.empty() || f->overflow) raise(Ora::MissingRightParenthesis, f->pos);
+        if (f->over && !f->over->orderBy.empty()) raise(Ora::WindowOrderByNotAllowed, f->over->orderBy[0].first->pos);
+        auto call = std::make_unique<FunctionExpr>(f->pos, f->name);
+        call->builtin = &builtin(signature);
+        call->args.push_back(f->starArg ? numberLiteral(f->pos, 1) : std::move(f->args[0]));
+        call->args.push_back(numberLiteral(f->pos, int(aggregate)));
+        call->args.push_back(numberLiteral(f->pos, keep.last ? 1 : 0));
+        QString directions;
+        for (const OrderItem& k : keep.keys)
+            directions += QString(k.descending ? "D" : "A") + (k.nullsFirst.value_or(k.descending) ? "F" : "L");
+        call->args.push_back(std::make_unique<LiteralExpr>(keep.pos, LiteralExpr::Value::String, directions));
+        for (OrderItem& k : keep.keys) call->args.push_back(std::move(k.expr));
+        call->over = std::move(f->over);
+        if (aggregate == KeepAggregate::Count) return nvl(std::move(call), numberLiteral(f->pos, 0));
+        return call;
     }
 
     // RATIO_TO_REPORT(x) OVER (PARTITION BY ...): x over the sum of x in its

@@ -1203,6 +1203,10 @@ constexpr RuntimeFunction kRuntime[] = {
     // (value, line, column): the place is the aggregate's own last arguments
     {Runtime::SingleRow, "ora_single_row", -1, Failure::Placed, false,
      {.step = sql::singleRowStep, .final = sql::singleRowFinal}},
+    {Runtime::NthNonNull, "ora_nth_non_null", 3, Failure::Never, true,
+     {.step = sql::keepRow, .final = sql::nthNonNullFinal, .value = sql::nthNonNullValue, .inverse = sql::dropRow}},
+    {Runtime::Keep, "ora_keep", -1, Failure::Unplaced, true,
+     {.step = sql::keepRow, .final = sql::keepFinal, .value = sql::keepValue, .inverse = sql::dropRow}},
 };
 // clang-format on
 

@@ -80,8 +80,10 @@ enum class Runtime {
     Avg,
     Listagg,
     SingleRow,
+    NthNonNull,
+    Keep,
 };
-inline constexpr int kRuntimeFunctionCount = int(Runtime::SingleRow) + 1;
+inline constexpr int kRuntimeFunctionCount = int(Runtime::Keep) + 1;
 
 // How a function's failure reaches the user.
 enum class Failure {
