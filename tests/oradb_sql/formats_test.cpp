@@ -64,6 +64,7 @@ const Case kDateOutput[] = {
      "5/3/2026|5/03"},
     {"before_christ", "SELECT TO_CHAR(TO_DATE('0044 BC', 'YYYY BC'), 'YYYY B.C. SYYYY SCC') FROM DUAL",
      "0044 B.C. -0044 -01"},
+    {"before_christ_spelled", "SELECT TO_CHAR(TO_DATE('0044 BC', 'YYYY BC'), 'YYYYSP BC') FROM DUAL", "FORTY-FOUR BC"},
     {"fractional_seconds_not_in_a_date", "SELECT TO_CHAR(" FRI ", 'HH24:MI:SS.FF3') FROM DUAL", "ORA-01821"},
     {"time_zone_not_in_a_date", "SELECT TO_CHAR(" FRI ", 'TZH:TZM') FROM DUAL", "ORA-01821"},
     {"unknown_element", "SELECT TO_CHAR(" FRI ", 'DD ZZ') FROM DUAL", "ORA-01821"},
@@ -102,8 +103,8 @@ const Case kNumberOutput[] = {
     {"scientific", "SELECT TO_CHAR(123.456, '9.9EEEE'), TO_CHAR(123.456, 'FM9.9EEEE'), TO_CHAR(-0.00123, '9.99EEEE'), "
      "TO_CHAR(0, 'FM9.9EEEE'), TO_CHAR(99.96, 'FM9.9EEEE') FROM DUAL",
      " 1.2E+02|1.2E+02|-1.23E-03|0.0E+00|1.0E+02"},
-    {"shift_by_v", "SELECT TO_CHAR(123.45, '999V99'), TO_CHAR(123.456, '999V99'), TO_CHAR(-1.5, 'FM9V9') FROM DUAL",
-     " 12345| 12346|-15"},
+    {"shift_by_v", "SELECT TO_CHAR(123.45, '999V99'), TO_CHAR(123.456, '999V99'), TO_CHAR(-1.5, 'FM9V9'), TO_CHAR(1E300, '9V99') FROM DUAL",
+     " 12345| 12346|-15|####"},
     {"hexadecimal", "SELECT TO_CHAR(255, 'XX'), TO_CHAR(255, 'xxxx'), TO_CHAR(255, 'FM0XXX'), TO_CHAR(256, 'XX'), "
      "TO_CHAR(-1, 'XX'), TO_CHAR(10.5, 'FMX') FROM DUAL",
      " FF|   ff|00FF|###|###|B"},

@@ -228,6 +228,7 @@ QString formatWithModel(double value, const NumberModel& m, const NlsSettings& n
         body = text;
     } else {
         const double shifted = m.shiftDigits ? value * std::pow(10.0, m.shiftDigits) : value;
+        if (!std::isfinite(shifted)) return QString(overflowWidth, '#');
         const alvor::data::DecimalDigits rounded =
             alvor::data::roundedToPlaces(alvor::data::decimalDigits(shifted), m.fracPart.size());
         negative = rounded.negative;
@@ -427,6 +428,7 @@ QString ordinalSuffix(qint64 n) {
 QString withSuffix(const QString& digits, qint64 value, const DateElement& e) {
     const QString s = e.suffix.toUpper();
     if (s.isEmpty()) return digits;
+    value = std::abs(value);  // a year before Christ is spelled as written
     if (s == "TH") return digits + (e.suffix[0].isLower() ? ordinalSuffix(value).toLower() : ordinalSuffix(value));
     return caseLike(e.written, s == "SP" ? spelled(value) : spelledOrdinal(value));
 }
