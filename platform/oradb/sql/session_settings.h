@@ -11,8 +11,13 @@ struct NlsSettings {
     QString dateFormat = "DD/MM/YYYY";  // NLS_DATE_FORMAT
     QChar decimalChar = ',';            // NLS_NUMERIC_CHARACTERS, first
     QChar groupChar = '.';              // NLS_NUMERIC_CHARACTERS, second
+    QString currency = "R$";            // NLS_CURRENCY (the L element)
+    QString isoCurrency = "BRL";        // NLS_ISO_CURRENCY's code (C)
+    QString dualCurrency = "R$";        // NLS_DUAL_CURRENCY (U)
 
-    QString key() const { return dateFormat + '|' + decimalChar + groupChar; }
+    QString key() const {
+        return dateFormat + '|' + decimalChar + groupChar + '|' + currency + '|' + isoCurrency + '|' + dualCurrency;
+    }
     bool operator==(const NlsSettings&) const = default;
 };
 
