@@ -27,6 +27,10 @@
 #include "platform/oradb/erp_database.h"
 #include "platform/oradb/erp_schema.h"
 #include "platform/oradb/ora_connection.h"
+#include "platform/oradb/packages.h"
+#include "platform/oradb/session_state.h"
+#include "platform/oradb/sql/session_settings.h"
+#include "platform/oradb/sql/translator.h"
 #include "reports/run/acerto_pasta_run.h"
 #include "reports/statements/statements.h"
 
@@ -231,10 +235,64 @@ Measurement measureSqlite(const QString& path, bool analitico, int repeat, const
     return m;
 }
 
+// --plan LAYOUT PATH: prints the statement as translated for SQLite and the
+// plan SQLite chooses for it and for the hand-written one (not a measurement).
+void printPlan(sqlite3* db, const QByteArray& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "EXPLAIN QUERY PLAN " + sql, -1, &stmt, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        std::printf("  %3d %3d  %s\n", sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1),
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+    sqlite3_finalize(stmt);
+}
+
+int plan(const QStringList& args) {
+    const bool analitico = args.value(0) == "analitico";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(args.value(1)).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    alvor::oradb::runSqlScript(db, alvor::oradb::erpSessionTableDdl());
+    alvor::oradb::RuntimeContext context;
+    alvor::oradb::registerRuntimeFunctions(db, &context);
+    alvor::oradb::SessionState session;
+    auto packages = std::make_unique<alvor::oradb::PackageRuntime>(db, &session);
+    using alvor::oradb::SqlType;
+    alvor::oradb::Translator translator(alvor::oradb::erpCatalog());
+    const auto translation = translator.translate(
+        statementLines(analitico ? StatementId::RelatorioAnalitico : StatementId::RelatorioSintetico).join('\n'),
+        context.nls,
+        {{"CODIGO_EMPRESA", SqlType::Number},
+         {"DATA_INICIAL", SqlType::Date},
+         {"DATA_FINAL", SqlType::Date},
+         {"TODOS_ROMANEIOS", SqlType::Number},
+         {"IMPRIME_DATA_EMISSAO", SqlType::Varchar}});
+    for (const auto& statement : translation->statements) {
+        std::printf("translated:\n%s\n\nplan of the translated statement:\n", qPrintable(statement.sql));
+        printPlan(db, statement.sql.toUtf8());
+    }
+    std::printf("\nplan of the hand-written statement:\n");
+    printPlan(db, resourceText(analitico ? "baseline_analitico.sql" : "baseline_sintetico.sql").toUtf8());
+    packages.reset();
+    sqlite3_close(db);
+    return 0;
+}
+
+// STATEMENTS_BENCH_PRAGMAS="cache_size=-8192;mmap_size=0": pragmas run on
+// every connection the measuring process opens, either engine (to try page
+// cache settings on both alike).
+int applyPragmas(sqlite3* db, const char**, const sqlite3_api_routines*) {
+    for (const QString& pragma : qEnvironmentVariable("STATEMENTS_BENCH_PRAGMAS").split(';', Qt::SkipEmptyParts))
+        sqlite3_exec(db, ("PRAGMA " + pragma.toUtf8()).constData(), nullptr, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
 int child(const QStringList& args) {
     // --measure ENGINE LAYOUT PATH REPEAT DUMP
     const QString engine = args.value(0), layout = args.value(1), path = args.value(2), dumpPath = args.value(4);
     const int repeat = args.value(3).toInt();
+    if (qEnvironmentVariableIsSet("STATEMENTS_BENCH_PRAGMAS"))
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(applyPragmas));
     Measurement m;
     if (engine == "embedded") m = measureEmbedded(path, layout == "analitico", repeat, dumpPath);
     else if (engine == "sqlite") m = measureSqlite(path, layout == "analitico", repeat, dumpPath);
@@ -384,6 +442,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     try {
         if (args.value(0) == "--measure") return child(args.mid(1));
+        if (args.value(0) == "--plan") return plan(args.mid(1));
         return parent(args);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "statements_bench: %s\n", e.what());
