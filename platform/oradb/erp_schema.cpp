@@ -290,6 +290,15 @@ const std::vector<TableDef>& tableDefs() {
         // --- SYS: the data dictionary views a user lists the schemas with ---
         {"SYS", "ALL_TABLES", {}, {{"OWNER", V, true}, {"TABLE_NAME", V, true}, {"TEMPORARY", V}}, {}, true, true},
         {"SYS", "USER_TABLES", {}, {{"TABLE_NAME", V, true}, {"TEMPORARY", V}}, {}, true, true},
+        // Made by SequenceSession over the tables, the sequences' table and the catalogue's routines.
+        {"SYS",
+         "ALL_OBJECTS",
+         {},
+         {{"OWNER", V, true}, {"OBJECT_NAME", V, true}, {"OBJECT_TYPE", V}, {"STATUS", V}, {"TEMPORARY", V}},
+         {},
+         true,
+         true,
+         true},
         // Made by SequenceSession over the sequences' table.
         {"SYS",
          "USER_SEQUENCES",
@@ -413,6 +422,9 @@ const ColumnSize kTextLengths[] = {
     {"COLUMN_NAME", 128},
     {"TEMPORARY", 1},
     {"SEQUENCE_NAME", 128},
+    {"OBJECT_NAME", 128},
+    {"OBJECT_TYPE", 23},
+    {"STATUS", 7},
     {"CYCLE_FLAG", 1},
     {"ORDER_FLAG", 1},
     {"DATA_TYPE", 128},

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "erp_schema.h"
+#include "sql/catalog.h"
 #include "sql/lexer.h"
 #include "sql/ora_error.h"
 #include "sql/translator.h"
@@ -184,6 +185,28 @@ SequenceSession::SequenceSession(sqlite3* db, const QString& user) : db_(db), us
                                "MAX_VALUE, INCREMENT_BY, CYCLE_FLAG, ORDER_FLAG, CACHE_SIZE, LAST_NUMBER FROM %1 "
                                "WHERE SEQUENCE_OWNER = %2")
                            .arg(kStore, sqlText(user_))});
+    // ALL_OBJECTS: the tables (as ALL_TABLES lists them), the sequences, the
+    // packages and routines, and the dictionary's views.
+    QStringList others;
+    auto add = [&](const QString& owner, const QString& name, const char* type) {
+        const QString row = QString("(%1, %2, '%3')").arg(sqlText(owner), sqlText(name), QLatin1String(type));
+        if (!others.contains(row)) others << row;
+    };
+    for (const CatalogRoutine& r : erpCatalog().routines()) {
+        if (r.package.isEmpty()) {
+            add(r.schema, r.name, r.isProcedure ? "PROCEDURE" : "FUNCTION");
+        } else {
+            add(r.schema, r.package, "PACKAGE");
+            add(r.schema, r.package, "PACKAGE BODY");
+        }
+    }
+    for (const CatalogTable& t : erpCatalog().tables())
+        if (t.readOnly) add(t.schema, t.name, "VIEW");
+    runSqlScript(db_, {QString("CREATE TEMP VIEW \"SYS.ALL_OBJECTS\" AS SELECT OWNER, TABLE_NAME AS OBJECT_NAME, "
+                               "'TABLE' AS OBJECT_TYPE, 'VALID' AS STATUS, TEMPORARY FROM \"SYS.ALL_TABLES\" "
+                               "UNION ALL SELECT SEQUENCE_OWNER, SEQUENCE_NAME, 'SEQUENCE', 'VALID', 'N' FROM %1 "
+                               "UNION ALL SELECT column1, column2, column3, 'VALID', 'N' FROM (VALUES %2)")
+                           .arg(kStore, others.join(", "))});
     createSqliteFunction(db_, "alvor_seq_nextval", 1, SQLITE_UTF8, this, nextvalFunction);
     createSqliteFunction(db_, "alvor_seq_currval", 1, SQLITE_UTF8, this, currvalFunction);
 }

@@ -108,3 +108,22 @@ TEST_F(SequenceTest, NamesInUseAndMissingSequences) {
     // Behind a table's alias the name is a column's, as in Oracle.
     EXPECT_TRUE(errorOf(*db, "SELECT T.NEXTVAL FROM DUAL T").startsWith("ORA-00904: \"T\".\"NEXTVAL\": invalid identifier"));
 }
+
+TEST_F(SequenceTest, AllObjectsListsTablesSequencesPackagesAndViews) {
+    auto db = connect();
+    ASSERT_EQ(errorOf(*db, "CREATE SEQUENCE ROMANEIO_SEQ"), "");
+    const QString listed =
+        "SELECT OWNER || '.' || OBJECT_NAME || ':' || OBJECT_TYPE || ':' || STATUS || ':' || TEMPORARY "
+        "FROM ALL_OBJECTS WHERE OBJECT_NAME IN ('ROMANEIO', 'ROMANEIO_SEQ', 'PKG_ALVOR', 'PERMISSAO_EMPRESA', "
+        "'USER_TABLES', 'CLAUSULA_IN') ORDER BY 1";
+    QStringList objects;
+    for (const auto& row : rows(*db, listed)) objects << row.front().toString();
+    EXPECT_EQ(objects.join(' ').toStdString(),
+              "ALVOR.CLAUSULA_IN:TABLE:VALID:Y ALVOR.PERMISSAO_EMPRESA:FUNCTION:VALID:N "
+              "ALVOR.PKG_ALVOR:PACKAGE BODY:VALID:N ALVOR.PKG_ALVOR:PACKAGE:VALID:N "
+              "ALVOR.ROMANEIO_SEQ:SEQUENCE:VALID:N ALVOR_VEN.ROMANEIO:TABLE:VALID:N SYS.USER_TABLES:VIEW:VALID:N");
+    // Every table of ALL_TABLES is there once.
+    EXPECT_EQ(value(*db, "SELECT COUNT(*) FROM ALL_OBJECTS WHERE OBJECT_TYPE = 'TABLE'").toInt(),
+              value(*db, "SELECT COUNT(*) FROM ALL_TABLES").toInt());
+    EXPECT_TRUE(errorOf(*db, "DELETE FROM ALL_OBJECTS").startsWith("ORA-01031"));
+}
