@@ -55,6 +55,8 @@ public:
 
 private:
     [[noreturn]] void fail() {
+        const int code = sqlite3_errcode(db_) & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) raise(Ora::ResourceBusy);  // another session is writing
         throw alvor::data::DataError("Erro nas sequências do banco de dados embutido: " +
                                      QString::fromUtf8(sqlite3_errmsg(db_)));
     }

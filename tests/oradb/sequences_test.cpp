@@ -62,7 +62,15 @@ TEST_F(SequenceTest, CurrvalIsPerSessionAndNumbersPersistInTheFile) {
     EXPECT_EQ(errorOf(*first, "CREATE SEQUENCE romaneio_seq START WITH 100"), "");
     EXPECT_EQ(errorOf(*first, "SELECT romaneio_seq.CURRVAL FROM DUAL"),
               "ORA-08002: sequence ROMANEIO_SEQ.CURRVAL is not yet defined in this session");
-    EXPECT_EQ(value(*first, "SELECT ROMANEIO_SEQ.NEXTVAL FROM DUAL").toInt(), 100);
+    auto cursor = first->execute("SELECT ROMANEIO_SEQ.NEXTVAL, romaneio_seq.currval FROM DUAL", {});
+    std::vector<Variant> row;
+    ASSERT_TRUE(cursor->next(row));
+    EXPECT_EQ(cursor->columns().at(0).name, "NEXTVAL");
+    EXPECT_EQ(cursor->columns().at(1).name, "CURRVAL");
+    EXPECT_EQ(row.at(0).toInt(), 100);
+    EXPECT_EQ(row.at(1).toInt(), 100);
+    EXPECT_FALSE(cursor->next(row));
+    cursor.reset();
     // Qualified by its schema, used in an INSERT.
     EXPECT_EQ(errorOf(*first, "INSERT INTO ALVOR.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) "
                               "VALUES (ALVOR.ROMANEIO_SEQ.NEXTVAL, 'numerada')"),

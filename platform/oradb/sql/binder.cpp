@@ -795,6 +795,7 @@ private:
             const bool next = c->parts.last() == "NEXTVAL";
             auto f = std::make_unique<FunctionExpr>(c->pos, QStringList{next ? "NEXTVAL" : "CURRVAL"});
             f->engine = EngineFunction(next ? "alvor_seq_nextval" : "alvor_seq_currval");
+            f->parenthesised = false;  // a result column named NEXTVAL or CURRVAL, as Oracle names it
             f->args.push_back(std::make_unique<LiteralExpr>(c->pos, LiteralExpr::Value::String,
                                                             c->parts.mid(0, c->parts.size() - 1).join('.')));
             f->args.back()->type = SqlType::Varchar;
