@@ -1,5 +1,6 @@
 // Sequences of the embedded ERP database: CREATE SEQUENCE and DROP SEQUENCE,
-// NEXTVAL and CURRVAL, and the USER_SEQUENCES view.
+// NEXTVAL and CURRVAL, and the views USER_SEQUENCES and ALL_OBJECTS (which
+// lists the sequences with the tables, packages and routines).
 //
 // A sequence lives in the database file (the table "SYS.ALVOR_SEQUENCE",
 // one row per sequence, whose LAST_NUMBER is the next value to hand out), so
@@ -21,7 +22,7 @@ namespace alvor::oradb {
 class SequenceSession {
 public:
     // Creates the sequences' table when the file has none yet, the
-    // session's USER_SEQUENCES view, and the functions NEXTVAL and CURRVAL
+    // session's views USER_SEQUENCES and ALL_OBJECTS, and the functions NEXTVAL and CURRVAL
     // compile to. `db` must outlive this object.
     SequenceSession(sqlite3* db, const QString& user);
 
