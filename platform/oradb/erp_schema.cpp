@@ -38,6 +38,7 @@ struct TableDef {
     std::vector<const char*> indexes;  // one single-column index each
     bool temporary = false;            // private to each connection
     bool dictionary = false;           // a data dictionary view, filled when a connection opens
+    bool liveView = false;             // instead, a view the connection makes over tables of the file
 };
 
 // Columns without `required` are nullable: an INSERT naming only the columns
@@ -289,6 +290,31 @@ const std::vector<TableDef>& tableDefs() {
         // --- SYS: the data dictionary views a user lists the schemas with ---
         {"SYS", "ALL_TABLES", {}, {{"OWNER", V, true}, {"TABLE_NAME", V, true}, {"TEMPORARY", V}}, {}, true, true},
         {"SYS", "USER_TABLES", {}, {{"TABLE_NAME", V, true}, {"TEMPORARY", V}}, {}, true, true},
+        // Made by SequenceSession over the tables, the sequences' table and the catalogue's routines.
+        {"SYS",
+         "ALL_OBJECTS",
+         {},
+         {{"OWNER", V, true}, {"OBJECT_NAME", V, true}, {"OBJECT_TYPE", V}, {"STATUS", V}, {"TEMPORARY", V}},
+         {},
+         true,
+         true,
+         true},
+        // Made by SequenceSession over the sequences' table.
+        {"SYS",
+         "USER_SEQUENCES",
+         {},
+         {{"SEQUENCE_NAME", V, true},
+          {"MIN_VALUE", N},
+          {"MAX_VALUE", N},
+          {"INCREMENT_BY", N, true},
+          {"CYCLE_FLAG", V},
+          {"ORDER_FLAG", V},
+          {"CACHE_SIZE", N, true},
+          {"LAST_NUMBER", N, true}},
+         {},
+         true,
+         true,
+         true},
         {"SYS",
          "ALL_TAB_COLUMNS",
          {},
@@ -395,6 +421,12 @@ const ColumnSize kTextLengths[] = {
     {"TABLE_NAME", 128},
     {"COLUMN_NAME", 128},
     {"TEMPORARY", 1},
+    {"SEQUENCE_NAME", 128},
+    {"OBJECT_NAME", 128},
+    {"OBJECT_TYPE", 23},
+    {"STATUS", 7},
+    {"CYCLE_FLAG", 1},
+    {"ORDER_FLAG", 1},
     {"DATA_TYPE", 128},
     {"NULLABLE", 1},
 };
@@ -416,6 +448,11 @@ const ColumnSize kNumberSizes[] = {
     {"QUANTIDADE", 15, 3},
     {"QUANTIDADE_FATURAR", 15, 3},
     {"N_VALUE", 0},
+    {"MIN_VALUE", 0},
+    {"MAX_VALUE", 0},
+    {"INCREMENT_BY", 0},
+    {"CACHE_SIZE", 0},
+    {"LAST_NUMBER", 0},
     {"NUMERO", 0},
     {"CHAVE", 0},
 };
@@ -518,7 +555,7 @@ QStringList erpIndexDdl() {
 QStringList erpSessionTableDdl() {
     QStringList ddl;
     for (const TableDef& table : tableDefs())
-        if (table.temporary) {
+        if (table.temporary && !table.liveView) {
             ddl << createTable(table);
             for (const char* column : table.indexes) ddl << createIndex(table, column);
         }

@@ -15,6 +15,7 @@
 #include "nls_values.h"
 #include "packages.h"
 #include "role_passwords.h"
+#include "sequences.h"
 #include "sql/format_models.h"
 #include "sql/lexer.h"
 #include "sql/ora_error.h"
@@ -38,11 +39,13 @@ struct OraConnection::Engine {
     sqlite3* db = nullptr;
     SessionState session;
     std::unique_ptr<PackageRuntime> packages;
+    std::unique_ptr<SequenceSession> sequences;
     bool autoCommit = true;
     QStringList savepoints;  // established in the open transaction, oldest first
 
     ~Engine() {
         packages.reset();
+        sequences.reset();
         sqlite3_close_v2(db);
     }
 };
@@ -447,6 +450,15 @@ bool transactionControl(Engine& engine, const QString& sql) {
     return true;
 }
 
+// CREATE and DROP of a sequence: true when `sql` is one (and it ran). As in
+// Oracle, a change of the schema first commits what the session has pending,
+// and is itself committed at once.
+bool schemaChange(Engine& engine, const QString& sql) {
+    if (!SequenceSession::isDdl(sql)) return false;
+    endTransaction(engine, "COMMIT");
+    return engine.sequences->runDdl(sql);
+}
+
 void setRole(Engine& engine, const Translation& translation) {
     const QString role = translation.role.toUpper();
     switch (checkRolePassword(engine.db, role, translation.password)) {
@@ -487,6 +499,7 @@ OraConnection::OraConnection(const ConnectionOptions& options) : engine_(std::ma
     fillDataDictionary(engine_->db, runtime.user);
     registerRuntimeFunctions(engine_->db, &runtime);
     engine_->packages = std::make_unique<PackageRuntime>(engine_->db, &engine_->session);
+    engine_->sequences = std::make_unique<SequenceSession>(engine_->db, runtime.user);
 }
 
 OraConnection::~OraConnection() = default;
@@ -494,6 +507,7 @@ OraConnection::~OraConnection() = default;
 std::unique_ptr<Cursor> OraConnection::execute(const QString& sql, const BoundParams& params) {
     if (!engine_) raise(Ora::NotConnected);
     if (transactionControl(*engine_, sql)) return std::make_unique<EmptyCursor>();
+    if (schemaChange(*engine_, sql)) return std::make_unique<EmptyCursor>();
     ParamTypes types;
     for (const auto& [name, bound] : params) types[name.toUpper()] = sqlTypeOf(bound);
     const auto translation = sharedTranslator().translate(sql, engine_->session.runtime.nls, types);

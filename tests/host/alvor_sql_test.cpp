@@ -165,3 +165,28 @@ TEST_F(AlvorSqlTest, DescribeOfAnUnknownTableFails) {
     const ProgramRun ajuda = runAlvor({"sql", "--help"});
     EXPECT_TRUE(ajuda.out.contains(QString::fromUtf8("A execução é uma transação"))) << ajuda.out.toStdString();
 }
+
+TEST_F(AlvorSqlTest, ASequenceMadeInOneRunServesTheNext) {
+    // The statements before it are committed with it, as Oracle commits
+    // before a change of the schema: the later failure leaves them.
+    const ProgramRun create =
+        sql({insert(1), "CREATE SEQUENCE cliente_seq START WITH 10 INCREMENT BY 10", "SELECT * FROM ALVOR.NAO_EXISTE"});
+    EXPECT_EQ(create.exitCode, 1);
+    EXPECT_TRUE(create.err.startsWith("ORA-00942")) << create.err.toStdString();
+    EXPECT_EQ(clients(), "CODIGO_CLIENTE\n1\n");
+
+    const ProgramRun first = sql({"SELECT CLIENTE_SEQ.NEXTVAL N FROM DUAL", "SELECT CLIENTE_SEQ.CURRVAL C FROM DUAL"});
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, "N\n10\n\nC\n10\n");
+    // A new run is a new session: no CURRVAL until its first NEXTVAL.
+    const ProgramRun second = sql({"SELECT CLIENTE_SEQ.CURRVAL C FROM DUAL"});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.err.startsWith("ORA-08002: sequence CLIENTE_SEQ.CURRVAL is not yet defined in this session"))
+        << second.err.toStdString();
+    ASSERT_EQ(sql({"INSERT INTO ALVOR_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (CLIENTE_SEQ.NEXTVAL, 'S')"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(clients(), "CODIGO_CLIENTE\n1\n20\n");
+    EXPECT_EQ(sql({"DROP SEQUENCE CLIENTE_SEQ"}).exitCode, 0);
+    EXPECT_TRUE(sql({"SELECT CLIENTE_SEQ.NEXTVAL FROM DUAL"}).err.startsWith("ORA-02289: sequence does not exist"));
+}

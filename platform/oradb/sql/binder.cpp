@@ -787,6 +787,22 @@ private:
             e = std::move(f);
             return;
         }
+        // SEQ.NEXTVAL, SCHEMA.SEQ.CURRVAL: sequences live in the database
+        // file, not in the catalogue, so the call names the sequence and the
+        // connection's function looks it up when it runs (ORA-02289 there).
+        if (c->parts.size() >= 2 && c->parts.size() <= 3 &&
+            (c->parts.last() == "NEXTVAL" || c->parts.last() == "CURRVAL")) {
+            const bool next = c->parts.last() == "NEXTVAL";
+            auto f = std::make_unique<FunctionExpr>(c->pos, QStringList{next ? "NEXTVAL" : "CURRVAL"});
+            f->engine = EngineFunction(next ? "alvor_seq_nextval" : "alvor_seq_currval");
+            f->parenthesised = false;  // a result column named NEXTVAL or CURRVAL, as Oracle names it
+            f->args.push_back(std::make_unique<LiteralExpr>(c->pos, LiteralExpr::Value::String,
+                                                            c->parts.mid(0, c->parts.size() - 1).join('.')));
+            f->args.back()->type = SqlType::Varchar;
+            f->type = SqlType::Number;
+            e = std::move(f);
+            return;
+        }
         invalidIdentifier(c->parts, c->pos);
     }
 
