@@ -120,8 +120,29 @@ struct FixtureDb {
              " (4, 'Davi', 2), (7, 'Gil', 8), (8, 'Hugo', 7)");
         exec(QString("INSERT INTO temp.\"ALVOR.CLAUSULA_IN\" VALUES (1, 10, %1, 'a'), (1, 11, NULL, NULL)")
                  .arg(d(2024, 12, 31, 23, 59, 59)));
+        contents = snapshot();
         sqlite3_progress_handler(db, kStepsPerCall, progress, this);
     }
+
+    // Every row of every table as text, to show that no input's changes
+    // outlive its transaction.
+    QString snapshot() {
+        QString all;
+        for (const CatalogTable& t : catalog().tables()) {
+            QStringList cols;
+            for (const CatalogColumn& col : t.columns) cols << QString("quote(\"%1\")").arg(col.name);
+            const QByteArray sql = QString("SELECT %1 FROM %2\"%3\" ORDER BY rowid")
+                                       .arg(cols.join(" || ',' || "), t.temporary ? "temp." : "", t.sqliteName)
+                                       .toUtf8();
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) fail("snapshot");
+            while (sqlite3_step(st) == SQLITE_ROW) all += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + ';';
+            sqlite3_finalize(st);
+            all += '\n';
+        }
+        return all;
+    }
+    QString contents;
 
     static int progress(void* self) { return --static_cast<FixtureDb*>(self)->callsLeft < 0 ? 1 : 0; }
 
@@ -242,5 +263,10 @@ Executed executeOnce(const QString& text, QString* engineMessage) {
     }
     // An interrupted statement may have ended the transaction already.
     if (!sqlite3_get_autocommit(db)) fixture.exec("ROLLBACK");
+    fixture.callsLeft = kCallsPerInput;
+    if (fixture.snapshot() != fixture.contents) {
+        std::fprintf(stderr, "the database kept what this input changed:\n%s\n", qPrintable(text));
+        std::abort();
+    }
     return outcome;
 }
