@@ -330,9 +330,9 @@ int parent(const QStringList& args) {
     QDir().mkpath(outdir);
     const long idleKb = runChild({"idle", "-", "-"}).peakKb;
     std::printf("idle process peak: %ld KiB\n\n", idleKb);
-    std::printf("%-6s %-9s %7s %6s %8s %8s %8s %8s %9s %10s %10s %10s %9s %7s\n", "trips", "printer", "rows", "pages",
-                "load s", "print s", "cpu s", "pages/s", "speed x", "peak KiB", "held KiB", "print KiB", "PDF KiB",
-                "B/page");
+    std::printf("%-6s %-9s %7s %6s %8s %8s %8s %8s %9s %7s %10s %10s %10s %9s %7s\n", "trips", "printer", "rows",
+                "pages", "load s", "print s", "cpu s", "pages/s", "speed x", "cpu x", "peak KiB", "held KiB",
+                "print KiB", "PDF KiB", "B/page");
     for (int trips : sizes) {
         const QString path = alvor::bench::ensureGeneratedDatabase(workdir, trips);
         const QString layoutPdf = QDir(outdir).filePath(QString("layout-%1.pdf").arg(trips));
@@ -351,13 +351,16 @@ int parent(const QStringList& args) {
                             {"plain", runChild({"plain", path, plainPdf, QString::number(ours.pages)})});
         if (reportLabBaseline) printers.insert(printers.begin(), {"reportlab", reportLab});
         // Without the ReportLab run the speed column is empty (nan).
+        // "cpu x" compares pages per CPU-second, which the machine's load moves far less than wall time.
         const double baseline = reportLabBaseline ? reportLab.pages / reportLab.printSeconds : std::nan("");
+        const double cpuBaseline = reportLabBaseline ? reportLab.pages / reportLab.printCpuSeconds : std::nan("");
         for (const auto& [name, m] : printers) {
             const double pagesPerSecond = m.pages / m.printSeconds;
-            std::printf("%-6d %-9s %7ld %6ld %8.2f %8.2f %8.2f %8.1f %9.2f %10ld %10ld %10s %9lld %7lld\n", trips, name,
-                        m.rows, m.pages, m.querySeconds, m.printSeconds, m.printCpuSeconds, pagesPerSecond,
-                        pagesPerSecond / baseline, m.peakKb, m.residentBeforePrintKb, qPrintable(printGrowth(m)),
-                        (long long)m.pdfBytes / 1024, (long long)(m.pdfBytes / std::max(1L, m.pages)));
+            std::printf("%-6d %-9s %7ld %6ld %8.2f %8.2f %8.2f %8.1f %9.2f %7.2f %10ld %10ld %10s %9lld %7lld\n", trips,
+                        name, m.rows, m.pages, m.querySeconds, m.printSeconds, m.printCpuSeconds, pagesPerSecond,
+                        pagesPerSecond / baseline, m.pages / m.printCpuSeconds / cpuBaseline, m.peakKb,
+                        m.residentBeforePrintKb, qPrintable(printGrowth(m)), (long long)m.pdfBytes / 1024,
+                        (long long)(m.pdfBytes / std::max(1L, m.pages)));
         }
         if (preview) {
             const Measurement shown = runChild({"preview", path, "-"});

@@ -45,9 +45,15 @@ DecimalDigits fromScientific(std::string_view text, bool negative, int significa
 
     DecimalDigits figure;
     figure.negative = negative;
-    figure.digits = QString::fromLatin1(text.data(), qsizetype(ePos)).remove('.');
+    // The mantissa's digits without its point and trailing zeros, made into
+    // text once.
+    char digits[64];
+    qsizetype count = 0;
+    for (std::size_t i = 0; i < ePos && count < qsizetype(sizeof digits); ++i)
+        if (text[i] != '.') digits[count++] = text[i];
+    while (count > 0 && digits[count - 1] == '0') --count;
+    figure.digits = QString::fromLatin1(digits, count);
     figure.pointPos = exponent + 1;
-    while (figure.digits.endsWith('0')) figure.digits.chop(1);
     return keepDigits(figure, significant, Cut::RoundHalfAway);
 }
 

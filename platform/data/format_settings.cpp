@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace alvor::data {
@@ -79,14 +80,38 @@ Section parseSection(const QString& text) {
 
 QString renderSection(const Section& section, const DecimalDigits& value, const FormatSettings& settings) {
     if (!section.hasPlaceholders) return section.prefix;
-    QString integer = value.integerDigits();
-    if (integer.size() < section.minIntegerDigits) integer = integer.rightJustified(section.minIntegerDigits, '0');
-    if (section.grouping) integer = groupThousands(integer, settings.thousandSeparator);
+    // The integer digits (the figure's, zeros up to its point, leading zeros
+    // up to the section's minimum) and the fraction's, written straight into
+    // the result: a report formats every figure of every line.
+    const qsizetype digitCount = value.digits.size();
+    const QChar* digits = value.digits.constData();
+    const qsizetype integerCount = std::max<qsizetype>(value.pointPos, 0);
+    const qsizetype shownInteger = std::max<qsizetype>(integerCount, section.minIntegerDigits);
+    const qsizetype fractionStart = value.pointPos;  // index in digits of the first fraction digit
+    const qsizetype fractionCount = fractionStart >= digitCount ? 0 : digitCount - fractionStart;
+    const qsizetype shownFraction = std::max<qsizetype>(fractionCount, section.minDecimals);
 
-    QString fraction = value.fractionDigits().leftJustified(section.minDecimals, '0');
-    QString result = section.prefix + integer;
-    if (!fraction.isEmpty()) result += settings.decimalSeparator + fraction;
-    return result + section.suffix;
+    QString result;
+    result.reserve(section.prefix.size() + shownInteger + shownInteger / 3 + 1 + shownFraction + section.suffix.size());
+    result += section.prefix;
+    const auto integerDigit = [&](qsizetype i) {  // i-th shown integer digit, from the left
+        const qsizetype fromPoint = shownInteger - i;  // 1 for the units
+        const qsizetype index = value.pointPos - fromPoint;
+        return index >= 0 && index < digitCount ? digits[index] : QChar('0');
+    };
+    for (qsizetype i = 0; i < shownInteger; ++i) {
+        if (section.grouping && i > 0 && (shownInteger - i) % 3 == 0) result += settings.thousandSeparator;
+        result += integerDigit(i);
+    }
+    if (shownFraction > 0) {
+        result += settings.decimalSeparator;
+        for (qsizetype i = 0; i < shownFraction; ++i) {
+            const qsizetype index = fractionStart + i;
+            result += index >= 0 && index < digitCount ? digits[index] : QChar('0');
+        }
+    }
+    result += section.suffix;
+    return result;
 }
 
 QStringList splitSections(const QString& format) {
@@ -108,28 +133,60 @@ QStringList splitSections(const QString& format) {
 
 }  // namespace
 
+namespace {
+
+// A format string parsed into its sections, once: a report prints the same
+// few formats for every figure of every line.
+struct ParsedFormat {
+    QString text;
+    Section positive;
+    std::optional<Section> negative;
+    std::optional<Section> zero;
+};
+
+ParsedFormat parseFormat(const QString& format) {
+    const QStringList sections = splitSections(format);
+    ParsedFormat parsed{format, parseSection(sections[0]), std::nullopt, std::nullopt};
+    if (sections.size() > 1 && !sections[1].isEmpty()) parsed.negative = parseSection(sections[1]);
+    if (sections.size() > 2 && !sections[2].isEmpty()) parsed.zero = parseSection(sections[2]);
+    return parsed;
+}
+
+const ParsedFormat& parsedFormat(const QString& format) {
+    // The last few formats of this thread, the latest used first.
+    constexpr std::size_t kKept = 8;
+    thread_local std::vector<ParsedFormat> known;
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        if (known[i].text != format) continue;
+        if (i > 0) std::swap(known[i], known[i - 1]);
+        return known[i > 0 ? i - 1 : 0];
+    }
+    if (known.size() >= kKept) known.pop_back();
+    known.push_back(parseFormat(format));
+    return known.back();
+}
+
+}  // namespace
+
 QString formatFloat(const QString& format, double value, const FormatSettings& settings) {
     if (format.isEmpty()) return floatToStr(value, settings);
     if (!std::isfinite(value)) return floatToStr(value, settings);
-    const QStringList sections = splitSections(format);
-    const Section positive = parseSection(sections[0]);
-    const bool hasNegative = sections.size() > 1 && !sections[1].isEmpty();
-    const bool hasZero = sections.size() > 2 && !sections[2].isEmpty();
+    const ParsedFormat& parsed = parsedFormat(format);
 
     // The negative section, when there is one, shows the absolute value with
     // its own sign text; otherwise a minus goes before the positive section.
     const bool negative = value < 0;
-    const Section chosen = negative && hasNegative ? parseSection(sections[1]) : positive;
+    const Section& chosen = negative && parsed.negative ? *parsed.negative : parsed.positive;
     const DecimalDigits rounded = roundedToPlaces(decimalDigits(value), chosen.maxDecimals);
 
     if (rounded.isZero()) {
         // A value that rounds to zero is zero: the zero section, or the
         // positive one without a minus sign.
-        if (hasZero) return renderSection(parseSection(sections[2]), {}, settings);
-        return renderSection(positive, {}, settings);
+        if (parsed.zero) return renderSection(*parsed.zero, {}, settings);
+        return renderSection(parsed.positive, {}, settings);
     }
     const QString text = renderSection(chosen, rounded, settings);
-    return negative && !hasNegative ? "-" + text : text;
+    return negative && !parsed.negative ? "-" + text : text;
 }
 
 QString floatToStr(double value, const FormatSettings& settings) {

@@ -48,10 +48,23 @@ Group::Group(QString name, QString breakField) :
     header_(BandKind::GroupHeader, name_ + QStringLiteral("Header")),
     footer_(BandKind::GroupFooter, name_ + QStringLiteral("Footer")) {}
 
-data::Variant RenderContext::value(const QString& fieldName) const {
+qsizetype RenderContext::fieldIndex(const QString& fieldName) const {
+    if (indexedNames_ != fieldNames.constData() || indexedCount_ != fieldNames.size()) {
+        indexes_.clear();
+        indexedNames_ = fieldNames.constData();
+        indexedCount_ = fieldNames.size();
+    }
+    const auto known = indexes_.constFind(fieldName.constData());
+    if (known != indexes_.constEnd() && fieldNames[*known] == fieldName) return *known;
     qsizetype index = fieldNames.indexOf(fieldName);
+    if (index >= 0) indexes_.insert(fieldName.constData(), index);
     for (qsizetype i = 0; index < 0 && i < fieldNames.size(); ++i)
         if (fieldNames[i].compare(fieldName, Qt::CaseInsensitive) == 0) index = i;
+    return index;
+}
+
+data::Variant RenderContext::value(const QString& fieldName) const {
+    const qsizetype index = fieldIndex(fieldName);
     if (index < 0) {
         if (fieldNames.isEmpty()) return data::Variant::null();
         throw ReportError(QStringLiteral("O relatório usa o campo \"%1\", que a consulta não retorna.").arg(fieldName));

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QMarginsF>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -245,6 +246,15 @@ public:
     // The field's value in the current row; Null when there is no row.
     // Throws ReportError naming the field when the pipeline has no such field.
     data::Variant value(const QString& fieldName) const;
+
+private:
+    qsizetype fieldIndex(const QString& fieldName) const;
+    // Components ask for their field by the same string on every line: the
+    // index found for a string's text is kept by its storage (and checked
+    // against the name before use), for the field names it was found in.
+    mutable QHash<const QChar*, qsizetype> indexes_;
+    mutable const QString* indexedNames_ = nullptr;
+    mutable qsizetype indexedCount_ = 0;
 };
 
 }  // namespace alvor::report

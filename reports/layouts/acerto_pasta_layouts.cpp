@@ -380,7 +380,10 @@ AcertoPastaLayouts::AcertoPastaLayouts(LogoProvider companyLogo, PeriodCaptionPr
 
 void AcertoPastaLayouts::setData(Layout layout, DataPipeline* pipeline) {
     report(layout).setDataPipeline(pipeline);
-    if (layout == Layout::Analitico) analyticRows_ = pipeline;
+    if (layout == Layout::Analitico) {
+        analyticRows_ = pipeline;
+        bankSlipIndex_ = -2;
+    }
 }
 
 void AcertoPastaLayouts::buildAnalytic() {
@@ -470,7 +473,10 @@ void AcertoPastaLayouts::loadLogoOnce(Image& logo) {
     else logo.clearPicture();
 }
 
-void AcertoPastaLayouts::ppRelatorioAnaliticoBeforePrint() { loadLogoOnce(*ppImage1_); }
+void AcertoPastaLayouts::ppRelatorioAnaliticoBeforePrint() {
+    bankSlipIndex_ = -2;
+    loadLogoOnce(*ppImage1_);
+}
 
 void AcertoPastaLayouts::ppRelatorioSinteticoBeforePrint() { loadLogoOnce(*ppImage2_); }
 
@@ -487,8 +493,8 @@ void AcertoPastaLayouts::ppHeaderBand2BeforePrint() {
 void AcertoPastaLayouts::ppDetailBand1BeforePrint() {
     QString bankSlipFlag;
     if (analyticRows_) {
-        const qsizetype index = analyticRows_->fieldNames().indexOf(QStringLiteral("IMPRIME_BOLETO"));
-        if (index >= 0) bankSlipFlag = analyticRows_->value(static_cast<int>(index)).toString();
+        if (bankSlipIndex_ == -2) bankSlipIndex_ = analyticRows_->fieldNames().indexOf(QStringLiteral("IMPRIME_BOLETO"));
+        if (bankSlipIndex_ >= 0) bankSlipFlag = analyticRows_->value(static_cast<int>(bankSlipIndex_)).toString();
     }
     if (bankSlipFlag.isEmpty()) ppImagemBoleto_->clearPicture();
     else if (bankSlipFlag == QLatin1String("N")) ppImagemBoleto_->setPicture(imgVerde_);

@@ -70,6 +70,9 @@ private:
     alvor::report::Report analytic_{QStringLiteral("ppRelatorioAnalitico")};
     alvor::report::Report synthetic_{QStringLiteral("ppRelatorioSintetico")};
     alvor::report::DataPipeline* analyticRows_ = nullptr;
+    // Where the analytic rows hold IMPRIME_BOLETO, looked up at the first line of
+    // each printing (-2: not yet; -1: absent).
+    qsizetype bankSlipIndex_ = -2;
     alvor::report::Image* ppImage1_ = nullptr;
     alvor::report::Image* ppImage2_ = nullptr;
     alvor::report::Image* ppImagemBoleto_ = nullptr;

@@ -74,9 +74,16 @@ TEST(FormatFloatTest, SectionsPlaceholdersAndRoundingOnTheDecimalValue) {
         {"00000", 42.0, "00042"},
         {"R$ #,0.00", 1234.5, "R$ 1.234,50"},
         {"#,0.00;(#,0.00)", -7.0, "(7,00)"},
+        {"#,0.00", 0.05, "0,05"},  // zeros between the point and the digits
+        {"0.0000", 0.001, "0,0010"},
+        {"#,##0", 1234567.0, "1.234.567"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(formatFloat(c.format, c.value), QString::fromUtf8(c.expected)) << c.format << " with " << c.value;
+    // Twice: formats parsed once are kept, more of them than are kept here
+    // (eleven), and a format met again must print as the first time.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Case& c : cases)
+            EXPECT_EQ(formatFloat(c.format, c.value), QString::fromUtf8(c.expected))
+                << c.format << " with " << c.value << ", pass " << pass + 1;
 }
 
 TEST(FormatFloatTest, SeparatorsComeFromTheSettings) {
